@@ -1,0 +1,3 @@
+#include "pmtv.h"
+
+CPmtv::CPmtv() = default;
