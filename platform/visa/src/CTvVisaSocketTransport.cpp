@@ -1,0 +1,156 @@
+#include "CTvVisaSocketTransport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+ViStatus CTvVisaSocketTransport::open(const std::string& host, unsigned short port, ViUInt32 connectTmoMs)
+{
+    return m_oStream.connectTo(host, port, connectTmoMs);
+}
+
+ViStatus CTvVisaSocketTransport::write(const ViByte* buf, ViUInt32 cnt, ViUInt32* retCnt,
+                                       const STvVisaIoSetts& setts)
+{
+    const ViStatus st = m_oStream.sendAll(buf, cnt, CTvVisaDeadline(setts.uiTmoMs));
+    *retCnt = st == VI_SUCCESS ? cnt : 0;
+    return st;
+}
+
+void CTvVisaSocketTransport::resetScan()
+{
+    m_eScan = EScan::Normal;
+    m_bAtElementStart = true;
+    m_uDigitsLeft = 0;
+    m_ullDataLeft = 0;
+}
+
+bool CTvVisaSocketTransport::scanIsTerm(ViByte b, ViByte term)
+{
+    switch (m_eScan) {
+    case EScan::Data:
+        if (--m_ullDataLeft == 0) {
+            m_eScan = EScan::Normal;
+            m_bAtElementStart = false;
+        }
+        return false;
+    case EScan::Hash:
+        if (b >= '1' && b <= '9') {
+            m_uDigitsLeft = b - '0';
+            m_ullDataLeft = 0;
+            m_eScan = EScan::LenDigits;
+            return false;
+        }
+        m_eScan = EScan::Normal; // "#0" (indefinite block) or no block: plain text
+        break;
+    case EScan::LenDigits:
+        if (b >= '0' && b <= '9') {
+            if (m_ullDataLeft < 100000000000ULL)
+                m_ullDataLeft = m_ullDataLeft * 10 + (b - '0');
+            if (--m_uDigitsLeft == 0) {
+                m_eScan = m_ullDataLeft > 0 ? EScan::Data : EScan::Normal;
+                m_bAtElementStart = false;
+            }
+            return false;
+        }
+        m_eScan = EScan::Normal;
+        break;
+    case EScan::Quoted:
+        if (b == '"')
+            m_eScan = EScan::Normal;
+        else if (b == term) {
+            resetScan(); // an unbalanced quote must not swallow the message end
+            return true;
+        }
+        return false;
+    case EScan::Normal:
+        break;
+    }
+    if (b == term) {
+        resetScan();
+        return true;
+    }
+    if (b == '#' && m_bAtElementStart) {
+        m_eScan = EScan::Hash;
+        return false;
+    }
+    if (b == '"') {
+        m_eScan = EScan::Quoted;
+        return false;
+    }
+    m_bAtElementStart = (b == ',' || b == ';' || b == ' ');
+    return false;
+}
+
+ViStatus CTvVisaSocketTransport::read(ViByte* buf, ViUInt32 cnt, ViUInt32* retCnt,
+                                      const STvVisaIoSetts& setts)
+{
+    const CTvVisaDeadline deadline(setts.uiTmoMs);
+    ViUInt32 n = 0;
+    *retCnt = 0;
+    if (cnt == 0)
+        return VI_SUCCESS_MAX_CNT;
+    for (;;) {
+        while (n < cnt && m_uRxPos < m_uRxEnd) {
+            const ViByte b = m_vecRx[m_uRxPos++];
+            buf[n++] = b;
+            if (scanIsTerm(b, setts.ucTermChar) && setts.bTermCharEn) {
+                *retCnt = n;
+                return VI_SUCCESS_TERM_CHAR;
+            }
+        }
+        if (m_uRxPos >= m_uRxEnd)
+            m_uRxPos = m_uRxEnd = 0;
+        if (n == cnt) {
+            *retCnt = n;
+            return VI_SUCCESS_MAX_CNT;
+        }
+        // Receive straight behind the queued bytes; the buffer only grows.
+        const size_t want = std::max<size_t>(65536, cnt - n);
+        if (m_vecRx.size() < m_uRxEnd + want)
+            m_vecRx.resize(m_uRxEnd + want);
+        size_t got = 0;
+        const ViStatus st = m_oStream.recvSome(m_vecRx.data() + m_uRxEnd, want, &got, deadline);
+        m_uRxEnd += got;
+        if (st != VI_SUCCESS) {
+            *retCnt = n;
+            return st;
+        }
+    }
+}
+
+ViStatus CTvVisaSocketTransport::readStb(ViUInt16* stb, const STvVisaIoSetts& setts)
+{
+    static const char kQuery[] = "*STB?\n";
+    ViUInt32 done = 0;
+    ViStatus st = write(reinterpret_cast<const ViByte*>(kQuery), sizeof kQuery - 1, &done, setts);
+    if (st < 0)
+        return st;
+    STvVisaIoSetts line = setts;
+    line.ucTermChar = '\n';
+    line.bTermCharEn = true;
+    ViByte reply[64];
+    st = read(reply, sizeof reply - 1, &done, line);
+    if (st < 0)
+        return st;
+    reply[done] = 0;
+    char* end = nullptr;
+    const long v = strtol(reinterpret_cast<char*>(reply), &end, 10);
+    if (end == reinterpret_cast<char*>(reply))
+        return VI_ERROR_IO;
+    *stb = static_cast<ViUInt16>(v & 0xFF);
+    return VI_SUCCESS;
+}
+
+ViStatus CTvVisaSocketTransport::clear(const STvVisaIoSetts&)
+{
+    m_uRxPos = m_uRxEnd = 0;
+    m_oStream.drain();
+    resetScan();
+    return m_oStream.isOpen() ? VI_SUCCESS : VI_ERROR_CONN_LOST;
+}
+
+ViUInt32 CTvVisaSocketTransport::availableBytes()
+{
+    const size_t n = (m_uRxEnd - m_uRxPos) + m_oStream.pending();
+    return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ViUInt32>(n);
+}
