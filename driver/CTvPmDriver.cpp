@@ -1,0 +1,331 @@
+#include "CTvPmDriver.h"
+
+#include <visa.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+namespace {
+
+const char* const kLogName = "./running.log";
+const char* const kLogOldName = "./running.log.1";
+
+// Sleeps until lMicros after the moment of the call on the monotonic clock,
+// resuming after signals, so the pause neither spins nor ends early.
+void preciseSleep(long lMicros)
+{
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += lMicros / 1000000;
+    deadline.tv_nsec += (lMicros % 1000000) * 1000;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+} // namespace
+
+CTvPmDriver::CTvPmDriver(QObject* parent)
+    : QObject(parent), CTvPmInfos(), m_uiDefaultRM(0), m_iOpenedCnt(0), m_iValidCnt(0), m_iInvalidCnt(0),
+      m_uiFindList(0), m_iNextChanId(0), m_pCmdBuf(nullptr), m_iScpiRecState(0), m_bSimulate(false)
+{
+    m_pCmdBuf = new char[CMD_BUF_SIZE];
+    openRunningLog();
+    runninglog(0, QStringLiteral("start"), QString(), QString());
+}
+
+CTvPmDriver::~CTvPmDriver()
+{
+    {
+        QMutexLocker locker(&m_oMutex);
+        delete[] m_pCmdBuf;
+        m_pCmdBuf = nullptr;
+    }
+    clearDevices();
+    runninglog(0, QStringLiteral("close"), QString(), QString());
+    if (m_oLogFile.isOpen())
+        m_oLogFile.close();
+}
+
+void CTvPmDriver::openRunningLog()
+{
+    // A log over the size limit is moved aside to "running.log.1" (replacing
+    // an older one) so the new session starts a clean file; writing over the
+    // old text in place would leave a mix of old and new lines.
+    QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Text;
+    const QFileInfo info(QString::fromLatin1(kLogName));
+    if (info.exists() && info.isFile() && info.size() > LOG_MAX_SIZE) {
+        QFile::remove(QString::fromLatin1(kLogOldName));
+        if (!QFile::rename(QString::fromLatin1(kLogName), QString::fromLatin1(kLogOldName)))
+            mode |= QIODevice::Truncate;
+    }
+    m_oLogFile.setFileName(QString::fromLatin1(kLogName));
+    if (!m_oLogFile.open(mode))
+        return;
+    m_oLogFile.seek(m_oLogFile.size());
+}
+
+void CTvPmDriver::runninglog(M_INT32 iStatus, const QString& strOp, const QString& strArg,
+                             const QString& strExtra)
+{
+    if (!m_oLogFile.isOpen())
+        return;
+    // Built by concatenation: operation texts may themselves hold "%n".
+    const QString strLine = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                            QStringLiteral(" : ") + strOp + QLatin1Char('(') + strArg + QLatin1Char(')') +
+                            strExtra + QStringLiteral(", status=") + QString::number(iStatus) +
+                            QLatin1Char('\n');
+    QTextStream stream(&m_oLogFile);
+    stream << strLine;
+    stream.flush();
+}
+
+int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply,
+                                 M_UINT32* pCount)
+{
+    if (pCmd == nullptr)
+        return M_ERROR_NULL_POINTER;
+    const size_t n = std::strlen(pCmd);
+    if (n >= 0x7FFFFFF0u)
+        return M_ERROR_OUT_OF_RANGE;
+
+    QMutexLocker locker(&m_oMutex);
+    if (n + 2 > static_cast<size_t>(CMD_BUF_SIZE) || m_pCmdBuf == nullptr) {
+        const size_t size = n + 2 > static_cast<size_t>(CMD_BUF_SIZE) ? n + 2 : CMD_BUF_SIZE;
+        char* pNew = new (std::nothrow) char[size];
+        if (pNew == nullptr)
+            return M_ERROR_OUT_OF_RANGE;
+        delete[] m_pCmdBuf;
+        m_pCmdBuf = pNew;
+    }
+    std::memcpy(m_pCmdBuf, pCmd, n);
+    m_pCmdBuf[n] = '\n';
+    m_pCmdBuf[n + 1] = '\0';
+
+    ViUInt32 uiWritten = 0;
+    ViStatus status = viWrite(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(m_pCmdBuf),
+                              static_cast<ViUInt32>(n + 1), &uiWritten);
+    if (status < VI_SUCCESS) {
+        locker.unlock();
+        if (pCount)
+            *pCount = uiWritten;
+        emit signal_sendVisaError(status, uiSession);
+        return status;
+    }
+    if (iReplySize <= 0 || pReply == nullptr) {
+        locker.unlock();
+        if (pCount)
+            *pCount = uiWritten;
+        return status;
+    }
+
+    // Give the instrument time to parse the command before asking for the reply.
+    preciseSleep(WRITE_READ_PAUSE_US);
+
+    ViUInt32 uiRead = 0;
+    status = viRead(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(pReply),
+                    static_cast<ViUInt32>(iReplySize), &uiRead);
+    if (status < VI_SUCCESS) {
+        locker.unlock();
+        if (pCount)
+            *pCount = 0;
+        emit signal_sendVisaError(status, uiSession);
+        return status;
+    }
+    // A reply longer than the buffer: read its tail away while the session is
+    // still ours, or the next query would receive it as its own reply.
+    if (status == VI_SUCCESS_MAX_CNT)
+        drainReply(uiSession);
+    // The closing zero must stay inside the caller's buffer: a reply that
+    // fills it loses its last byte (as a rule the line feed) to the zero.
+    if (uiRead >= static_cast<ViUInt32>(iReplySize))
+        uiRead = static_cast<ViUInt32>(iReplySize - 1);
+    pReply[uiRead] = '\0';
+    locker.unlock();
+    if (pCount)
+        *pCount = uiRead;
+    return status;
+}
+
+void CTvPmDriver::drainReply(M_UINT32 uiSession)
+{
+    // Bounded: stops at the reply's end, at an error or time-out, or after 64 KiB.
+    char buf[1024];
+    for (int i = 0; i < 64; ++i) {
+        M_UINT32 uiCount = 0;
+        if (receiveValue(uiSession, buf, sizeof(buf), &uiCount) != VI_SUCCESS_MAX_CNT)
+            break;
+    }
+}
+
+int CTvPmDriver::hostWriteRead(int iHost, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount)
+{
+    if (!m_mapPmInfo.contains(iHost))
+        return M_ERROR_INVALID_HOST;
+    if (m_bSimulate)
+        return M_SUCCESS_SIMULATED;
+    return lockedWriteRead(host2handle(iHost), pCmd, iReplySize, pReply, pCount);
+}
+
+int CTvPmDriver::chanWriteRead(int iChan, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount)
+{
+    const int iHost = chan2host(iChan);
+    if (iHost == -1)
+        return M_ERROR_INVALID_HOST;
+    if (pCmd == nullptr)
+        return M_ERROR_NULL_POINTER;
+    // The command may carry user text: "%d" is replaced literally, it is never
+    // used as a format.
+    QByteArray cmd(pCmd);
+    if (cmd.contains("%d"))
+        cmd.replace("%d", QByteArray::number(getChannelInHost(iChan) + 1));
+    return hostWriteRead(iHost, cmd.constData(), iReplySize, pReply, pCount);
+}
+
+int CTvPmDriver::tvWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply,
+                             M_UINT32* pCount)
+{
+    if (m_bSimulate)
+        return M_SUCCESS_SIMULATED;
+    return lockedWriteRead(uiSession, pCmd, iReplySize, pReply, pCount);
+}
+
+int CTvPmDriver::sendCommand(M_UINT32 uiSession, const char* pBuf, M_UINT32 uiLength)
+{
+    if (pBuf == nullptr && uiLength > 0)
+        return M_ERROR_NULL_POINTER;
+    ViUInt32 uiWritten = 0;
+    return viWrite(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(const_cast<char*>(pBuf)),
+                   uiLength, &uiWritten);
+}
+
+int CTvPmDriver::receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, M_UINT32* pCount)
+{
+    if (pBuf == nullptr && uiSize > 0)
+        return M_ERROR_NULL_POINTER;
+    ViUInt32 uiRead = 0;
+    const ViStatus status =
+        viRead(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(pBuf), uiSize, &uiRead);
+    if (pCount)
+        *pCount = uiRead;
+    return status;
+}
+
+int CTvPmDriver::readSTB(M_UINT32 uiSession, unsigned int* pStatusByte)
+{
+    ViUInt16 usStb = 0xFFFF;
+    ViStatus status;
+    {
+        QMutexLocker locker(&m_oMutex);
+        status = viReadSTB(static_cast<ViSession>(uiSession), &usStb);
+    }
+    if (status >= VI_SUCCESS && pStatusByte)
+        *pStatusByte = usStb;
+    return status;
+}
+
+int CTvPmDriver::setTimeout(M_UINT32 uiSession, M_UINT32 uiMilliseconds)
+{
+    QMutexLocker locker(&m_oMutex);
+    return viSetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_TMO_VALUE,
+                          static_cast<ViAttrState>(uiMilliseconds));
+}
+
+int CTvPmDriver::networkRead(M_UINT32 uiSession, M_UINT32 uiSize, char* pBuf, M_UINT32& uiCount)
+{
+    uiCount = 0;
+    if (pBuf == nullptr || uiSize == 0)
+        return M_ERROR_NULL_POINTER;
+    const ViSession vi = static_cast<ViSession>(uiSession);
+    auto readInto = [vi](char* p, ViUInt32 uiWant, ViUInt32& uiGot) {
+        uiGot = 0;
+        if (uiWant == 0)
+            return static_cast<ViStatus>(VI_SUCCESS);
+        return viRead(vi, reinterpret_cast<ViBuf>(p), uiWant, &uiGot);
+    };
+
+    // First byte, with up to ten attempts 100 ms apart.
+    ViStatus status = VI_SUCCESS;
+    ViUInt32 uiGot = 0;
+    for (int i = 0; i < 10; ++i) {
+        ViUInt32 uiAvail = 0;
+        viGetAttribute(vi, VI_ATTR_ASRL_AVAIL_NUM, &uiAvail);
+        status = readInto(pBuf, 1, uiGot);
+        if (status >= VI_SUCCESS)
+            break;
+        if (i < 9)
+            preciseSleep(100000);
+    }
+    if (status < VI_SUCCESS)
+        return status;
+    if (uiGot == 0)
+        pBuf[0] = '\0';
+    uiCount = uiGot;
+
+    if (pBuf[0] != '#') {
+        // A plain text reply: the rest up to the line feed.
+        viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+        const ViStatus st = readInto(pBuf + 1, uiSize - 1, uiGot);
+        uiCount = (st >= VI_SUCCESS ? uiGot : 0) + 1;
+        return st;
+    }
+
+    ViStatus result = status;
+    if (uiSize >= 3) {
+        viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_FALSE);
+        const ViStatus st = readInto(pBuf + 1, 1, uiGot);
+        if (st < VI_SUCCESS || uiGot != 1) {
+            viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+            return st < VI_SUCCESS ? st : result;
+        }
+        uiCount = 2;
+        const char cDigits = pBuf[1];
+        if (cDigits >= '1' && cDigits <= '9') {
+            const ViUInt32 d = static_cast<ViUInt32>(cDigits - '0');
+            // The length digits and their closing zero must fit the buffer.
+            if (2 + d + 1 <= uiSize) {
+                const ViStatus stLen = readInto(pBuf + 2, d, uiGot);
+                if (stLen < VI_SUCCESS || uiGot != d) {
+                    uiCount = (stLen < VI_SUCCESS ? 0 : uiGot) + 2;
+                } else {
+                    pBuf[2 + d] = '\0';
+                    unsigned long long ullLen = 0;
+                    bool bDigits = true;
+                    for (ViUInt32 k = 0; k < d; ++k) {
+                        const char c = pBuf[2 + k];
+                        if (c < '0' || c > '9') {
+                            bDigits = false;
+                            break;
+                        }
+                        ullLen = ullLen * 10 + static_cast<unsigned>(c - '0');
+                    }
+                    uiCount = d + 2;
+                    // Header, data and closing line feed must fit the buffer.
+                    if (bDigits && 2ull + d + ullLen + 1 <= uiSize) {
+                        const ViStatus stData =
+                            readInto(pBuf + 2 + d, static_cast<ViUInt32>(ullLen + 1), uiGot);
+                        uiCount = (stData < VI_SUCCESS ? 0 : uiGot) + d + 2;
+                        result = stData;
+                    }
+                }
+            }
+        } else {
+            // Indefinite block: read up to the line feed.
+            viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+            const ViStatus stData = readInto(pBuf + 2, uiSize - 2, uiGot);
+            uiCount = (stData < VI_SUCCESS ? 0 : uiGot) + 2;
+        }
+    }
+    viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+    return result;
+}

@@ -1,0 +1,132 @@
+#pragma once
+// Lowest layer of the driver: VISA sessions, the locked write-then-read
+// exchange, the instrument search and the running log "./running.log".
+// Abstract: CTvPmUsbDrv fills in the type checks and record creation.
+
+#include "CTvPmInfos.h"
+#include "MeterLink_global.h"
+#include "TvPmDrvTypes.h"
+#include "TvPmStatus.h"
+#include "TvPmTypes.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class METERLINK_EXPORT CTvPmDriver : public QObject, public CTvPmInfos
+{
+    Q_OBJECT
+
+public:
+    // Size of the shared command buffer and of the formatting of chanWriteRead.
+    static constexpr int CMD_BUF_SIZE = 1024000;
+    // Size above which the running log is rotated when the driver opens it.
+    static constexpr qint64 LOG_MAX_SIZE = 10485760;
+    // Pause between a command's write and the read of its reply, microseconds.
+    static constexpr int WRITE_READ_PAUSE_US = 2000;
+
+    explicit CTvPmDriver(QObject* parent = nullptr);
+    ~CTvPmDriver() override;
+
+    // --- Operations the search relies on (implemented by CTvPmUsbDrv) -------
+    // Instrument type (EPmHostType) of a model text; 0 or negative: unsupported.
+    virtual int checkHostType(const char* pModel) = 0;
+    // Channel type (EPmChanType) of a sensor type text; 0 or negative: none.
+    virtual int checkChanType(const char* pType) = 0;
+    // Creates the host's settings and result records.
+    virtual int createHostSettsAndData(int iHost) = 0;
+    // Creates the channel's settings and result records.
+    virtual int createChanSettsAndData(int iHost, int iChan) = 0;
+    // Asks the instrument for the channel's setting ranges.
+    virtual int queryChanSettsRange(int iChan) = 0;
+
+    // --- Instrument search and identification ---------------------------------
+    // Empties the table and searches the resources matching a VISA expression.
+    int findAllInstr(const char* pExpr);
+    // Searches further resources, skipping repeated IP addresses.
+    int findAllTcpipInstr(const char* pExpr);
+    // Opens one resource text and appends it to the table.
+    int openLANInstr(const char* pRsrc);
+    // Identifies a freshly opened host; true when recognised.
+    bool checkDevice(int iHost);
+    // Reads the channel mask of a host ("STAT:DEV:COND?").
+    int checkChanConnection(int iHost, int* pMask);
+    // Creates and fills a channel record.
+    void getChanInfo(int iHost, int iChan);
+    // Splits an identification text into the host's record.
+    void getInfoFromIDN(const char* pIdn, int iHost);
+    // Stores remote way and address of a host from its resource text.
+    void getRemoteFromDesc(const char* pRsrc, int iHost);
+    // ERemoteWay of a resource prefix.
+    int checkRemoteWay(const char* pPrefix);
+    // Fills up to four built-in instruments (simulation mode).
+    int simulateFind(int iCount);
+    // Closes the session of a valid host and marks it not connected.
+    void closeDevice(int iHost);
+    // Closes a raw session.
+    void closeDevice(M_UINT32 uiSession);
+    // Closes every host and the resource manager, empties the table.
+    void clearDevices();
+    // 0 opened, 1 valid, 2 invalid count; 0 for any other value.
+    int getDrvDevCnt(int iWhich);
+
+    // --- Locked exchanges ---------------------------------------------------------
+    // pCmd: zero-terminated command without line end. iReplySize: bytes pReply
+    // can take; 0 or less, or a null pReply, makes the exchange write-only.
+    // pCount (optional) receives the bytes written (no read) or read. The reply
+    // is always closed with a zero byte inside the buffer.
+    int hostWriteRead(int iHost, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
+    // Every "%d" in pCmd becomes the channel's 1-based position in its instrument.
+    int chanWriteRead(int iChan, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
+    int tvWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
+
+    // --- Unlocked and single-call accesses ------------------------------------
+    // Writes exactly uiLength bytes; no lock, no line feed.
+    static int sendCommand(M_UINT32 uiSession, const char* pBuf, M_UINT32 uiLength);
+    // One read of up to uiSize bytes; no lock, the text is not closed.
+    static int receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, M_UINT32* pCount);
+    // Serial poll under the mutex; *pStatusByte written only on success.
+    int readSTB(M_UINT32 uiSession, unsigned int* pStatusByte);
+    // Session time-out under the mutex.
+    int setTimeout(M_UINT32 uiSession, M_UINT32 uiMilliseconds);
+    // Block-aware read of a reply (no lock); uiCount = bytes in the buffer.
+    int networkRead(M_UINT32 uiSession, M_UINT32 uiSize, char* pBuf, M_UINT32& uiCount);
+
+    // --- Running log ----------------------------------------------------------------
+    // Appends "time : operation(argument)extra, status=n" to "./running.log".
+    void runninglog(M_INT32 iStatus, const QString& strOp, const QString& strArg, const QString& strExtra);
+
+    // Simulation mode: no instrument I/O, built-in instruments. Off by default.
+    void setSimulate(bool bSimulate) { m_bSimulate = bSimulate; }
+    bool isSimulate() const { return m_bSimulate; }
+
+signals:
+    // Negative VISA status of a failed write or read, and the session.
+    void signal_sendVisaError(M_INT32 iStatus, M_UINT32 uiHandle);
+
+protected:
+    // The single exchange under which the public forms rest: write the command
+    // with a line feed, pause, read the reply; the mutex is held throughout and
+    // released before signal_sendVisaError is emitted.
+    int lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
+    // Reads away the rest of a reply that filled the caller's buffer; the
+    // caller holds the mutex.
+    static void drainReply(M_UINT32 uiSession);
+    // Opens "./running.log", rotating it when larger than LOG_MAX_SIZE.
+    void openRunningLog();
+
+    M_UINT32 m_uiDefaultRM;       // VISA resource manager session, 0 when not open
+    M_INT32 m_iOpenedCnt;         // resources opened and kept; next host id
+    M_INT32 m_iValidCnt;          // opened instruments whose model was recognised
+    M_INT32 m_iInvalidCnt;        // opened resources not recognised or silent
+    M_UINT32 m_uiFindList;        // VISA find list of the last search
+    M_INT32 m_iNextChanId;        // next free channel id
+    char* m_pCmdBuf;              // command buffer (CMD_BUF_SIZE bytes, grows for longer commands)
+    M_INT32 m_iScpiRecState;      // SCPI recorder state: bit 1 on, bit 2 mark
+    QStringList m_listScpiRecord; // commands kept by the SCPI recorder
+    bool m_bSimulate;             // simulation mode
+    QMutex m_oMutex;              // serialises instrument I/O (not recursive)
+    QFile m_oLogFile;             // "./running.log"
+};
