@@ -1,0 +1,68 @@
+#include "CPmSimCommandLog.h"
+
+bool CPmSimCommandLog::setFile(const QString& path, QString* pError)
+{
+    QMutexLocker lock(&m_oMutex);
+    if (m_oFile.isOpen())
+        m_oFile.close();
+    if (path.isEmpty())
+        return true;
+    m_oFile.setFileName(path);
+    if (!m_oFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        if (pError)
+            *pError = QStringLiteral("cannot open command log %1: %2").arg(path, m_oFile.errorString());
+        return false;
+    }
+    return true;
+}
+
+void CPmSimCommandLog::append(const QString& instrument, const QString& transport, const QByteArray& message)
+{
+    QByteArray text = message;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    SPmSimLogEntry e{QDateTime::currentDateTime(), instrument, transport,
+                     QString::fromLatin1(text.constData(), text.size())};
+    QMutexLocker lock(&m_oMutex);
+    m_vecEntries.append(e);
+    if (m_oFile.isOpen()) {
+        // One line per message; control characters escaped so a line stays a line.
+        QByteArray shown;
+        for (char c : text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u >= 0x7F)
+                shown += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+            else
+                shown += c;
+        }
+        m_oFile.write(e.oTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1() + ' ' +
+                      instrument.toUtf8() + ' ' + transport.toLatin1() + ' ' + shown + '\n');
+        m_oFile.flush();
+    }
+}
+
+QVector<SPmSimLogEntry> CPmSimCommandLog::entries(const QString& instrument) const
+{
+    QMutexLocker lock(&m_oMutex);
+    if (instrument.isEmpty())
+        return m_vecEntries;
+    QVector<SPmSimLogEntry> out;
+    for (const SPmSimLogEntry& e : m_vecEntries)
+        if (e.strInstrument == instrument)
+            out.append(e);
+    return out;
+}
+
+QStringList CPmSimCommandLog::commands(const QString& instrument) const
+{
+    QStringList out;
+    for (const SPmSimLogEntry& e : entries(instrument))
+        out << e.strCommand;
+    return out;
+}
+
+void CPmSimCommandLog::clear()
+{
+    QMutexLocker lock(&m_oMutex);
+    m_vecEntries.clear();
+}

@@ -1,0 +1,1261 @@
+#include "CPmSimInstrument.h"
+
+#include "PmSimVocabulary.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using SScpiError = CPmSimInstrument::SScpiError;
+
+[[noreturn]] void raise(int code, const char* text)
+{
+    throw SScpiError{code, text};
+}
+
+const int g_iMaxErrors = 30;
+
+// Channel position -> bit of "STAT:DEV:COND?".
+int maskBit(int position)
+{
+    static const int bits[] = {0, 0x02, 0x04, 0x20, 0x40};
+    return position >= 1 && position <= 4 ? bits[position] : 0;
+}
+
+QString shortForm(const QString& longForm)
+{
+    QString s;
+    for (QChar c : longForm)
+        if (c.isUpper() || c.isDigit())
+            s += c;
+    return s.isEmpty() ? longForm.toUpper() : s;
+}
+
+QString unquote(QString s)
+{
+    s = s.trimmed();
+    if (s.size() >= 2 && (s.startsWith(QLatin1Char('"')) || s.startsWith(QLatin1Char('\''))) &&
+        s.endsWith(s.at(0)))
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+bool isMinMaxDef(const QString& p, double& out, const SPmSimSettingDef& d)
+{
+    const QString u = p.trimmed().toUpper();
+    if (u == QLatin1String("MIN") || u == QLatin1String("MINIMUM"))
+        out = d.dMin;
+    else if (u == QLatin1String("MAX") || u == QLatin1String("MAXIMUM"))
+        out = d.dMax;
+    else if (u == QLatin1String("DEF") || u == QLatin1String("DEFAULT"))
+        out = d.dDef;
+    else
+        return false;
+    return true;
+}
+
+// A decimal number with an optional unit suffix ("1.5GHz", "10 us", "-20dBm").
+bool parseNumber(const QString& text, double& out)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)\\s*([A-Za-z%]*)\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    double v = m.captured(1).toDouble();
+    const QString unit = m.captured(2).toUpper();
+    static const QHash<QString, double> mult = {{QString(), 1},
+                                                {QStringLiteral("HZ"), 1},
+                                                {QStringLiteral("KHZ"), 1e3},
+                                                {QStringLiteral("MHZ"), 1e6},
+                                                {QStringLiteral("GHZ"), 1e9},
+                                                {QStringLiteral("S"), 1},
+                                                {QStringLiteral("MS"), 1e-3},
+                                                {QStringLiteral("US"), 1e-6},
+                                                {QStringLiteral("NS"), 1e-9},
+                                                {QStringLiteral("PS"), 1e-12},
+                                                {QStringLiteral("DB"), 1},
+                                                {QStringLiteral("DBM"), 1},
+                                                {QStringLiteral("PCT"), 1},
+                                                {QStringLiteral("%"), 1},
+                                                {QStringLiteral("W"), 1},
+                                                {QStringLiteral("MW"), 1e-3},
+                                                {QStringLiteral("UW"), 1e-6},
+                                                {QStringLiteral("NW"), 1e-9}};
+    if (!mult.contains(unit))
+        return false;
+    out = v * mult.value(unit);
+    return std::isfinite(out);
+}
+
+bool parseBool(const QString& text, bool& out)
+{
+    const QString u = text.trimmed().toUpper();
+    if (u == QLatin1String("1") || u == QLatin1String("ON"))
+        out = true;
+    else if (u == QLatin1String("0") || u == QLatin1String("OFF"))
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+// Splits a program message into its commands at ';' outside quoted strings.
+QStringList splitUnits(const QString& text)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    const QByteArray raw = text.toLatin1();
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quote.isNull() && c == QLatin1Char('#')) {
+            const int span = CPmSimInstrument::blockSpan(raw.constData() + i, raw.size() - i, raw.size());
+            if (span > 0) { // block data may hold any byte, ';' and quotes included
+                cur += text.mid(i, span);
+                i += span - 1;
+                continue;
+            }
+        }
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
+bool validNode(const QString& n)
+{
+    if (n.isEmpty() || !n.at(0).isLetter())
+        return false;
+    for (QChar c : n)
+        if (c.unicode() > 0x7E || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Model codes, as the driver derives them from identification texts.
+
+int CPmSimInstrument::hostTypeOf(const QString& model)
+{
+    static const char* const table[] = {"QZVR31", "R312", "R313", "R314", "R315", "R316",
+                                        "R304",   "R301", "R317", "R331", "R333", "R335",
+                                        "R303",   "R305", "R325", "R326", "N140Q"};
+    for (const char* s : {"R310", "R311", "R312", "R313"})
+        if (model == QLatin1String(s))
+            return 1;
+    for (int i = 0; i < 17; ++i)
+        if (model.contains(QLatin1String(table[i])))
+            return i + 1;
+    return 0;
+}
+
+int CPmSimInstrument::chanTypeOf(const QString& sensor)
+{
+    static const char* const table[] = {"QZVR31", "R312", "R313", "R314", "R315", "R316", "R304", "R301",
+                                        "R317",   "R325", "R326", "R331", "R333", "R335", "R303", "R305"};
+    for (const char* s : {"R310", "R311", "R312", "R313"})
+        if (sensor == QLatin1String(s))
+            return 1;
+    for (int i = 0; i < 16; ++i)
+        if (sensor.contains(QLatin1String(table[i])))
+            return i + 1;
+    return 0;
+}
+
+bool CPmSimInstrument::chanTypeHasTrace(int t)
+{
+    // Sensors with a fast detector path; the program unlocks some only for service users,
+    // the sensors themselves always have it.
+    return t == 2 || t == 4 || t == 5 || t == 6 || t == 7 || t == 10 || t == 11 || t == 13 || t == 16;
+}
+
+int CPmSimInstrument::blockSpan(const char* p, int n, int maxBlock)
+{
+    if (n < 1 || p[0] != '#')
+        return 0;
+    if (n < 2)
+        return -1;
+    if (p[1] < '1' || p[1] > '9')
+        return 0; // "#0" (indefinite, ends with the message) or a based number such as "#H1F"
+    const int d = p[1] - '0';
+    if (n < 2 + d) {
+        for (int i = 2; i < n; ++i)
+            if (p[i] < '0' || p[i] > '9')
+                return 0;
+        return -1;
+    }
+    qint64 len = 0;
+    for (int i = 2; i < 2 + d; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return 0;
+        len = len * 10 + (p[i] - '0');
+    }
+    if (len > maxBlock)
+        return 0; // not taken as a block: the line feed rule ends the message
+    return n < 2 + d + len ? -1 : int(2 + d + len);
+}
+
+int CPmSimInstrument::findMessageEnd(const QByteArray& buf, int maxBlock)
+{
+    const char* p = buf.constData();
+    const int n = buf.size();
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == '\n')
+            return i;
+        if (p[i] == '#') {
+            const int span = blockSpan(p + i, n - i, maxBlock);
+            if (span < 0)
+                return -1;
+            if (span > 0)
+                i += span - 1;
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CPmSimInstrument::CPmSimInstrument(const SPmSimInstrumentCfg& cfg, quint64 seed, bool deterministic)
+    : m_oCfg(cfg), m_bDeterministic(deterministic)
+{
+    m_iHostType = hostTypeOf(cfg.strModel);
+    m_bDirectional = m_iHostType == 7 || m_iHostType == 13 || m_iHostType == 14;
+    quint64 s = seed;
+    for (const SPmSimChannelCfg& ch : cfg.vecChannels) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        m_mapSignal.insert(ch.iPosition, std::make_shared<CPmSimSignal>(ch, s, deterministic));
+        m_mapChanType.insert(ch.iPosition, chanTypeOf(ch.strSensor));
+    }
+    m_oClock.start();
+    resetSettings();
+    for (const auto& e : cfg.vecStartErrors)
+        pushError(e.first, e.second);
+}
+
+CPmSimInstrument::~CPmSimInstrument() = default;
+
+void CPmSimInstrument::resetSettings()
+{
+    m_hashSett.clear();
+    const QList<int> positions = m_mapSignal.keys();
+    for (int m = 1; m <= 4; ++m) {
+        const int pos = positions.isEmpty() ? 1 : positions.at((m - 1) % positions.size());
+        m_hashSett.insert(settingKey(PSS_MATH, {m}), QStringLiteral("(SENS%1)").arg(pos));
+    }
+    m_hashSett.insert(settingKey(PSS_LAN_ADDR, {1}), m_oCfg.strAddress);
+    m_hashSett.insert(settingKey(PSS_LAN_HOST, {1}), QStringLiteral("pmsim-%1").arg(m_oCfg.strSerial));
+    m_mapArmedAt.clear();
+}
+
+QString CPmSimInstrument::settingKey(int id, const QVector<int>& suffix) const
+{
+    QString k = QString::number(id);
+    for (int s : suffix)
+        k += QLatin1Char('/') + QString::number(s);
+    return k;
+}
+
+QVariant CPmSimInstrument::settingValue(int id, const QVector<int>& suffix) const
+{
+    const auto it = m_hashSett.constFind(settingKey(id, suffix));
+    if (it != m_hashSett.constEnd())
+        return it.value();
+    const SPmSimSettingDef* d = pmSimSettingDef(id);
+    if (!d)
+        return QVariant();
+    if (d->eKind == EPSK_STRING || d->eKind == EPSK_TEXT)
+        return QString::fromLatin1(d->pszKeywords);
+    return d->dDef;
+}
+
+double CPmSimInstrument::num(int id, int a, int b) const
+{
+    QVector<int> s{a};
+    if (b >= 0)
+        s << b;
+    return settingValue(id, s).toDouble();
+}
+
+void CPmSimInstrument::requireChannel(int position) const
+{
+    if (!m_mapSignal.contains(position))
+        raise(-241, "Hardware missing");
+}
+
+CPmSimSignal* CPmSimInstrument::signalOf(int position) const
+{
+    return m_mapSignal.value(position).get();
+}
+
+QByteArray CPmSimInstrument::number(double v)
+{
+    return QByteArray::number(v, 'g', 10);
+}
+
+QByteArray CPmSimInstrument::block(const QVector<double>& values, bool bigEndian) const
+{
+    QByteArray data(values.size() * 4, '\0');
+    for (int i = 0; i < values.size(); ++i) {
+        const float f = float(values.at(i));
+        quint32 u;
+        std::memcpy(&u, &f, 4);
+        if (bigEndian)
+            qToBigEndian(u, data.data() + 4 * i);
+        else
+            qToLittleEndian(u, data.data() + 4 * i);
+    }
+    const QByteArray len = QByteArray::number(data.size());
+    return "#" + QByteArray::number(len.size()) + len + data;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message execution
+
+std::optional<QByteArray> CPmSimInstrument::execute(const QByteArray& message)
+{
+    QMutexLocker lock(&m_oMutex);
+    QString text = QString::fromLatin1(message.constData(), message.size());
+    while (!text.isEmpty() && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))))
+        text.chop(1);
+    m_listPath.clear();
+    QList<QByteArray> replies;
+    bool anyQuery = false;
+    for (const QString& rawUnit : splitUnits(text)) {
+        const QString unit = rawUnit.trimmed();
+        if (unit.isEmpty())
+            continue;
+        int ws = 0;
+        while (ws < unit.size() && !unit.at(ws).isSpace())
+            ++ws;
+        QString header = unit.left(ws);
+        const QString params = unit.mid(ws).trimmed();
+        const bool query = header.endsWith(QLatin1Char('?'));
+        if (query)
+            header.chop(1);
+        anyQuery = anyQuery || query;
+        try {
+            std::optional<QByteArray> r = executeOne(header, params, query);
+            if (query && r)
+                replies << *r;
+        } catch (const SScpiError& e) {
+            pushError(e.iCode, QString::fromLatin1(e.pszText));
+        }
+    }
+    if (replies.isEmpty())
+        return std::nullopt;
+    return replies.join(';');
+}
+
+std::optional<QByteArray> CPmSimInstrument::executeOne(const QString& header, const QString& params,
+                                                       bool query)
+{
+    SPmSimCall call;
+    call.strParams = params;
+    call.bQuery = query;
+    QStringList nodes;
+    if (header.startsWith(QLatin1Char('*'))) {
+        nodes << header;
+        if (header.size() < 2 || header.contains(QLatin1Char(':')))
+            raise(-102, "Syntax error");
+    } else {
+        if (header.startsWith(QLatin1Char(':')))
+            nodes = header.mid(1).split(QLatin1Char(':'));
+        else
+            nodes = m_listPath + header.split(QLatin1Char(':'));
+        for (const QString& n : nodes)
+            if (!validNode(n))
+                raise(-102, "Syntax error");
+        m_listPath = nodes.mid(0, nodes.size() - 1);
+    }
+    for (const QString& n : nodes)
+        call.listNodes << n.toUpper();
+
+    const SPmSimVocabulary& voc = pmSimVocabulary();
+    QVector<int> caps;
+    for (const SPmSimVocabulary::SSetting& s : voc.vecSettings) {
+        if (s.oPattern.match(nodes, caps)) {
+            call.vecSuffix = caps;
+            return runSetting(*s.pDef, call);
+        }
+    }
+    for (const SPmSimVocabulary::SCommand& c : voc.vecCommands) {
+        if (c.pDef->bQuery == query && c.oPattern.match(nodes, caps)) {
+            call.vecSuffix = caps;
+            return (this->*(c.pDef->pfnHandler))(call);
+        }
+    }
+    raise(-113, "Undefined header");
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::runSetting(const SPmSimSettingDef& d, const SPmSimCall& call)
+{
+    const QVector<int>& sfx = call.vecSuffix;
+    for (int i = 0; i < sfx.size(); ++i)
+        if (sfx.at(i) > 4)
+            raise(-114, "Header suffix out of range");
+    if (d.eScope == EPSS_CHAN) {
+        requireChannel(sfx.value(0, 1));
+        m_iLastChan = sfx.value(0, 1);
+    }
+    if (d.iId == PSS_FEED && sfx.value(1, 1) > 2)
+        raise(-114, "Header suffix out of range");
+    const QString key = settingKey(d.iId, sfx);
+    const bool numeric = d.eKind == EPSK_REAL || d.eKind == EPSK_INT;
+
+    if (call.bQuery) {
+        QVariant v = settingValue(d.iId, sfx);
+        if (!call.strParams.isEmpty()) {
+            double lim;
+            if (!numeric || !isMinMaxDef(call.strParams, lim, d))
+                raise(-108, "Parameter not allowed");
+            v = lim;
+        }
+        switch (d.eKind) {
+        case EPSK_REAL:
+            return number(v.toDouble());
+        case EPSK_INT:
+            return QByteArray::number(qint64(std::llround(v.toDouble())));
+        case EPSK_BOOL:
+            return v.toDouble() != 0 ? QByteArray("1") : QByteArray("0");
+        case EPSK_KEYWORD: {
+            const QStringList kw = QString::fromLatin1(d.pszKeywords).split(QLatin1Char(','));
+            return shortForm(kw.value(int(v.toDouble()))).toLatin1();
+        }
+        case EPSK_STRING:
+            return '"' + v.toString().toLatin1() + '"';
+        case EPSK_TEXT:
+            return v.toString().toLatin1();
+        }
+        return std::nullopt;
+    }
+
+    if (call.strParams.isEmpty())
+        raise(-109, "Missing parameter");
+    switch (d.eKind) {
+    case EPSK_REAL:
+    case EPSK_INT: {
+        double v;
+        if (!isMinMaxDef(call.strParams, v, d) && !parseNumber(call.strParams, v))
+            raise(-104, "Data type error");
+        if (d.eKind == EPSK_INT)
+            v = std::round(v);
+        if (v < d.dMin || v > d.dMax)
+            raise(-222, "Data out of range");
+        m_hashSett.insert(key, v);
+        break;
+    }
+    case EPSK_BOOL: {
+        bool b;
+        if (!parseBool(call.strParams, b))
+            raise(-224, "Illegal parameter value");
+        m_hashSett.insert(key, b ? 1.0 : 0.0);
+        if (d.iId == PSS_INIT_CONT && b)
+            m_mapArmedAt.remove(sfx.value(0, 1));
+        break;
+    }
+    case EPSK_KEYWORD: {
+        const QString p = unquote(call.strParams).toUpper();
+        const QStringList kw = QString::fromLatin1(d.pszKeywords).split(QLatin1Char(','));
+        int idx = -1;
+        for (int i = 0; i < kw.size() && idx < 0; ++i)
+            if (p == shortForm(kw.at(i)) || p == kw.at(i).toUpper())
+                idx = i;
+        bool isNum = false;
+        const int n = p.toInt(&isNum);
+        if (idx < 0 && isNum && n >= 0 && n < kw.size())
+            idx = n;
+        if (idx < 0)
+            raise(-224, "Illegal parameter value");
+        m_hashSett.insert(key, double(idx));
+        break;
+    }
+    case EPSK_STRING:
+    case EPSK_TEXT:
+        m_hashSett.insert(key, unquote(call.strParams));
+        break;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status and errors
+
+void CPmSimInstrument::pushError(int code, const QString& text)
+{
+    QMutexLocker lock(&m_oMutex);
+    if (code <= -100 && code > -200)
+        m_ucEsr |= 0x20; // command error
+    else if (code <= -200 && code > -300)
+        m_ucEsr |= 0x10; // execution error
+    else if (code <= -400 && code > -500)
+        m_ucEsr |= 0x04; // query error
+    else
+        m_ucEsr |= 0x08; // device-specific error
+    if (m_vecErrors.size() >= g_iMaxErrors) {
+        m_vecErrors.last() = {-350, QStringLiteral("Queue overflow")};
+        return;
+    }
+    m_vecErrors.append({code, text});
+}
+
+int CPmSimInstrument::errorCount()
+{
+    QMutexLocker lock(&m_oMutex);
+    return m_vecErrors.size();
+}
+
+quint8 CPmSimInstrument::statusByte(bool messageAvailable)
+{
+    QMutexLocker lock(&m_oMutex);
+    quint8 stb = 0;
+    if (!m_vecErrors.isEmpty())
+        stb |= 0x04;
+    if (messageAvailable)
+        stb |= 0x10;
+    if (m_ucEsr & m_ucEse)
+        stb |= 0x20;
+    if (stb & m_ucSre & 0xBF)
+        stb |= 0x40;
+    return stb;
+}
+
+void CPmSimInstrument::deviceClear()
+{
+    QMutexLocker lock(&m_oMutex);
+    m_listPath.clear();
+}
+
+bool CPmSimInstrument::singleWaiting()
+{
+    const qint64 now = m_oClock.elapsed();
+    for (auto it = m_mapArmedAt.constBegin(); it != m_mapArmedAt.constEnd(); ++it) {
+        const int pos = it.key();
+        if (num(PSS_INIT_CONT, pos) != 0)
+            continue;
+        const int src = int(num(PSS_TRIG_SOUR, pos));
+        if (src == 1 && !signalOf(pos)->config().bExternalTrigger)
+            return true; // waits for an external trigger that never comes
+        if (src == 2)
+            return true; // HOLD
+        if (now - it.value() < m_oCfg.iSingleTriggerMs)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readout model
+
+int CPmSimInstrument::measChannel(int meas, int feed) const
+{
+    static const QRegularExpression re(QStringLiteral("SENS\\w*?(\\d)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QString math = settingValue(PSS_MATH, {meas}).toString();
+    QList<int> found;
+    auto it = re.globalMatch(math);
+    while (it.hasNext())
+        found << it.next().captured(1).toInt();
+    int pos = found.value(feed - 1, found.value(0, 0));
+    if (!m_mapSignal.contains(pos))
+        pos = m_mapSignal.isEmpty() ? 1 : m_mapSignal.firstKey();
+    return pos;
+}
+
+double CPmSimInstrument::readingDbm(int pos, const QString& function, int gate, bool* unitless)
+{
+    CPmSimSignal* sig = signalOf(pos);
+    if (!sig)
+        raise(-241, "Hardware missing");
+    const SPmSimChannelCfg& cfg = sig->config();
+    const bool normal = num(PSS_DET_FUNC, pos) == 1;
+    const bool freeRun = int(num(PSS_TRIG_SOUR, pos)) == 3;
+    const int averages = num(PSS_AVER_STAT, pos) != 0 ? int(num(PSS_AVER_COUNT, pos)) : 1;
+    const QString f = function.toUpper();
+    double v;
+    *unitless = false;
+    QVector<double> g;
+    if (gate > 0 && normal && !freeRun)
+        g = sig->gateParams(num(PSS_GATE_START, pos, gate), num(PSS_GATE_LENGTH, pos, gate));
+
+    if (m_bDirectional) {
+        const double fw = cfg.dPowerDbm, rv = cfg.dReflectedDbm;
+        const double gamma = std::sqrt(CPmSimSignal::dbmToW(rv) / CPmSimSignal::dbmToW(fw));
+        if (f.contains(QLatin1String("RCO"))) {
+            *unitless = true;
+            return gamma;
+        }
+        if (f.contains(QLatin1String("RFR"))) {
+            *unitless = true;
+            return gamma * gamma * 100.0;
+        }
+        if (f.contains(QLatin1String("RLOS"))) {
+            *unitless = true;
+            return fw - rv;
+        }
+        if (f.contains(QLatin1String("SWR"))) {
+            *unitless = true;
+            return (1 + gamma) / (1 - gamma);
+        }
+        if (f.contains(QLatin1String("PTAV"))) {
+            *unitless = true;
+            return 0.0;
+        }
+        if (f.contains(QLatin1String("REVERSE")))
+            v = rv;
+        else if (f.contains(QLatin1String("ABSORBE")))
+            v = CPmSimSignal::wToDbm(CPmSimSignal::dbmToW(fw) - CPmSimSignal::dbmToW(rv));
+        else
+            v = fw;
+    } else if (f.startsWith(QLatin1String("POW:PEAK"))) {
+        v = !g.isEmpty() ? g.at(1) : (normal ? sig->peakDbm() : sig->averageDbm());
+    } else if (f.startsWith(QLatin1String("POW:PTAV"))) {
+        *unitless = true;
+        return !g.isEmpty() ? g.at(2) : (normal ? sig->peakDbm() - sig->averageDbm() : 0.0);
+    } else if (f.startsWith(QLatin1String("POW:MIN"))) {
+        v = !g.isEmpty() ? g.at(3) : (normal ? sig->minimumDbm() : sig->averageDbm());
+    } else if (f.startsWith(QLatin1String("POW:BURST"))) {
+        v = sig->isPulsed() ? cfg.oPulse.dTopDbm - cfg.oPulse.dDroopDb / 2 : sig->averageDbm();
+    } else {
+        v = !g.isEmpty() ? g.at(0) : sig->averageDbm();
+    }
+    // Sensor response falls slightly with frequency; the channel offset adds on top.
+    v += -0.02 * (num(PSS_FREQ, pos) - 1e9) / 1e9;
+    if (num(PSS_OFFSET_STATE, pos) != 0)
+        v += num(PSS_OFFSET, pos);
+    return v + sig->noiseDb(averages);
+}
+
+double CPmSimInstrument::feedValue(int meas, int feed, bool watts, bool* unitless)
+{
+    const QString text = settingValue(m_bDirectional ? PSS_DIR_FEED : PSS_FEED, {meas, feed}).toString();
+    static const QRegularExpression reGate(QStringLiteral("SWEEP(\\d)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch gm = reGate.match(text);
+    const int gate = gm.hasMatch() ? gm.captured(1).toInt() : 0;
+    double v = readingDbm(measChannel(meas, feed), text, gate, unitless);
+    if (!*unitless && watts)
+        v = CPmSimSignal::dbmToW(v);
+    return v;
+}
+
+double CPmSimInstrument::measValue(int meas, bool /*dir*/, int math, bool rel, bool* unitless)
+{
+    const bool watts = int(num(PSS_UNIT_POW, meas)) == 1;
+    bool u1 = false, u2 = false;
+    double v = feedValue(meas, 1, false, &u1);
+    if (math != 0) {
+        const double v2 = feedValue(meas, 2, false, &u2);
+        if (math == 1 && !u1 && !u2) { // difference of two powers
+            const double d = std::fabs(CPmSimSignal::dbmToW(v) - CPmSimSignal::dbmToW(v2));
+            v = CPmSimSignal::wToDbm(d);
+        } else { // ratio, in dB
+            v = v - v2;
+            u1 = true;
+        }
+    }
+    if (num(PSS_GAIN_STATE, meas) != 0)
+        v += num(PSS_GAIN, meas);
+    *unitless = u1;
+    if (!u1 && watts)
+        v = CPmSimSignal::dbmToW(v);
+    if (rel) {
+        const double ref = num(PSS_REL_VALUE, meas);
+        if (watts && !u1)
+            v = ref != 0 ? v / ref : 9.91e37;
+        else
+            v = v - ref;
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vocabulary handlers
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdIdn(const SPmSimCall&)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(m_oCfg.strManufacturer, m_oCfg.strModel, m_oCfg.strSerial, m_oCfg.strFirmware)
+        .toLatin1();
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdRst(const SPmSimCall&)
+{
+    resetSettings();
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdCls(const SPmSimCall&)
+{
+    m_vecErrors.clear();
+    m_ucEsr = 0;
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdEsr(const SPmSimCall&)
+{
+    const quint8 v = m_ucEsr;
+    m_ucEsr = 0;
+    return QByteArray::number(v);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdEse(const SPmSimCall& c)
+{
+    if (c.bQuery)
+        return QByteArray::number(m_ucEse);
+    bool ok;
+    const int v = c.strParams.toInt(&ok);
+    if (!ok || v < 0 || v > 255)
+        raise(-222, "Data out of range");
+    m_ucEse = quint8(v);
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdSre(const SPmSimCall& c)
+{
+    if (c.bQuery)
+        return QByteArray::number(m_ucSre);
+    bool ok;
+    const int v = c.strParams.toInt(&ok);
+    if (!ok || v < 0 || v > 255)
+        raise(-222, "Data out of range");
+    m_ucSre = quint8(v);
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdStb(const SPmSimCall&)
+{
+    return QByteArray::number(statusByte(false));
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdOpc(const SPmSimCall&)
+{
+    m_ucEsr |= 0x01;
+    return QByteArray("1");
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdNothing(const SPmSimCall& c)
+{
+    if (!c.strParams.isEmpty())
+        raise(-108, "Parameter not allowed");
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdTst(const SPmSimCall&)
+{
+    return QByteArray("0");
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdSav(const SPmSimCall& c)
+{
+    bool ok;
+    const int slot = c.strParams.toInt(&ok);
+    if (!ok || slot < 0 || slot > 9)
+        raise(-222, "Data out of range");
+    m_mapSaved[slot] = m_hashSett;
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdRcl(const SPmSimCall& c)
+{
+    bool ok;
+    const int slot = c.strParams.toInt(&ok);
+    if (!ok || slot < 0 || slot > 9)
+        raise(-222, "Data out of range");
+    if (!m_mapSaved.contains(slot))
+        raise(-221, "Settings conflict");
+    m_hashSett = m_mapSaved.value(slot);
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdSystErr(const SPmSimCall&)
+{
+    if (m_vecErrors.isEmpty())
+        return QByteArray("0,\"No Error\"");
+    const auto e = m_vecErrors.takeFirst();
+    return QByteArray::number(e.first) + ",\"" + e.second.toLatin1() + '"';
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdSystErrCount(const SPmSimCall&)
+{
+    return QByteArray::number(m_vecErrors.size());
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdSystVers(const SPmSimCall&)
+{
+    return QByteArray("1999.0");
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdStatDevCond(const SPmSimCall&)
+{
+    int mask = 0;
+    for (int pos : m_mapSignal.keys())
+        mask |= maskBit(pos);
+    return QByteArray::number(mask);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdStatZero(const SPmSimCall&)
+{
+    return QByteArray("0");
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdStatCalCond(const SPmSimCall&)
+{
+    return m_oClock.elapsed() < m_iZeroUntil ? QByteArray("2") : QByteArray("0");
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdServSensType(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    return signalOf(pos)->config().strSensor.toLatin1();
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdServSensSnum(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    return signalOf(pos)->config().strSerial.toLatin1();
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdServSnum(const SPmSimCall&)
+{
+    return m_oCfg.strSerial.toLatin1();
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdFetch(const SPmSimCall& c)
+{
+    const int meas = c.vecSuffix.value(0, 1);
+    if (meas > 4)
+        raise(-114, "Header suffix out of range");
+    if (m_mapSignal.isEmpty())
+        raise(-241, "Hardware missing");
+    const QStringList& n = c.listNodes;
+    auto has = [&](const char* s, const char* l) {
+        return n.contains(QLatin1String(s)) || n.contains(QLatin1String(l));
+    };
+    const bool dir = has("DIR", "DIRECTIONAL");
+    if (dir && !m_bDirectional)
+        raise(-113, "Undefined header");
+    const int math = has("DIFF", "DIFFERENCE") ? 1 : (has("RAT", "RATIO") ? 2 : 0);
+    const bool rel = has("REL", "RELATIVE");
+    bool unitless = false;
+    return number(measValue(meas, dir, math, rel, &unitless));
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdFetchPlain(const SPmSimCall& c)
+{
+    const int meas = c.vecSuffix.value(0, 1);
+    if (meas > 4)
+        raise(-114, "Header suffix out of range");
+    if (m_mapSignal.isEmpty())
+        raise(-241, "Hardware missing");
+    bool unitless = false;
+    return number(measValue(meas, m_bDirectional, 0, false, &unitless));
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdArrPower(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    m_iLastChan = pos;
+    QByteArrayList parts;
+    for (double v : signalOf(pos)->pulsePowerParams())
+        parts << number(v);
+    return parts.join(',');
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdArrTime(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    m_iLastChan = pos;
+    QByteArrayList parts;
+    for (double v : signalOf(pos)->pulseTimeParams())
+        parts << number(v);
+    return parts.join(',');
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdArrStat(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    m_iLastChan = pos;
+    CPmSimSignal* sig = signalOf(pos);
+    const double samples = qMin(num(PSS_CCDF_COUNT, pos), 1e6 * (1.0 + m_oClock.elapsed() / 1000.0));
+    const double n = sig->noiseDb();
+    return QByteArrayList{"0", number(std::floor(samples)), number(sig->averageDbm() + n),
+                          number(sig->peakDbm() + n), number(sig->minimumDbm() + n)}
+        .join(',');
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdTrace(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    if (!chanTypeHasTrace(m_mapChanType.value(pos)))
+        raise(-221, "Settings conflict");
+    m_iLastChan = pos;
+    CPmSimSignal* sig = signalOf(pos);
+    const bool watts = int(num(PSS_TRAC_UNIT, pos)) == 1;
+    const int source = int(num(PSS_TRIG_SOUR, pos));
+    const bool noExternal = source == 1 && !sig->config().bExternalTrigger;
+    // Normal trigger mode waits for the level; a level above the pulse never triggers.
+    const bool levelTooHigh =
+        source == 4 && int(num(PSS_TRIG_MODE, pos)) == 1 && num(PSS_TRIG_LEV, pos) > sig->peakDbm();
+    if (noExternal || levelTooHigh)
+        return block(QVector<double>(501, watts ? 0.0 : -70.0), true); // nothing triggered
+    const double scale = num(PSS_TRAC_SCALE, pos);
+    const double start =
+        num(PSS_TRAC_START, pos) - num(PSS_TRIG_POS, pos) * 5.0 * scale + num(PSS_TRIG_DEL, pos);
+    const int avg = num(PSS_TRAC_AVER_STAT, pos) != 0 ? int(num(PSS_TRAC_AVER_COUNT, pos)) : 1;
+    QVector<double> v = sig->trace(start, scale, watts, avg);
+    if (num(PSS_OFFSET_STATE, pos) != 0) {
+        const double off = num(PSS_OFFSET, pos);
+        for (double& x : v)
+            x = watts ? x * std::pow(10.0, off / 10.0) : x + off;
+    }
+    return block(v, true);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdCcdfData(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    if (!chanTypeHasTrace(m_mapChanType.value(pos)))
+        raise(-221, "Settings conflict");
+    m_iLastChan = pos;
+    return block(signalOf(pos)->ccdf(num(PSS_CCDF_MAX, pos)), true);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdDiagSett(const SPmSimCall& c)
+{
+    const QStringList args = c.strParams.split(QLatin1Char(','));
+    bool ok = false;
+    const int reg = args.value(0).trimmed().toInt(&ok);
+    if (c.strParams.isEmpty())
+        raise(-109, "Missing parameter");
+    if (!ok || reg < 0)
+        raise(-224, "Illegal parameter value");
+    if (!c.bQuery) {
+        if (args.size() != 2)
+            raise(-109, "Missing parameter");
+        const qint64 v = args.at(1).trimmed().toLongLong(&ok);
+        if (!ok)
+            raise(-104, "Data type error");
+        m_hashDiagReg.insert(reg, v);
+        return std::nullopt;
+    }
+    switch (reg) {
+    case 1500: {
+        bool over = m_oCfg.bOverload;
+        for (const auto& s : m_mapSignal)
+            over = over || s->peakDbm() > s->config().dMaxDbm;
+        return QByteArray(over ? "1" : "0");
+    }
+    case 6000:
+        return QByteArray(singleWaiting() ? "1" : "0");
+    case 2000: {
+        CPmSimSignal* sig = signalOf(m_iLastChan);
+        if (!sig)
+            raise(-241, "Hardware missing");
+        QVector<double> v;
+        for (int g = 1; g <= 4; ++g)
+            v += sig->gateParams(num(PSS_GATE_START, m_iLastChan, g), num(PSS_GATE_LENGTH, m_iLastChan, g));
+        return block(v, false);
+    }
+    case 3001: {
+        CPmSimSignal* sig = signalOf(m_iLastChan);
+        if (!sig)
+            raise(-241, "Hardware missing");
+        QVector<double> v;
+        const SPmSimPulse& p = sig->config().oPulse;
+        if (p.bEnabled) {
+            const double scale = num(PSS_TRAC_SCALE, m_iLastChan);
+            const double start = num(PSS_TRAC_START, m_iLastChan);
+            double t = p.dDelay + std::ceil((start - p.dDelay) / p.dPeriod) * p.dPeriod;
+            for (int k = 0; k < 20 && t < start + 10 * scale; ++k, t += p.dPeriod) {
+                const double n = sig->noiseDb();
+                v << k + 1 << t << p.dWidth << sig->peakDbm() + n << sig->averageDbm() + n << p.dTopDbm + n
+                  << p.dBaseDbm + n;
+            }
+        }
+        return block(v, false);
+    }
+    case 2027: {
+        const int len = args.size() > 1 ? args.at(1).trimmed().toInt(&ok) : 500;
+        if (!ok || len < 1 || len > 4096)
+            raise(-222, "Data out of range");
+        const QByteArray img = eepromImage(len);
+        const QByteArray l = QByteArray::number(img.size());
+        return "#" + QByteArray::number(l.size()) + l + img;
+    }
+    default:
+        break;
+    }
+    if (m_hashDiagReg.contains(reg))
+        return QByteArray::number(m_hashDiagReg.value(reg));
+    // Unwritten service registers read back as fixed calibration-like numbers.
+    if (reg < 1000)
+        return number((reg % 97) * 1.25 + 0.03125 * (reg % 7));
+    return QByteArray("0");
+}
+
+QByteArray CPmSimInstrument::eepromImage(int length) const
+{
+    // Directory with two entries, the head block and a calibration-factor table,
+    // packed little-endian the way the sensor stores them.
+    QByteArray img(qMax(length, 0), char(0xFF));
+    QByteArray built(31 + 1 + 55 + 1 + 14 + 40 * 8, '\0');
+    auto put16 = [&](int off, quint16 v) { qToLittleEndian(v, built.data() + off); };
+    auto put32 = [&](int off, quint32 v) { qToLittleEndian(v, built.data() + off); };
+    const CPmSimSignal* sig = m_mapSignal.isEmpty() ? nullptr : m_mapSignal.first().get();
+    const QByteArray sensor = sig ? sig->config().strSensor.toLatin1() : m_oCfg.strModel.toLatin1();
+    const QByteArray serial = sig ? sig->config().strSerial.toLatin1() : m_oCfg.strSerial.toLatin1();
+    built[0] = 1;
+    put16(1, 0x0100);
+    put32(12, quint32(built.size()));
+    built[16] = 2;
+    const int head = 32, cal = 88;
+    put16(17, head);
+    put16(19, 55);
+    put16(24, cal);
+    put16(26, 14 + 40 * 8);
+    std::memcpy(built.data() + head, sensor.constData(), size_t(qMin(16, sensor.size())));
+    std::memcpy(built.data() + head + 16, serial.constData(), size_t(qMin(10, serial.size())));
+    put32(head + 26, 20261201);
+    put32(head + 30, 40000);
+    const QByteArray note("pmsim calibration");
+    std::memcpy(built.data() + head + 34, note.constData(), size_t(note.size()));
+    built[head + 54] = 1;
+    put16(cal, 40);
+    put32(cal + 2, 10000);
+    put32(cal + 6, 40000000);
+    for (int i = 0; i < 40; ++i) {
+        put32(cal + 14 + 8 * i, quint32(10000 + i * 1000000)); // kHz
+        put16(cal + 18 + 8 * i, quint16(10000 - i * 5));       // factor in 0.01 %
+        put16(cal + 20 + 8 * i, quint16(150 + i));
+    }
+    std::memcpy(img.data(), built.constData(), size_t(qMin(img.size(), built.size())));
+    return img;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdDiagTemp(const SPmSimCall&)
+{
+    double n = 0;
+    if (!m_mapSignal.isEmpty())
+        n = m_mapSignal.first()->noiseDb() * 10;
+    return "30125," + number(27.5 + n);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdAbort(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    m_mapArmedAt.remove(pos);
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdInit(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    m_iLastChan = pos;
+    if (num(PSS_INIT_CONT, pos) == 0)
+        m_mapArmedAt.insert(pos, m_oClock.elapsed());
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdInitContAll(const SPmSimCall& c)
+{
+    bool on;
+    if (!parseBool(c.strParams, on))
+        raise(-224, "Illegal parameter value");
+    for (int pos : m_mapSignal.keys()) {
+        m_hashSett.insert(settingKey(PSS_INIT_CONT, {pos}), on ? 1.0 : 0.0);
+        if (on)
+            m_mapArmedAt.remove(pos);
+    }
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdZero(const SPmSimCall& c)
+{
+    const QString p = c.strParams.toUpper();
+    if (p != QLatin1String("ONCE") && p != QLatin1String("1") && p != QLatin1String("ON"))
+        raise(-224, "Illegal parameter value");
+    m_iZeroUntil = m_oClock.elapsed() + 300;
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdAverReset(const SPmSimCall& c)
+{
+    requireChannel(c.vecSuffix.value(0, 1));
+    return cmdNothing(c);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdTraceAuto(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    requireChannel(pos);
+    CPmSimSignal* sig = signalOf(pos);
+    const double top = sig->peakDbm(), base = sig->minimumDbm();
+    m_hashSett.insert(settingKey(PSS_TRAC_Y_CENT, {pos}), std::round((top + base) / 2));
+    m_hashSett.insert(settingKey(PSS_TRAC_Y_SCAL, {pos}), qMax(1.0, std::ceil((top - base) / 8)));
+    if (sig->isPulsed())
+        m_hashSett.insert(settingKey(PSS_TRAC_SCALE, {pos}), sig->config().oPulse.dPeriod * 2 / 10);
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdRelAuto(const SPmSimCall& c)
+{
+    const int meas = c.vecSuffix.value(0, 1);
+    if (meas > 4)
+        raise(-114, "Header suffix out of range");
+    const QString p = c.strParams.toUpper();
+    if (p != QLatin1String("ONCE") && p != QLatin1String("1") && p != QLatin1String("ON"))
+        raise(-224, "Illegal parameter value");
+    if (m_mapSignal.isEmpty())
+        raise(-241, "Hardware missing");
+    bool unitless = false;
+    m_hashSett.insert(settingKey(PSS_REL_VALUE, {meas}),
+                      measValue(meas, m_bDirectional, 0, false, &unitless));
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdLimClear(const SPmSimCall& c)
+{
+    if (c.vecSuffix.value(0, 1) > 4)
+        raise(-114, "Header suffix out of range");
+    return cmdNothing(c);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdLimFail(const SPmSimCall& c)
+{
+    const int meas = c.vecSuffix.value(0, 1);
+    if (meas > 4)
+        raise(-114, "Header suffix out of range");
+    if (num(PSS_LIM_STATE, meas) == 0 || m_mapSignal.isEmpty())
+        return QByteArray("0");
+    bool unitless = false;
+    const double v = measValue(meas, m_bDirectional, 0, false, &unitless);
+    return QByteArray(v > num(PSS_LIM_UPPER, meas) || v < num(PSS_LIM_LOWER, meas) ? "1" : "0");
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemDef(const SPmSimCall& c)
+{
+    const int t = c.vecSuffix.value(0, 1);
+    if (t > 10)
+        raise(-114, "Header suffix out of range");
+    const QString key = QStringLiteral("memdef/%1").arg(t);
+    if (c.bQuery)
+        return '"' + m_hashSett.value(key, QStringLiteral("TABLE%1").arg(t)).toString().toLatin1() + '"';
+    if (c.strParams.isEmpty())
+        raise(-109, "Missing parameter");
+    m_hashSett.insert(key, unquote(c.strParams).left(19));
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemList(const SPmSimCall& c)
+{
+    const int t = c.vecSuffix.value(0, 1);
+    if (t > 10)
+        raise(-114, "Header suffix out of range");
+    const bool gain = c.listNodes.contains(QLatin1String("GAIN"));
+    auto& tbl = m_mapTables[t];
+    QVector<double>& list = gain ? tbl.second : tbl.first;
+    if (c.bQuery) {
+        QByteArrayList parts;
+        for (double v : list)
+            parts << number(v);
+        return parts.isEmpty() ? QByteArray("0") : parts.join(',');
+    }
+    QVector<double> values;
+    for (const QString& s : c.strParams.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        double v;
+        if (!parseNumber(s, v))
+            raise(-104, "Data type error");
+        values << v;
+    }
+    if (values.isEmpty())
+        raise(-109, "Missing parameter");
+    if (values.size() > 512)
+        raise(-223, "Too much data");
+    list = values;
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemPoints(const SPmSimCall& c)
+{
+    const int t = c.vecSuffix.value(0, 1);
+    const auto tbl = m_mapTables.value(t);
+    return QByteArray::number(c.listNodes.contains(QLatin1String("GAIN")) ? tbl.second.size()
+                                                                          : tbl.first.size());
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemClear(const SPmSimCall& c)
+{
+    if (c.listNodes.size() > 2)
+        m_mapTables.remove(c.vecSuffix.value(0, 1));
+    else
+        m_mapTables.clear();
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemCatalog(const SPmSimCall&)
+{
+    QByteArrayList parts{QByteArray::number(m_mapTables.size() * 1024), QByteArray::number(10 * 1024)};
+    for (int t = 1; t <= 10; ++t)
+        parts << '"' +
+                     m_hashSett.value(QStringLiteral("memdef/%1").arg(t), QStringLiteral("TABLE%1").arg(t))
+                         .toString()
+                         .toLatin1() +
+                     ",TABL," + QByteArray::number(m_mapTables.value(t).first.size()) + '"';
+    return parts.join(',');
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdLanMac(const SPmSimCall&)
+{
+    const quint32 ip = QHostAddress(m_oCfg.strAddress).toIPv4Address();
+    return QStringLiteral("02:00:%1:%2:%3:%4")
+        .arg((ip >> 24) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((ip >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((ip >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg(ip & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper()
+        .toLatin1();
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdDownload(const SPmSimCall& c)
+{
+    // "#h<position or size>,<definite-length block>"
+    static const QRegularExpression re(QStringLiteral("^#[hH]([0-9A-Fa-f]{1,8}),(#.*)$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(c.strParams);
+    if (!m.hasMatch())
+        raise(c.strParams.isEmpty() ? -109 : -104,
+              c.strParams.isEmpty() ? "Missing parameter" : "Data type error");
+    const QByteArray blk = m.captured(2).toLatin1();
+    const int span = blockSpan(blk.constData(), blk.size(), blk.size());
+    if (span <= 0 || span != blk.size())
+        raise(-161, "Invalid block data");
+    const int d = blk.at(1) - '0';
+    m_iDownloadBytes += blk.size() - 2 - d;
+    return std::nullopt;
+}

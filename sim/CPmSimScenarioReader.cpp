@@ -1,0 +1,170 @@
+#include "CPmSimScenarioReader.h"
+
+#include "PmSimDefaultScenario.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+
+bool fail(QString* pError, const QString& text)
+{
+    if (pError)
+        *pError = text;
+    return false;
+}
+
+double num(const QJsonObject& o, const char* key, double def)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? v.toDouble() : def;
+}
+
+bool readPulse(const QJsonObject& o, SPmSimPulse& p)
+{
+    p.bEnabled = o.value(QLatin1String("enabled")).toBool(true);
+    p.dWidth = num(o, "width", p.dWidth);
+    p.dPeriod = num(o, "period", p.dPeriod);
+    p.dTopDbm = num(o, "topDbm", p.dTopDbm);
+    p.dBaseDbm = num(o, "baseDbm", p.dBaseDbm);
+    p.dRise = num(o, "rise", p.dRise);
+    p.dFall = num(o, "fall", p.dFall);
+    p.dDelay = num(o, "delay", p.dDelay);
+    p.dOvershootDb = num(o, "overshootDb", p.dOvershootDb);
+    p.dDroopDb = num(o, "droopDb", p.dDroopDb);
+    return p.dWidth > 0 && p.dPeriod > p.dWidth;
+}
+
+} // namespace
+
+QByteArray CPmSimScenarioReader::defaultScenarioJson()
+{
+    return QByteArray(g_szPmSimDefaultScenario);
+}
+
+bool CPmSimScenarioReader::parseMisbehaviour(const QJsonObject& obj, SPmSimMisbehaviour& rec, QString* pError)
+{
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const QString k = it.key();
+        const QJsonValue v = it.value();
+        if (k == QLatin1String("replyDelayMs"))
+            rec.iReplyDelayMs = qMax(0, v.toInt());
+        else if (k == QLatin1String("noReply"))
+            rec.bNoReply = v.toBool();
+        else if (k == QLatin1String("garbageReply"))
+            rec.bGarbageReply = v.toBool();
+        else if (k == QLatin1String("blockFault")) {
+            const QString s = v.toString();
+            if (s == QLatin1String("none") || s.isEmpty())
+                rec.iBlockFault = EPSBF_NONE;
+            else if (s == QLatin1String("truncated"))
+                rec.iBlockFault = EPSBF_TRUNCATED;
+            else if (s == QLatin1String("oversized"))
+                rec.iBlockFault = EPSBF_OVERSIZED;
+            else
+                return fail(pError, QStringLiteral("blockFault must be none, truncated or oversized"));
+        } else if (k == QLatin1String("closeAfter"))
+            rec.iCloseAfter = qMax(0, v.toInt());
+        else if (k == QLatin1String("refuseConnections"))
+            rec.bRefuseConnections = v.toBool();
+        else if (k == QLatin1String("instrument") || k == QLatin1String("pushError") ||
+                 k == QLatin1String("clear"))
+            continue; // handled by the caller
+        else
+            return fail(pError, QStringLiteral("unknown misbehaviour key \"%1\"").arg(k));
+    }
+    return true;
+}
+
+bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QString* pError)
+{
+    QJsonParseError perr;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &perr);
+    if (perr.error != QJsonParseError::NoError || !doc.isObject())
+        return fail(pError, QStringLiteral("scenario is not a JSON object: %1").arg(perr.errorString()));
+    const QJsonObject root = doc.object();
+    SPmSimScenario sc;
+    sc.uiSeed = quint64(root.value(QLatin1String("seed")).toDouble(1));
+    sc.bDeterministic = root.value(QLatin1String("deterministic")).toBool(false);
+    sc.iPortmapperPort = root.value(QLatin1String("portmapperPort")).toInt(0);
+    sc.iVxi11Port = root.value(QLatin1String("vxi11Port")).toInt(0);
+    const QJsonArray insts = root.value(QLatin1String("instruments")).toArray();
+    if (insts.isEmpty())
+        return fail(pError, QStringLiteral("scenario lists no instruments"));
+    QSet<QString> names;
+    for (int i = 0; i < insts.size(); ++i) {
+        const QJsonObject o = insts.at(i).toObject();
+        SPmSimInstrumentCfg cfg;
+        cfg.strName = o.value(QLatin1String("name")).toString(QStringLiteral("meter%1").arg(i + 1));
+        cfg.strAddress = o.value(QLatin1String("address")).toString(QStringLiteral("127.0.0.%1").arg(i + 2));
+        const QHostAddress addr(cfg.strAddress);
+        if (addr.isNull() || !addr.isLoopback())
+            return fail(pError, QStringLiteral("instrument %1: address %2 is not a loopback address")
+                                    .arg(cfg.strName, cfg.strAddress));
+        if (names.contains(cfg.strName))
+            return fail(pError, QStringLiteral("instrument name %1 used twice").arg(cfg.strName));
+        names.insert(cfg.strName);
+        cfg.strManufacturer = o.value(QLatin1String("manufacturer")).toString(cfg.strManufacturer);
+        cfg.strModel = o.value(QLatin1String("model")).toString();
+        if (cfg.strModel.isEmpty())
+            return fail(pError, QStringLiteral("instrument %1 has no model").arg(cfg.strName));
+        cfg.strSerial = o.value(QLatin1String("serial"))
+                            .toString(QStringLiteral("SIM%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+        cfg.strFirmware = o.value(QLatin1String("firmware")).toString(cfg.strFirmware);
+        cfg.bSocket = o.value(QLatin1String("socket")).toBool(true);
+        cfg.iSocketPort = o.value(QLatin1String("socketPort")).toInt(0);
+        cfg.bVxi11 = o.value(QLatin1String("vxi11")).toBool(true);
+        cfg.strVxi11Device = o.value(QLatin1String("vxi11Device")).toString(cfg.strVxi11Device);
+        cfg.iSingleTriggerMs = o.value(QLatin1String("singleTriggerMs")).toInt(cfg.iSingleTriggerMs);
+        cfg.bOverload = o.value(QLatin1String("overload")).toBool(false);
+        const QJsonArray chans = o.value(QLatin1String("channels")).toArray();
+        QSet<int> positions;
+        for (const QJsonValue& cv : chans) {
+            const QJsonObject c = cv.toObject();
+            SPmSimChannelCfg ch;
+            ch.iPosition = c.value(QLatin1String("position")).toInt(positions.size() + 1);
+            if (ch.iPosition < 1 || ch.iPosition > 4 || positions.contains(ch.iPosition))
+                return fail(pError, QStringLiteral("instrument %1: channel position %2 invalid or repeated")
+                                        .arg(cfg.strName)
+                                        .arg(ch.iPosition));
+            positions.insert(ch.iPosition);
+            ch.strSensor = c.value(QLatin1String("sensor")).toString(cfg.strModel);
+            ch.strSerial = c.value(QLatin1String("serial"))
+                               .toString(QStringLiteral("%1-%2").arg(cfg.strSerial).arg(ch.iPosition));
+            ch.dPowerDbm = num(c, "powerDbm", ch.dPowerDbm);
+            ch.dReflectedDbm = num(c, "reflectedDbm", ch.dReflectedDbm);
+            ch.dNoiseDb = num(c, "noiseDb", ch.dNoiseDb);
+            ch.dMaxDbm = num(c, "maxDbm", ch.dMaxDbm);
+            ch.bExternalTrigger = c.value(QLatin1String("externalTrigger")).toBool(false);
+            if (c.contains(QLatin1String("pulse")) &&
+                !readPulse(c.value(QLatin1String("pulse")).toObject(), ch.oPulse))
+                return fail(pError,
+                            QStringLiteral("instrument %1: pulse width must be positive and below the period")
+                                .arg(cfg.strName));
+            cfg.vecChannels.append(ch);
+        }
+        if (o.contains(QLatin1String("misbehaviour")) &&
+            !parseMisbehaviour(o.value(QLatin1String("misbehaviour")).toObject(), cfg.oMisbehaviour, pError))
+            return false;
+        for (const QJsonValue& ev : o.value(QLatin1String("errors")).toArray()) {
+            const QJsonObject e = ev.toObject();
+            cfg.vecStartErrors.append(
+                {e.value(QLatin1String("code")).toInt(-300),
+                 e.value(QLatin1String("text")).toString(QStringLiteral("Device-specific error"))});
+        }
+        sc.vecInstruments.append(cfg);
+    }
+    out = sc;
+    return true;
+}
+
+bool CPmSimScenarioReader::parseFile(const QString& path, SPmSimScenario& out, QString* pError)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(pError, QStringLiteral("cannot read scenario %1: %2").arg(path, f.errorString()));
+    return parse(f.readAll(), out, pError);
+}
