@@ -62,6 +62,10 @@ echo "VANTREL_VISA_CONF=$VANTREL_VISA_CONF (control: echo '{\"instrument\":\"pea
 if [ -x "$build/bin/Vantrel" ]; then
   cd "$run"
   "$build/bin/Vantrel" "$@" || true
+elif [ -x "$build/bin/vtprobe" ]; then
+  # Until the program runs: the driver library finds, connects and reads them.
+  cd "$run"
+  "$build/bin/vtprobe" 2>/dev/null
 else
   py=python3; [ -x /usr/bin/python3 ] && py=/usr/bin/python3  # where Debian puts pyvisa
   "$py" "$here/sim/pmsim_show.py" "$VANTREL_VISA_CONF"
