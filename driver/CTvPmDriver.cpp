@@ -221,6 +221,15 @@ int CTvPmDriver::receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, M
     return status;
 }
 
+int CTvPmDriver::receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, unsigned long* pCount)
+{
+    M_UINT32 uiCount = 0;
+    const int iStatus = receiveValue(uiSession, pBuf, uiSize, &uiCount);
+    if (pCount)
+        *pCount = uiCount;
+    return iStatus;
+}
+
 int CTvPmDriver::readSTB(M_UINT32 uiSession, unsigned int* pStatusByte)
 {
     ViUInt16 usStb = 0xFFFF;

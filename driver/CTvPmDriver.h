@@ -87,6 +87,8 @@ public:
     static int sendCommand(M_UINT32 uiSession, const char* pBuf, M_UINT32 uiLength);
     // One read of up to uiSize bytes; no lock, the text is not closed.
     static int receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, M_UINT32* pCount);
+    // The same for callers that keep the count in an unsigned long.
+    static int receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, unsigned long* pCount);
     // Serial poll under the mutex; *pStatusByte written only on success.
     int readSTB(M_UINT32 uiSession, unsigned int* pStatusByte);
     // Session time-out under the mutex.
@@ -126,7 +128,13 @@ protected:
     char* m_pCmdBuf;              // command buffer (CMD_BUF_SIZE bytes, grows for longer commands)
     M_INT32 m_iScpiRecState;      // SCPI recorder state: bit 1 on, bit 2 mark
     QStringList m_listScpiRecord; // commands kept by the SCPI recorder
-    bool m_bSimulate;             // simulation mode
-    QMutex m_oMutex;              // serialises instrument I/O (not recursive)
-    QFile m_oLogFile;             // "./running.log"
+
+public:
+    // Read directly by the program; the program's core also locks the mutex
+    // around its own raw exchanges (sendCommand, receiveValue).
+    bool m_bSimulate; // simulation mode
+    QMutex m_oMutex;  // serialises instrument I/O (not recursive)
+
+protected:
+    QFile m_oLogFile; // "./running.log"
 };

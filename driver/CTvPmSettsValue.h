@@ -90,7 +90,9 @@ public:
     // The channel's range record; with bInsert a missing one is created.
     SSettingsRange* chanRangeRecord(int iChan, bool bInsert);
 
-protected:
+    // The program reads the settings map directly.
     QMap<int, SPowermeterSettings> m_mapSetts; // host id -> settings
-    QMap<int, SSettingsRange> m_mapRange;      // channel id -> ranges
+
+protected:
+    QMap<int, SSettingsRange> m_mapRange; // channel id -> ranges
 };

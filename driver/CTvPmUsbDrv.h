@@ -108,7 +108,9 @@ public:
     // The status byte (0-0xFFFF), or a negative value when it could not be read.
     int queryPmSTB(int iHost);
     int sendTimeout(int iHost, unsigned long ulMilliseconds);
-    // 1 when a single trigger's data are ready, else the flag or a negative status.
+    // The instrument's flag of "DIAG:SETT? 6000": 1 while a single trigger
+    // still waits, 0 once its data can be read (always 0 in simulation mode);
+    // a negative status when it could not be read (never "ready").
     int queryFlagBySingleTrigger(int iChan);
     int queryPmIsOverload(int iHost, int& iFlag);
     int sendFetchEasy(int iHost, int iValue);
@@ -147,7 +149,8 @@ private:
     int queryIntReply(bool bChan, int iTarget, const char* pCmd, int& iValue);
     int queryRealReply(bool bChan, int iTarget, const char* pCmd, double& dValue);
     int queryTextReply(bool bChan, int iTarget, const char* pCmd, char* pValue);
-    int sendComposed(bool bChan, int iTarget, const QByteArray& text, const char* pDebugText);
+    int sendComposed(bool bChan, int iTarget, const QByteArray& text, const char* pDebugText,
+                     const char* pFailText);
     void appendRecord(const char* pText);
 
     // Decodes a float block into an array of the channel record (made or grown

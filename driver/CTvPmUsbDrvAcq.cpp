@@ -237,10 +237,8 @@ int CTvPmUsbDrv::acquireParamMarkData(int iHost, int iChan)
     if (!pTrace || pRec->arraySize(CTvPmChanData::EA_TRACE) < TRACE_POINTS)
         return 0;
 
-    const SSensorSettings defaults;
-    const SSensorSettings* pSetts = static_cast<const SSensorSettings*>(getSubSetts(ESS_CHAN, iHost, iChan));
-    if (!pSetts)
-        pSetts = &defaults;
+    // A channel with results but without a settings record gets the default one.
+    const SSensorSettings* pSetts = chanSettsRecord(iHost, iChan, true);
     const double dMark1 = singlePrecision(pSetts->dMarkTime1);
     const double dMark2 = singlePrecision(pSetts->dMarkTime2);
     const double dStart = pSetts->dTracXStart;

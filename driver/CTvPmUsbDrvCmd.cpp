@@ -320,7 +320,8 @@ int CTvPmUsbDrv::queryChanCmd(int iChan, const char* pCmd, QList<double>& listVa
 // Send families
 // ---------------------------------------------------------------------------
 
-int CTvPmUsbDrv::sendComposed(bool bChan, int iTarget, const QByteArray& text, const char* pDebugText)
+int CTvPmUsbDrv::sendComposed(bool bChan, int iTarget, const QByteArray& text, const char* pDebugText,
+                              const char* pFailText)
 {
     if (iTarget == -1)
         return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
@@ -334,8 +335,7 @@ int CTvPmUsbDrv::sendComposed(bool bChan, int iTarget, const QByteArray& text, c
     }
     const int iStatus = targetWriteRead(bChan, iTarget, cstr(text), 0, nullptr, nullptr);
     if (iStatus < 0) {
-        debugTarget(bChan, iTarget, QStringLiteral("程控命令发送失败：") + QString::fromLatin1(text),
-                    iStatus);
+        debugTarget(bChan, iTarget, QString::fromUtf8(pFailText) + QString::fromLatin1(text), iStatus);
         return iStatus;
     }
     recordScpiCmd(cstr(text));
@@ -352,49 +352,56 @@ static QByteArray joined(const char* pCmd, const QByteArray& value)
 
 int CTvPmUsbDrv::sendPmCmd(int iHost, const char* pCmd)
 {
-    return sendComposed(false, iHost, QByteArray(pCmd ? pCmd : ""), "无参数程控命令为：");
+    return sendComposed(false, iHost, QByteArray(pCmd ? pCmd : ""), "无参数程控命令为：",
+                        "发送无参数浮点数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendPmCmd(int iHost, const char* pCmd, int iValue)
 {
-    return sendComposed(false, iHost, joined(pCmd, QByteArray::number(iValue)), "单参整型程控命令为：");
+    return sendComposed(false, iHost, joined(pCmd, QByteArray::number(iValue)), "单参整型程控命令为：",
+                        "发送单参数整型数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendPmCmd(int iHost, const char* pCmd, double dValue)
 {
-    return sendComposed(false, iHost, joined(pCmd, scpiRealText(dValue)), "单参浮点型程控命令为：");
+    return sendComposed(false, iHost, joined(pCmd, scpiRealText(dValue)), "单参浮点型程控命令为：",
+                        "发送单参数浮点数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendPmCmd(int iHost, const char* pCmd, const char* pValue)
 {
     return sendComposed(false, iHost, joined(pCmd, QByteArray(pValue ? pValue : "")),
-                        "字符型参数程控命令为：");
+                        "字符型参数程控命令为：", "发送字符型参数浮点数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendPmCmd(int iHost, const char* pCmd, QList<double> listValues)
 {
-    return sendComposed(false, iHost, joined(pCmd, scpiRealListText(listValues)), nullptr);
+    return sendComposed(false, iHost, joined(pCmd, scpiRealListText(listValues)), nullptr,
+                        "发送单参数浮点数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendChanCmd(int iChan, const char* pCmd)
 {
-    return sendComposed(true, iChan, QByteArray(pCmd ? pCmd : ""), "无参数程控命令为：");
+    return sendComposed(true, iChan, QByteArray(pCmd ? pCmd : ""), "无参数程控命令为：",
+                        "发送无参数浮点数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendChanCmd(int iChan, const char* pCmd, const char* pValue)
 {
-    return sendComposed(true, iChan, joined(pCmd, QByteArray(pValue ? pValue : "")),
-                        "字符型参数程控命令为：");
+    return sendComposed(true, iChan, joined(pCmd, QByteArray(pValue ? pValue : "")), "字符型参数程控命令为：",
+                        "发送字符型参数浮点数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendChanCmd(int iChan, const char* pCmd, int iValue)
 {
-    return sendComposed(true, iChan, joined(pCmd, QByteArray::number(iValue)), "单参整型程控命令为：");
+    return sendComposed(true, iChan, joined(pCmd, QByteArray::number(iValue)), "单参整型程控命令为：",
+                        "发送单参数整型数程控命令失败:");
 }
 
 int CTvPmUsbDrv::sendChanCmd(int iChan, const char* pCmd, double dValue)
 {
-    return sendComposed(true, iChan, joined(pCmd, scpiRealText(dValue)), "单参浮点型程控命令为：");
+    return sendComposed(true, iChan, joined(pCmd, scpiRealText(dValue)), "单参浮点型程控命令为：",
+                        "发送单参数浮点数程控命令失败:");
 }
 
 // ---------------------------------------------------------------------------
@@ -525,11 +532,10 @@ int CTvPmUsbDrv::sendChanTrigMethod(int iChan, int iMethod)
         return iStatus;
     }
 
-    // Continuous or single: trigger source from the store (defaults when the
-    // channel has no settings record), then the initiation mode.
-    const SSensorSettings* pSetts = static_cast<const SSensorSettings*>(getSubSetts(ESS_CHAN, iHost, iChan));
-    const SSensorSettings defaults;
-    const int iSource = (pSetts ? pSetts : &defaults)->iTrigSource;
+    // Continuous or single: trigger source from the store (a channel of the
+    // table without a settings record gets the default one), then the
+    // initiation mode.
+    const int iSource = chanSettsRecord(iHost, iChan, true)->iTrigSource;
     const char* pSource = "TRIG:SEQ%d:SOUR INT";
     if (iSource == 1)
         pSource = "TRIG:SEQ%d:SOUR EXT";
@@ -559,10 +565,8 @@ int CTvPmUsbDrv::sendPACalcFeed(int iHost, int iMeas, int iFeed, int iChanPos, i
         return M_ERROR_INVALID_CHAN;
     static const char* const s_szFuncs[4] = {"POW:AVER", "POW:PEAK", "POW:PTAV", "POW:MIN"};
 
-    const SSensorSettings* pSetts = static_cast<const SSensorSettings*>(getSubSetts(ESS_CHAN, iHost, iChan));
-    const SSensorSettings defaults;
-    if (!pSetts)
-        pSetts = &defaults;
+    // A channel of the table without a settings record gets the default one.
+    const SSensorSettings* pSetts = chanSettsRecord(iHost, iChan, true);
     QByteArray text;
     if (pSetts->iChanDetMode == 1 && pSetts->iTrigMethod != 0)
         text = QStringLiteral("CALC%1:FEED%2 '%3 ON SWEEP%4'")
@@ -671,8 +675,10 @@ int CTvPmUsbDrv::queryFlagBySingleTrigger(int iChan)
         return M_ERROR_INVALID_CHAN;
     int iFlag = 0;
     const int iStatus = queryChanCmd(iChan, "DIAG:SETT? 6000", iFlag);
+    // The instrument answers 1 while a single trigger still waits and 0 once
+    // its data can be read; the built-in instruments always have their data.
     if (iStatus == M_SUCCESS_SIMULATED)
-        return 1; // built-in instruments always have their data ready
+        return 0;
     if (iStatus < 0) {
         // A query that failed is not "ready": the caller gets the negative status.
         qDebug().noquote() << QStringLiteral("通道%1").arg(iChan)

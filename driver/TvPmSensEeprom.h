@@ -19,15 +19,33 @@ struct SSensBlockEntry
 
 // The directory at the start of the image (17 + 7 × count source bytes).
 // Entry 0 locates the head block, entry 1 the calibration-factor table.
+// The instrument report reads the sensor's attenuation and power limits under
+// their own names (signed hundredths of a dB or dBm); each name shares its
+// storage with the positional field, so the layout does not change.
 struct M_S_SENS_EEPROM_HEADER
 {
     uint8_t ucHdrByte0;
-    uint16_t usHdrWord1;
+    union {
+        uint16_t usHdrWord1;
+        int16_t iAtten; // attenuation, 0.01 dB
+    };
     uint8_t ucHdrByte3;
-    uint16_t usHdrWord4;
-    uint16_t usHdrWord6;
-    uint16_t usHdrWord8;
-    uint16_t usHdrWord10;
+    union {
+        uint16_t usHdrWord4;
+        int16_t iPeakPwrMin; // 0.01 dBm
+    };
+    union {
+        uint16_t usHdrWord6;
+        int16_t iPeakPwrMax; // 0.01 dBm
+    };
+    union {
+        uint16_t usHdrWord8;
+        int16_t iAvgPwrMin; // 0.01 dBm
+    };
+    union {
+        uint16_t usHdrWord10;
+        int16_t iAvgPwrMax; // 0.01 dBm
+    };
     uint32_t uiHdrDword12;
     uint8_t ucBlockCount; // 1 to 13
     SSensBlockEntry blocks[13];
@@ -55,8 +73,14 @@ struct SCalFactorPoint
 struct tagCalFactor
 {
     uint16_t usPointCount; // 1 to 500
-    uint32_t uiCalDword2;
-    uint32_t uiCalDword6;
+    union {
+        uint32_t uiCalDword2;
+        uint32_t uiFreqMin; // lowest calibrated frequency, kHz
+    };
+    union {
+        uint32_t uiCalDword6;
+        uint32_t uiFreqMax; // highest calibrated frequency, kHz
+    };
     uint16_t usCalWord10;
     uint16_t usCalWord12;
     SCalFactorPoint points[500];

@@ -110,6 +110,7 @@ private slots:
     void eepromCountRange_data();
     void eepromCountRange();
     void eepromCalFactorPadding();
+    void eepromReportFields();
     void eepromCheckedLengths_data();
     void eepromCheckedLengths();
     void eepromReply_data();
@@ -417,6 +418,34 @@ void TestDriverDecode::eepromCalFactorPadding()
     std::vector<unsigned char> full = makeImage(500);
     QCOMPARE(AnalyseSenCalF(c, full.data() + 100, int(full.size()) - 100), 0);
     QCOMPARE(c.points[499].uiPointDword0, uint32_t(1499));
+}
+
+// The instrument report reads attenuation and power limits as signed
+// hundredths and the calibrated frequency span in kHz, under its own names.
+void TestDriverDecode::eepromReportFields()
+{
+    std::vector<unsigned char> img = makeImage(3);
+    putU16(img, 1, 0xFC18);  // -1000: -10.00 dB
+    putU16(img, 4, 0xF830);  // -2000
+    putU16(img, 6, 0x09C4);  // 2500
+    putU16(img, 8, 0xEC78);  // -5000
+    putU16(img, 10, 0x07D0); // 2000
+    putU32(img, 100 + 2, 9000);
+    putU32(img, 100 + 6, 18000000);
+    M_S_SENS_EEPROM_HEADER h{};
+    QCOMPARE(AnalyseSenHeader(h, img.data()), 0);
+    QCOMPARE(int(h.iAtten), -1000);
+    QCOMPARE(int(h.iPeakPwrMin), -2000);
+    QCOMPARE(int(h.iPeakPwrMax), 2500);
+    QCOMPARE(int(h.iAvgPwrMin), -5000);
+    QCOMPARE(int(h.iAvgPwrMax), 2000);
+    QCOMPARE(h.usHdrWord1, uint16_t(0xFC18));
+    QCOMPARE(h.ucHdrByte3, img[3]);
+    tagCalFactor c{};
+    QCOMPARE(AnalyseSenCalF(c, img.data() + 100), 0);
+    QCOMPARE(c.uiFreqMin, uint32_t(9000));
+    QCOMPARE(c.uiFreqMax, uint32_t(18000000));
+    QCOMPARE(c.uiCalDword2, uint32_t(9000));
 }
 
 void TestDriverDecode::eepromCheckedLengths_data()

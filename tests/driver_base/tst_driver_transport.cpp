@@ -109,6 +109,7 @@ private slots:
     void statusByte();
     void networkRead_data();
     void networkRead();
+    void rawAccessLongCount();
 
     void logStartAndClose();
     void logSize_data();
@@ -454,6 +455,23 @@ void TestDriverTransport::networkRead()
     M_UINT32 count = 0;
     QVERIFY(m_pDrv->networkRead(uiSession, M_UINT32(size), buf.data(), count) >= 0);
     QCOMPARE(QByteArray(buf.data(), int(count)), inBuffer);
+}
+
+// The firmware upgrade keeps its counts in unsigned long: the raw read hands
+// the count back there as well, and neither raw access adds a line feed.
+void TestDriverTransport::rawAccessLongCount()
+{
+    const M_UINT32 uiSession = openSession();
+    QVERIFY(uiSession);
+    m_pInstr->setReply("*IDN?", "Tarvek Technology,R314Q,ZKPR013112,1.0.1\n");
+    QCOMPARE(CTvPmDriver::sendCommand(uiSession, "*IDN?\n", 6), 0);
+    char reply[128] = {0};
+    unsigned long ulCount = 12345;
+    QVERIFY(CTvPmDriver::receiveValue(uiSession, reply, sizeof reply, &ulCount) >= 0);
+    QCOMPARE(ulCount, 41ul);
+    QCOMPARE(QByteArray(reply, int(ulCount)), QByteArray("Tarvek Technology,R314Q,ZKPR013112,1.0.1\n"));
+    QCOMPARE(m_pInstr->received(), QList<QByteArray>({"*IDN?"}));
+    QVERIFY(m_listErrors.isEmpty());
 }
 
 // --- Running log -------------------------------------------------------------

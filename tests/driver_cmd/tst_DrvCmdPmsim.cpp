@@ -328,6 +328,78 @@ private slots:
         }
     }
 
+    // The ranges read at registration come from the instrument's " MIN",
+    // " DEF" and " MAX" answers, per channel type: a range the search could not
+    // read keeps the store's default and would refuse the instrument's own values.
+    void rangesFromInstrument()
+    {
+        CTvPmUsbDrv& drv = *m_pDrv;
+        const SSettingsRange defaults;
+        for (int iChan : {CHAN_PEAK1, CHAN_PEAK2, CHAN_AVG, CHAN_DIR}) {
+            const SSettingsRange r = drv.getWholeSettsRange(iChan);
+            const QByteArray what = "channel " + QByteArray::number(iChan);
+            QVERIFY2(r.rChanFrequency.min < r.rChanFrequency.max, what.constData());
+            QVERIFY2(r.rChanFrequency.min != defaults.rChanFrequency.min ||
+                         r.rChanFrequency.max != defaults.rChanFrequency.max,
+                     what.constData());
+            QVERIFY2(r.rChanAvgCount.min <= r.rChanAvgCount.max, what.constData());
+            // The stored defaults of a fresh channel lie within what the instrument allows.
+            const SSensorSettings setts;
+            QVERIFY2(r.rChanFrequency.min <= setts.dChanFrequency &&
+                         setts.dChanFrequency <= r.rChanFrequency.max,
+                     what.constData());
+        }
+        // A trace channel also has its trace and trigger ranges from the instrument.
+        const SSettingsRange peak = drv.getWholeSettsRange(CHAN_PEAK1);
+        QVERIFY(peak.rTracXScale.min != defaults.rTracXScale.min ||
+                peak.rTracXScale.max != defaults.rTracXScale.max);
+        QVERIFY(peak.rTrigLevel.min != defaults.rTrigLevel.min ||
+                peak.rTrigLevel.max != defaults.rTrigLevel.max);
+        // A value the instrument accepts is accepted by the check as well.
+        QVERIFY(drv.checkSettsValueIsValid(ESI_CHAN_FREQUENCY, 2.0e9, HOST_PEAK, CHAN_PEAK1, 0));
+    }
+
+    // The acquisition cycle's flags: the overload state, the data-ready flag of
+    // a single trigger (1 once the triggered data can be read), and the fetch
+    // switch sent at start.
+    void cycleFlags()
+    {
+        CTvPmUsbDrv& drv = *m_pDrv;
+        int iOver = -1;
+        QVERIFY(drv.queryPmIsOverload(HOST_AVG, iOver) >= 0);
+        QCOMPARE(iOver, 0);
+        QVERIFY(drv.sendFetchEasy(HOST_PEAK, 1) >= 0);
+        QVERIFY(drv.sendChanTrigMethod(CHAN_PEAK1, 2) >= 0);
+        const int iFlag = drv.queryFlagBySingleTrigger(CHAN_PEAK1);
+        QVERIFY2(iFlag == 0 || iFlag == 1, qPrintable(QString::number(iFlag)));
+        QVERIFY(drv.sendChanTrigMethod(CHAN_PEAK1, 0) >= 0);
+        for (const QString& name : {QStringLiteral("peak1"), QStringLiteral("avg1")}) {
+            const QString err = drv.acquireSystemError(name == "peak1" ? HOST_PEAK : HOST_AVG).trimmed();
+            QVERIFY2(err.startsWith(QLatin1String("0,")),
+                     qPrintable(name + ": " + err + " after " + m_pSim->commands(name).join(" | ")));
+        }
+    }
+
+    // The panels refresh several settings with one compound query through the
+    // text and text-list forms (each further query rooted with ":"): one answer
+    // per query, joined by ";".
+    void compoundQueries()
+    {
+        CTvPmUsbDrv& drv = *m_pDrv;
+        char szReply[128] = {0};
+        QVERIFY(drv.queryPmCmd(HOST_PEAK, "SENS1:FREQ?;:SENS1:AVER:COUN?", szReply) >= 0);
+        const QList<QByteArray> parts = QByteArray(szReply).split(';');
+        QCOMPARE(parts.size(), 2);
+        QVERIFY(parseReal(parts.at(0)) > 0.0);
+        QVERIFY(parseReal(parts.at(1)) >= 1.0);
+        QStringList list;
+        QVERIFY(drv.queryPmCmd(HOST_PEAK, "SENS1:FREQ?;:SENS2:FREQ?;:SENS3:FREQ?", list, QChar(';')) >= 0);
+        QCOMPARE(list.size(), 3);
+        for (const QString& part : list)
+            QVERIFY2(parseReal(part.toLatin1()) > 0.0, qPrintable(list.join('|')));
+        QVERIFY(drv.acquireSystemError(HOST_PEAK).startsWith(QLatin1String("0,")));
+    }
+
     // --- misbehaving instruments -------------------------------------------------------
     void misbehaviour_data()
     {

@@ -254,6 +254,33 @@ private slots:
         QCOMPARE(drv.getScpiList(), QStringList{"ABOR"});
     }
 
+    // A restored state may lack a channel of the table: the setting commands
+    // that read the channel's settings give it the default record again, so
+    // the panels can store their changes for it.
+    void settingCommandsRecreateChannelSettings()
+    {
+        CProbeDrv sim;
+        sim.setSimulate(true);
+        sim.simulateFind(4);
+        QCOMPARE(sim.setWholeSetts(1, SPowermeterSettings()), 0);
+        QVERIFY(!sim.hasChanInSetts(1, 1));
+        QCOMPARE(sim.setSettsValue(ESI_TRIG_METHOD, 1, 1, 1, 0), M_ERROR_NULL_POINTER);
+        QCOMPARE(sim.sendChanTrigMethod(1, 1), M_SUCCESS_SIMULATED);
+        QVERIFY(sim.hasChanInSetts(1, 1));
+        QCOMPARE(sim.getSettsValue_REAL(ESI_CHAN_FREQUENCY, 1, 1, 0), 1e9);
+        QCOMPARE(sim.setSettsValue(ESI_TRIG_METHOD, 1, 1, 1, 0), 0);
+
+        QCOMPARE(sim.setWholeSetts(2, SPowermeterSettings()), 0);
+        QCOMPARE(sim.sendPACalcFeed(2, 0, 1, 0, 0, 1), M_SUCCESS_SIMULATED);
+        QVERIFY(sim.hasChanInSetts(2, 2));
+
+        // The marker calculation after a trace does the same.
+        QCOMPARE(sim.setWholeSetts(3, SPowermeterSettings()), 0);
+        QCOMPARE(sim.acquireTraceData(3, 3), M_SUCCESS_SIMULATED);
+        QVERIFY(sim.hasChanInSetts(3, 3));
+        QVERIFY(sim.isMarkParamValid(3));
+    }
+
     void simulationSendsRecordWithoutTraffic()
     {
         CProbeDrv sim;
@@ -275,7 +302,7 @@ private slots:
         QStringList texts{"old"};
         QCOMPARE(sim.queryPmCmd(0, "X?", texts, QChar(',')), M_SUCCESS_SIMULATED);
         QCOMPARE(texts, QStringList{QString()});
-        QCOMPARE(sim.queryFlagBySingleTrigger(0), 1);
+        QCOMPARE(sim.queryFlagBySingleTrigger(0), 0); // built-in data are always ready
         QCOMPARE(sim.queryPmSTB(0), 0);
     }
 
@@ -647,8 +674,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("result"); // 1, 0, or -1 for "some negative status"
-        QTest::newRow("ready") << QByteArray("1\n") << 1;
-        QTest::newRow("not ready") << QByteArray("0\n") << 0;
+        QTest::newRow("still waiting") << QByteArray("1\n") << 1;
+        QTest::newRow("ready") << QByteArray("0\n") << 0;
         QTest::newRow("garbage is not ready") << QByteArray("busy\n") << -1;
         QTest::newRow("silent is not ready") << QByteArray() << -1;
     }
