@@ -111,6 +111,8 @@ SOfficeResult CDocxReader::read(const QString& strPath)
                 const QString n = wAttr(x.attributes(), "val").toLower();
                 if (n == QLatin1String("heading 1"))
                     hashStyle.insert(strId, QStringLiteral("Heading1"));
+                else if (n == QLatin1String("heading 2"))
+                    hashStyle.insert(strId, QStringLiteral("Heading2"));
                 else if (n == QLatin1String("table grid"))
                     hashStyle.insert(strId, QStringLiteral("TableGrid"));
                 strId.clear();
@@ -121,7 +123,7 @@ SOfficeResult CDocxReader::read(const QString& strPath)
     auto mapStyle = [&](const QString& id) -> QString {
         if (hashStyle.contains(id))
             return hashStyle.value(id);
-        if (id == QLatin1String("Heading1"))
+        if (id == QLatin1String("Heading1") || id == QLatin1String("Heading2"))
             return id;
         if (id == QLatin1String("TableGrid"))
             return id;

@@ -359,6 +359,27 @@ SOfficeResult CDocxWriter::write(const QString& strPath) const
                   val(w, QStringLiteral("szCs"), QStringLiteral("44"));
                   w.writeEndElement();
               });
+        // CPMWord::insertHeading makes second-level headings.
+        style(QStringLiteral("paragraph"), QStringLiteral("Heading2"), QStringLiteral("heading 2"), false,
+              [&]() {
+                  val(w, QStringLiteral("basedOn"), QStringLiteral("Normal"));
+                  val(w, QStringLiteral("next"), QStringLiteral("Normal"));
+                  w.writeEmptyElement(W, QStringLiteral("qFormat"));
+                  w.writeStartElement(W, QStringLiteral("pPr"));
+                  w.writeEmptyElement(W, QStringLiteral("keepNext"));
+                  w.writeEmptyElement(W, QStringLiteral("keepLines"));
+                  w.writeEmptyElement(W, QStringLiteral("spacing"));
+                  w.writeAttribute(W, QStringLiteral("before"), QStringLiteral("260"));
+                  w.writeAttribute(W, QStringLiteral("after"), QStringLiteral("260"));
+                  val(w, QStringLiteral("outlineLvl"), QStringLiteral("1"));
+                  w.writeEndElement();
+                  w.writeStartElement(W, QStringLiteral("rPr"));
+                  w.writeEmptyElement(W, QStringLiteral("b"));
+                  w.writeEmptyElement(W, QStringLiteral("bCs"));
+                  val(w, QStringLiteral("sz"), QStringLiteral("32"));
+                  val(w, QStringLiteral("szCs"), QStringLiteral("32"));
+                  w.writeEndElement();
+              });
         style(QStringLiteral("character"), QStringLiteral("DefaultParagraphFont"),
               QStringLiteral("Default Paragraph Font"), true, [&]() {
                   w.writeEmptyElement(W, QStringLiteral("uiPriority"));

@@ -31,7 +31,7 @@ struct SDocRun
 struct SDocParagraph
 {
     QVector<SDocRun> vecRuns;
-    QString strStyle; // "" (Normal) or "Heading1"
+    QString strStyle; // "" (Normal), "Heading1" or "Heading2"
     QString strAlign; // "" (left), "center", "right", "both"
 
     int length() const;

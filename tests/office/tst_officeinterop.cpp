@@ -217,7 +217,7 @@ void TestOfficeInterop::documentReadAsZip()
     QCOMPARE(o.value("orient").toString(), QStringLiteral("landscape"));
     const QJsonArray b = o.value("blocks").toArray();
     QVERIFY(b.size() >= 5);
-    QCOMPARE(b[0].toObject().value("p").toObject().value("style").toString(), QStringLiteral("heading 1"));
+    QCOMPARE(b[0].toObject().value("p").toObject().value("style").toString(), QStringLiteral("heading 2"));
     QCOMPARE(b[0].toObject().value("p").toObject().value("text").toString(), QStringLiteral("测试记录"));
     QCOMPARE(b[1].toObject().value("p").toObject().value("jc").toString(), QStringLiteral("both"));
     QCOMPARE(b[2].toObject().value("p").toObject().value("jc").toString(), QStringLiteral("center"));

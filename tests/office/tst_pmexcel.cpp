@@ -77,6 +77,8 @@ private slots:
     void refusedAddresses_data();
     void refusedAddresses();
     void numberFormat();
+    void numberFormatTable_data();
+    void numberFormatTable();
     void readOnlyMode();
     void openMissing();
     void openCreatesFolders();
@@ -206,6 +208,61 @@ void TestPMExcel::numberFormat()
     QCOMPARE(x.readCell(3, 0), QVariant(QStringLiteral("0042")));
     // The file itself carries the locale-neutral codes.
     QCOMPARE(x.workBook()->style(x.workSheet()->style(2, 0)).strNumFmt, QStringLiteral("0.00_);[Red](0.00)"));
+    x.close();
+}
+
+void TestPMExcel::numberFormatTable_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("text");     // as the program names it
+    QTest::addColumn<QString>("fileCode"); // as the file stores it
+    const QString y = QStringLiteral("￥");
+    const QString q = QStringLiteral("\"￥\"");
+    QTest::newRow("general") << 0 << QStringLiteral("G/通用格式") << QStringLiteral("General");
+    QTest::newRow("number") << 1 << QStringLiteral("0.00_);[红色](0.00)")
+                            << QStringLiteral("0.00_);[Red](0.00)");
+    QTest::newRow("currency") << 2 << QStringLiteral("%1#,##0.00_);[红色](%1#,##0.00)").arg(y)
+                              << QStringLiteral("%1#,##0.00_);[Red](%1#,##0.00)").arg(q);
+    QTest::newRow("accounting")
+        << 3 << QStringLiteral("_ %1* #,##0.00_ ;_ %1* -#,##0.00_ ;_ %1* \"-\"??_ ;_ @_ ").arg(y)
+        << QStringLiteral("_ %1* #,##0.00_ ;_ %1* -#,##0.00_ ;_ %1* \"-\"??_ ;_ @_ ").arg(q);
+    QTest::newRow("date") << 4 << QStringLiteral("yyyy/m/d") << QStringLiteral("yyyy/m/d");
+    QTest::newRow("long date") << 5 << QStringLiteral("[$-F800]dddd, mmmm dd, yyyy")
+                               << QStringLiteral("[$-F800]dddd, mmmm dd, yyyy");
+    QTest::newRow("time") << 6 << QStringLiteral("[$-F400]h:mm:ss AM/PM")
+                          << QStringLiteral("[$-F400]h:mm:ss AM/PM");
+    QTest::newRow("percent") << 7 << QStringLiteral("0.00%") << QStringLiteral("0.00%");
+    QTest::newRow("fraction") << 8 << QStringLiteral("# ?/?") << QStringLiteral("# ?/?");
+    QTest::newRow("scientific") << 9 << QStringLiteral("0.00E+00") << QStringLiteral("0.00E+00");
+    QTest::newRow("text") << 10 << QStringLiteral("@") << QStringLiteral("@");
+    QTest::newRow("postcode") << 11 << QStringLiteral("000000") << QStringLiteral("000000");
+    QTest::newRow("cn lower") << 12 << QStringLiteral("[DBNum1][$-804]G/通用格式")
+                              << QStringLiteral("[DBNum1][$-804]General");
+    QTest::newRow("cn upper") << 13 << QStringLiteral("[DBNum2][$-804]G/通用格式")
+                              << QStringLiteral("[DBNum2][$-804]General");
+}
+
+// Every format of the table survives a save and a new open, and the file
+// holds a code other readers take (wide literal characters quoted).
+void TestPMExcel::numberFormatTable()
+{
+    QFETCH(int, format);
+    QFETCH(QString, text);
+    QFETCH(QString, fileCode);
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(QStringLiteral("nf.xlsx"));
+    {
+        CPMExcel x;
+        QVERIFY(x.open(strPath, 3));
+        QVERIFY(x.setCellContent(2, 1, 1234.5, CPMExcel::CellNumberFormat(format)));
+        QCOMPARE(x.cellNumberFormat(2, 1), text);
+        x.close();
+    }
+    CPMExcel x;
+    QVERIFY(x.open(strPath, 1));
+    QCOMPARE(x.readCell(QStringLiteral("B3")), QVariant(1234.5));
+    QCOMPARE(x.cellNumberFormat(2, 1), text);
+    QCOMPARE(x.workBook()->style(x.workSheet()->style(2, 1)).strNumFmt, fileCode);
     x.close();
 }
 

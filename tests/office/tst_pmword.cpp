@@ -23,6 +23,8 @@ private slots:
     void ignoredValues();
     void headingTextPicture();
     void cellOperations();
+    void textAfterTable_data();
+    void textAfterTable();
     void readModeNeverWrites();
     void selection();
     void refusedFiles_data();
@@ -168,7 +170,7 @@ void TestPMWord::headingTextPicture()
     QVERIFY(oDoc.load(strPath).ok());
     const auto vec = oDoc.paragraphs();
     QVERIFY(vec.size() >= 4);
-    QCOMPARE(vec[0].pPara->strStyle, QStringLiteral("Heading1"));
+    QCOMPARE(vec[0].pPara->strStyle, QStringLiteral("Heading2"));
     QCOMPARE(vec[0].pPara->text(), QStringLiteral("测试报告"));
     QCOMPARE(vec[1].pPara->text(), QStringLiteral("Model: X"));
     QCOMPARE(vec[1].pPara->strAlign, QStringLiteral("both"));
@@ -181,6 +183,84 @@ void TestPMWord::headingTextPicture()
     QVERIFY(p.iCx <= qint64(oDoc.textWidthPt() * 12700) + 1);
     QCOMPARE(qRound(double(p.iCx) / p.iCy), 20);
     QCOMPARE(vec[3].pPara->text(), QStringLiteral("end"));
+}
+
+void TestPMWord::textAfterTable_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::newRow("insertText") << 0;
+    QTest::newRow("insertPicture") << 1;
+    QTest::newRow("insertHeading") << 2;
+    QTest::newRow("typeText") << 3;
+    QTest::newRow("cell edit, then insertText") << 4;
+}
+
+// Filling a table's cells moves every later position: what follows the
+// table must still land after it, not in one of its cells.
+void TestPMWord::textAfterTable()
+{
+    QFETCH(int, op);
+    TempWorkDir oDir;
+    QImage oImg(8, 8, QImage::Format_RGB32);
+    oImg.fill(Qt::green);
+    QVERIFY(oImg.save(oDir.filePath(QStringLiteral("p.png"))));
+    const QString strPath = oDir.filePath(QStringLiteral("t.docx"));
+    {
+        CPMWord w;
+        QVERIFY(w.open(strPath, 3));
+        w.insertText(QStringLiteral("intro"));
+        w.insertTable({{"参数", "值"}, {"Peak power", "-3.25 dBm"}, {"Average power", "-10.5 dBm"}});
+        switch (op) {
+        case 0:
+            w.insertText(QStringLiteral("after"));
+            break;
+        case 1:
+            w.insertPicture(oDir.filePath(QStringLiteral("p.png")));
+            break;
+        case 2:
+            w.insertHeading(QStringLiteral("after"));
+            break;
+        case 3:
+            w.typeText(QStringLiteral("after"));
+            break;
+        default:
+            w.setCellText(1, 2, 2, QStringLiteral("a much longer text than the one before"));
+            w.insertText(QStringLiteral("after"));
+            break;
+        }
+        w.close();
+    }
+    COfficeDocument oDoc;
+    QVERIFY(oDoc.load(strPath).ok());
+    QCOMPARE(oDoc.tableCount(), 1);
+    const SDocTable* t = oDoc.table(0);
+    QCOMPARE(t->vecRows.size(), 3);
+    for (const auto& row : t->vecRows)
+        for (const auto& cell : row) {
+            QCOMPARE(cell.vecParas.size(), 1);
+            QVERIFY(!cell.vecParas.first().text().contains(QStringLiteral("after")));
+            for (const auto& run : cell.vecParas.first().vecRuns)
+                QVERIFY(!run.isPicture());
+        }
+    QCOMPARE(t->vecRows[2][1].vecParas.first().text(), QStringLiteral("-10.5 dBm"));
+    // The body: intro, the table, then (after the table's own paragraph
+    // mark) what followed it.
+    const auto& vecBlocks = oDoc.blocks();
+    QVERIFY(vecBlocks.size() >= 3);
+    QCOMPARE(vecBlocks[0].oPara.text(), QStringLiteral("intro"));
+    QVERIFY(vecBlocks[1].bTable);
+    int iAfter = 2;
+    while (iAfter < vecBlocks.size() - 1 && !vecBlocks[iAfter].bTable &&
+           vecBlocks[iAfter].oPara.length() == 0)
+        ++iAfter;
+    QVERIFY(!vecBlocks[iAfter].bTable);
+    const SDocParagraph& oAfter = vecBlocks[iAfter].oPara;
+    if (op == 1)
+        QVERIFY(!oAfter.vecRuns.isEmpty() && oAfter.vecRuns.first().isPicture());
+    else
+        QCOMPARE(oAfter.text(), QStringLiteral("after"));
+    if (op == 2)
+        QCOMPARE(oAfter.strStyle, QStringLiteral("Heading2"));
 }
 
 void TestPMWord::cellOperations()

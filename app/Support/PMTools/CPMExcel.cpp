@@ -46,17 +46,59 @@ QString numberFormatText(int i)
     return i >= 0 && i < s_lst.size() ? s_lst.at(i) : QString();
 }
 
+// Literal characters outside ASCII (the currency sign ￥) are quoted in the
+// file, as office programs store them; unquoted they are not a valid code for
+// every reader. A quoted run of such characters reads back unquoted.
+QString quoteWideLiterals(const QString& str, bool bQuote)
+{
+    QString strOut;
+    bool bInQuote = false, bInBracket = false;
+    for (int i = 0; i < str.size(); ++i) {
+        const QChar c = str.at(i);
+        if (!bInQuote && !bInBracket && c == QLatin1Char('\\') && i + 1 < str.size()) {
+            strOut += c;
+            strOut += str.at(++i);
+            continue;
+        }
+        if (!bInBracket && c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < str.size() && str.at(j) != QLatin1Char('"') && str.at(j).unicode() > 0x7f)
+                ++j;
+            if (!bQuote && !bInQuote && j > i + 1 && j < str.size() && str.at(j) == QLatin1Char('"')) {
+                strOut += str.mid(i + 1, j - i - 1);
+                i = j;
+                continue;
+            }
+            bInQuote = !bInQuote;
+        } else if (!bInQuote && c == QLatin1Char('[')) {
+            bInBracket = true;
+        } else if (bInBracket && c == QLatin1Char(']')) {
+            bInBracket = false;
+        } else if (bQuote && !bInQuote && !bInBracket && c.unicode() > 0x7f) {
+            int j = i;
+            while (j < str.size() && str.at(j).unicode() > 0x7f)
+                ++j;
+            strOut += QLatin1Char('"') + str.mid(i, j - i) + QLatin1Char('"');
+            i = j - 1;
+            continue;
+        }
+        strOut += c;
+    }
+    return strOut;
+}
+
 QString toFileFormat(QString str)
 {
     if (str == QLatin1String("G/通用格式"))
         return QStringLiteral("General");
     str.replace(QStringLiteral("G/通用格式"), QStringLiteral("General"));
     str.replace(QStringLiteral("[红色]"), QStringLiteral("[Red]"));
-    return str;
+    return quoteWideLiterals(str, true);
 }
 
 QString fromFileFormat(QString str)
 {
+    str = quoteWideLiterals(str, false);
     str.replace(QStringLiteral("General"), QStringLiteral("G/通用格式"));
     str.replace(QStringLiteral("[Red]"), QStringLiteral("[红色]"));
     return str;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTextCodec>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -22,6 +24,58 @@ bool isLegacyDocument(const QString& fileName)
     QFile oFile(fileName);
     // A .doc name holding an Office Open XML package is read like any .docx.
     return !(oFile.open(QIODevice::ReadOnly) && oFile.read(4) == QByteArray("PK\x03\x04", 4));
+}
+
+// A selection end held by its paragraph and offset, so that a cell edit
+// earlier in the document (which shifts every later position) leaves the
+// selection in the text it was in.
+struct SPosAnchor
+{
+    SDocParaRef oRef;
+    int iOffset = 0;
+    bool bValid = false;
+};
+
+SPosAnchor anchorOf(COfficeDocument& oDoc, int iPos)
+{
+    for (const SDocParaRef& r : oDoc.paragraphs())
+        if (iPos >= r.iStart && iPos <= r.iStart + r.pPara->length())
+            return {r, iPos - r.iStart, true};
+    return {};
+}
+
+int positionOf(COfficeDocument& oDoc, const SPosAnchor& a, int iFallback)
+{
+    if (!a.bValid)
+        return iFallback;
+    const QVector<SDocParaRef> vec = oDoc.paragraphs();
+    const SDocParaRef* pBest = nullptr;
+    for (const SDocParaRef& r : vec) {
+        if (r.iBlock != a.oRef.iBlock)
+            continue;
+        if (a.oRef.iTable < 0 ||
+            (r.iRow == a.oRef.iRow && r.iCol == a.oRef.iCol && r.iIndex <= a.oRef.iIndex)) {
+            pBest = &r;
+            if (a.oRef.iTable < 0)
+                break;
+        } else if (!pBest && r.iRow == a.oRef.iRow) {
+            pBest = &r; // the cell went (a deleted column): its row's first cell
+        }
+    }
+    if (!pBest)
+        return iFallback;
+    const bool bSame = pBest->iTable < 0 || (pBest->iCol == a.oRef.iCol && pBest->iIndex == a.oRef.iIndex);
+    return pBest->iStart + (bSame ? std::min(a.iOffset, pBest->pPara->length()) : 0);
+}
+
+// Runs a table edit and puts the selection back on its paragraphs.
+void keepSelection(COfficeDocument& oDoc, const std::function<void()>& fnEdit)
+{
+    const SPosAnchor a0 = anchorOf(oDoc, oDoc.selectionStart());
+    const SPosAnchor a1 = anchorOf(oDoc, oDoc.selectionEnd());
+    fnEdit();
+    const int iStart = positionOf(oDoc, a0, oDoc.selectionStart());
+    oDoc.setSelection(iStart, std::max(iStart, positionOf(oDoc, a1, oDoc.selectionEnd())));
 }
 
 } // namespace
@@ -259,7 +313,8 @@ void CPMWord::insertHeading(const QString& text)
     const SDocParaRef r = m_pDocument->lastParagraph();
     if (!r.pPara)
         return;
-    r.pPara->strStyle = QStringLiteral("Heading1");
+    // Style -3 is the word processor's built-in "Heading 2".
+    r.pPara->strStyle = QStringLiteral("Heading2");
     const int iEnd = m_pDocument->appendText(r, text);
     m_pDocument->setSelection(iEnd, iEnd);
     m_pDocument->insertParagraphAfter();
@@ -405,16 +460,19 @@ void CPMWord::insertTable(const QVector<QStringList>& rows)
     }
     t->strStyle = QStringLiteral("TableGrid");
     t->iAutoFit = 2;
-    for (int i = 0; i < rows.size() && i < t->vecRows.size(); ++i) {
-        auto& row = t->vecRows[i];
-        for (int j = 0; j < rows[i].size() && j < row.size(); ++j) {
-            COfficeDocument::setCellText(row[j], rows[i][j]);
-            if (i == 0)
-                for (auto& p : row[j].vecParas)
-                    for (auto& run : p.vecRuns)
-                        run.bBold = true;
+    // The selection stays on the paragraph after the table while the cells fill.
+    keepSelection(*m_pDocument, [&]() {
+        for (int i = 0; i < rows.size() && i < t->vecRows.size(); ++i) {
+            auto& row = t->vecRows[i];
+            for (int j = 0; j < rows[i].size() && j < row.size(); ++j) {
+                COfficeDocument::setCellText(row[j], rows[i][j]);
+                if (i == 0)
+                    for (auto& p : row[j].vecParas)
+                        for (auto& run : p.vecRuns)
+                            run.bBold = true;
+            }
         }
-    }
+    });
     m_pDocument->insertParagraphAfter();
 }
 
@@ -450,7 +508,7 @@ void CPMWord::setColumnWidth(int table, int column, int width)
 void CPMWord::setCellText(int row, int column, const QString& text)
 {
     if (SDocCell* c = selectionCell(row, column))
-        COfficeDocument::setCellText(*c, text);
+        keepSelection(*m_pDocument, [&]() { COfficeDocument::setCellText(*c, text); });
 }
 
 void CPMWord::setCellText(int table, int row, int column, const QString& text)
@@ -460,7 +518,8 @@ void CPMWord::setCellText(int table, int row, int column, const QString& text)
     SDocTable* t = m_pDocument->table(table - 1);
     if (!t || row < 1 || row > t->vecRows.size() || column < 1 || column > t->vecRows[row - 1].size())
         return;
-    COfficeDocument::setCellText(t->vecRows[row - 1][column - 1], text);
+    keepSelection(*m_pDocument,
+                  [&]() { COfficeDocument::setCellText(t->vecRows[row - 1][column - 1], text); });
 }
 
 void CPMWord::setCellBold(int row, int column, bool bold)
@@ -495,7 +554,7 @@ void CPMWord::insertCellPicture(int row, int column, const QString& pictureFile)
     if (!COfficeDocument::pictureFromFile(pictureFile, oPicture, strWhy, std::max(10.0, dMax - 11)))
         qWarning().noquote() << strWhy;
     else
-        c->vecParas.first().vecRuns.append(oPicture);
+        keepSelection(*m_pDocument, [&]() { c->vecParas.first().vecRuns.append(oPicture); });
 }
 
 QVariant CPMWord::cellText(int row, int column)
@@ -525,11 +584,13 @@ void CPMWord::deleteColumn(int column)
     SDocTable* t = iTable >= 0 ? m_pDocument->table(iTable) : nullptr;
     if (!t || column < 1 || column > t->columnCount())
         return;
-    for (auto& row : t->vecRows)
-        if (column <= row.size())
-            row.remove(column - 1);
-    if (column <= t->vecColWidth.size())
-        t->vecColWidth.remove(column - 1);
+    keepSelection(*m_pDocument, [&]() {
+        for (auto& row : t->vecRows)
+            if (column <= row.size())
+                row.remove(column - 1);
+        if (column <= t->vecColWidth.size())
+            t->vecColWidth.remove(column - 1);
+    });
     // A table without columns is no table.
     if (t->columnCount() == 0)
         m_pDocument->removeTable(iTable);

@@ -1,0 +1,348 @@
+#include "CTvPmAcqData.h"
+
+#include "CTvPmCore.h"
+#include "CTvPmView.h"
+#include "TvGlobalTypes.h"
+#include "TvPmStartup.h"
+#include "visa.h"
+
+#include <QDebug>
+#include <QMetaType>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <QVariant>
+
+namespace {
+
+// Channel types that take no trace, CCDF or parameter acquisition.
+bool isNoAcqChanType(int iType)
+{
+    return iType == EPCT_R301 || iType == EPCT_R317 || iType == EPCT_R335 || iType == EPCT_R303;
+}
+
+} // namespace
+
+CTvPmAcqData::CTvPmAcqData(CTvPmCore* pCore, QObject* parent)
+    : QObject(parent), m_pCore(pCore), m_pDataMutex(nullptr), m_apNoViews{nullptr, nullptr, nullptr, nullptr},
+      m_bInPass(false), m_bPassRequested(false), m_iRequestedChan(-1), m_iPassCount(0), m_iRequestCount(0)
+{
+    // The signals cross threads in both directions; their typedef names must
+    // be known to the meta-type system before the first queued call.
+    qRegisterMetaType<M_INT32>("M_INT32");
+    qRegisterMetaType<M_UINT32>("M_UINT32");
+    if (m_pCore)
+        connect(m_pCore, SIGNAL(signal_sendVisaError(M_INT32, M_UINT32)), this,
+                SLOT(slot_dealVisaError(M_INT32, M_UINT32)));
+}
+
+CTvPmAcqData::CTvPmAcqData(CTvPmCore* pCore, CSettings* /*pSettings*/, QObject* parent)
+    : CTvPmAcqData(pCore, parent)
+{
+}
+
+CTvPmAcqData::~CTvPmAcqData() = default;
+
+void CTvPmAcqData::setDataMutex(QMutex* pMutex)
+{
+    m_pDataMutex = pMutex;
+}
+
+// --- Requests and passes ---------------------------------------------------------
+
+void CTvPmAcqData::slot_dataAcquisition(M_INT32 iChan)
+{
+    ++m_iRequestCount;
+    m_iRequestedChan = iChan;
+    if (m_bPassRequested)
+        return;
+    // The pass itself is queued behind every request already waiting, so a
+    // backlog that built up during a slow pass is drained into one pass.
+    m_bPassRequested = true;
+    QMetaObject::invokeMethod(this, "slot_runRequestedPass", Qt::QueuedConnection);
+}
+
+void CTvPmAcqData::slot_runRequestedPass()
+{
+    m_bPassRequested = false;
+    acquireOnce(m_iRequestedChan);
+}
+
+void CTvPmAcqData::acquireOnce(M_INT32 iChan)
+{
+    if (!m_pCore || m_bInPass)
+        return;
+    {
+        QMutexLocker locker(m_pDataMutex);
+        m_bInPass = true;
+        m_setTimedOut.clear();
+        readViewsData();
+        readChanParams(iChan);
+        m_bInPass = false;
+    }
+    ++m_iPassCount;
+    // Instruments that timed out are examined after the data mutex is free,
+    // so the display step does not wait for a ping or a probe.
+    dealDeferredTimeouts();
+}
+
+void* CTvPmAcqData::registryPtr(int iIndex) const
+{
+    const QList<QVariant>& list = m_pCore->m_listPtrs;
+    if (iIndex < 0 || iIndex >= list.size())
+        return nullptr;
+    return list.at(iIndex).value<void*>();
+}
+
+bool CTvPmAcqData::isHostInService(int iHost) const
+{
+    return iHost >= 0 && !m_setTimedOut.contains(iHost) && m_pCore->checkPmIsConn(iHost);
+}
+
+void CTvPmAcqData::readViewsData()
+{
+    CTvPmView* const* apViews = static_cast<CTvPmView* const*>(registryPtr(EGPI_VIEWS));
+    if (!apViews)
+        apViews = m_apNoViews;
+    for (int i = 0; i < 4; ++i) {
+        CTvPmView* pView = apViews[i];
+        if (!pView)
+            continue;
+        const int iChan = pView->m_iChan;
+        const int iHost = pView->m_iHost;
+        if (!m_pCore->checkChanIsConn(iChan))
+            continue;
+        // An instrument taken out of service, or one that timed out earlier
+        // in this pass, is not asked again.
+        if (!isHostInService(iHost))
+            continue;
+        switch (pView->m_iViewType) {
+        case EPVT_POWER:
+        case EPVT_HISTORY:
+            readPowerView(pView, iHost, iChan, pView->m_iMeasIndex);
+            break;
+        case EPVT_TRACE: {
+            QReadLocker lock(&m_pCore->m_rwLock);
+            readTraceView(pView, iHost, iChan);
+            break;
+        }
+        case EPVT_CCDF: {
+            QReadLocker lock(&m_pCore->m_rwLock);
+            readCCDFView(pView, iHost, iChan);
+            break;
+        }
+        default:
+            qDebug() << "数据获取错误：窗口类型错误" << pView->m_iViewType;
+            break;
+        }
+    }
+}
+
+int CTvPmAcqData::checkOverload(int iHost)
+{
+    int iOver = 0;
+    const int iStatus = m_pCore->queryPmIsOverload(iHost, iOver);
+    emit signal_overloadAppeared(iHost, iOver);
+    return iStatus;
+}
+
+void CTvPmAcqData::readPowerView(CTvPmView* pView, int iHost, int iChan, int iMeas)
+{
+    if (checkOverload(iHost) < 0 || !isHostInService(iHost))
+        return;
+    if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
+        pView->markAcquiring(true);
+        m_pCore->acquireFetchData(iHost, iMeas);
+        return;
+    }
+    if (m_pCore->queryFlagBySingleTrigger(iChan) != 0 || !isHostInService(iHost))
+        return;
+    m_pCore->acquireFetchData(iHost, iMeas);
+    pView->markAcquiring(false);
+}
+
+void CTvPmAcqData::readTraceView(CTvPmView* pView, int iHost, int iChan)
+{
+    switch (acqMode(iHost, iChan)) {
+    case EAM_TRACE: {
+        pView->markAcquiring(true);
+        const int iStatus = m_pCore->acquireTraceData(iHost, iChan);
+        if (iStatus == M_ERROR_TRACE_INVALID)
+            emit signal_traceFailed(iChan, ETA_FAILED);
+        else if (iStatus >= 0)
+            emit signal_traceFailed(iChan, ETA_VALID);
+        break;
+    }
+    case EAM_TRACE_SINGLE:
+        if (m_pCore->queryFlagBySingleTrigger(iChan) != 0 || !isHostInService(iHost))
+            break;
+        m_pCore->acquireTraceData(iHost, iChan);
+        pView->markAcquiring(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTvPmAcqData::readCCDFView(CTvPmView* pView, int iHost, int iChan)
+{
+    if (acqMode(iHost, iChan) != EAM_CCDF)
+        return;
+    pView->markAcquiring(true);
+    m_pCore->acquireCCDFData(iHost, iChan);
+}
+
+int CTvPmAcqData::acqMode(int iHost, int iChan)
+{
+    if (isNoAcqChanType(m_pCore->getChanType(iChan)))
+        return EAM_NONE;
+    if (m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, iHost, iChan, 0) == 0)
+        return EAM_NONE;
+    switch (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0)) {
+    case 0:
+        return EAM_CCDF;
+    case 1:
+        return EAM_TRACE;
+    case 2:
+        return EAM_TRACE_SINGLE;
+    default:
+        return EAM_NONE;
+    }
+}
+
+bool CTvPmAcqData::isChanReady(int iHost, int iChan)
+{
+    if (!m_pCore->checkChanIsConn(iChan) || !isHostInService(iHost))
+        return false;
+    if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) == 2)
+        return m_pCore->queryFlagBySingleTrigger(iChan) == 0;
+    return true;
+}
+
+void CTvPmAcqData::readChanParams(int iChan)
+{
+    const int iHost = m_pCore->chan2host(iChan);
+    if (!isChanReady(iHost, iChan))
+        return;
+    {
+        QReadLocker lock(&m_pCore->m_rwLock);
+        switch (acqMode(iHost, iChan)) {
+        case EAM_CCDF:
+            if (isHostInService(iHost))
+                m_pCore->acquireParamCCDFData(iHost, iChan);
+            break;
+        case EAM_TRACE:
+        case EAM_TRACE_SINGLE:
+            // Each fetch of an instrument that stopped answering would wait
+            // out its own time-out; the first one is enough.
+            if (isHostInService(iHost))
+                m_pCore->acquireParamPowerData(iHost, iChan);
+            if (isHostInService(iHost))
+                m_pCore->acquireParamTimeData(iHost, iChan);
+            if (isHostInService(iHost))
+                m_pCore->acquireParamGateData(iHost, iChan);
+            if (isHostInService(iHost))
+                m_pCore->acquireMultiPulseIfShown(iChan);
+            break;
+        default:
+            break;
+        }
+    }
+    if (isHostInService(iHost))
+        m_pCore->acquireDebugDataIfShown(iChan);
+    // The readout of every instrument would run into the same time-out again.
+    if (m_setTimedOut.isEmpty())
+        m_pCore->fetchAllPmsPower();
+}
+
+// --- VISA failures -------------------------------------------------------------------
+
+void CTvPmAcqData::slot_dealVisaError(M_INT32 iStatus, M_UINT32 uiHandle)
+{
+    if (!m_pCore)
+        return;
+    const int iHost = m_pCore->handle2host(uiHandle);
+    if (iHost < 0)
+        return;
+    // Failures of the commands that the timeout handling itself sends are
+    // left to that handling, which decides once.
+    if (m_setHandling.contains(iHost))
+        return;
+    switch (static_cast<M_UINT32>(iStatus)) {
+    case static_cast<M_UINT32>(VI_ERROR_TMO):
+        if (m_bInPass) {
+            // Skip the instrument for the rest of the pass and examine it
+            // once the data mutex is released.
+            if (!m_setTimedOut.contains(iHost)) {
+                m_setTimedOut.insert(iHost);
+                if (!m_listTimeoutDue.contains(iHost))
+                    m_listTimeoutDue.append(iHost);
+            }
+        } else {
+            dealVisaTMOError(iHost);
+        }
+        break;
+    case static_cast<M_UINT32>(VI_ERROR_IO):
+    case static_cast<M_UINT32>(VI_ERROR_NCIC):
+    case static_cast<M_UINT32>(VI_ERROR_INV_PROT):
+    case static_cast<M_UINT32>(VI_ERROR_CONN_LOST):
+        if (m_bInPass)
+            removeHost(iHost);
+        else
+            removeHostLocked(iHost);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTvPmAcqData::dealDeferredTimeouts()
+{
+    while (!m_listTimeoutDue.isEmpty())
+        dealVisaTMOError(m_listTimeoutDue.takeFirst());
+}
+
+void CTvPmAcqData::dealVisaTMOError(int iHost)
+{
+    if (iHost < 0 || m_setHandling.contains(iHost) || !m_pCore->checkPmIsConn(iHost))
+        return;
+    m_setHandling.insert(iHost);
+    const STvPmInfo info = m_pCore->m_mapPmInfo.value(iHost);
+    bool bGone = false;
+    if (info.iRemoteWay == ERW_TCPIP) {
+        // Only a literal IP address is handed to the system ping; an empty
+        // or malformed address text counts as unreachable.
+        const QString strAddr = info.strIpAddr.trimmed();
+        if (!ping(strAddr)) {
+            qDebug() << "ping failed! " + strAddr << iHost;
+            bGone = true;
+        }
+    }
+    if (!bGone && m_pCore->queryPmSTB(iHost) < 0)
+        bGone = true;
+    if (!bGone) {
+        m_pCore->abortHost(iHost);
+        bGone = !m_pCore->probeHostIdn(iHost);
+    }
+    m_setHandling.remove(iHost);
+    if (bGone)
+        removeHostLocked(iHost);
+}
+
+void CTvPmAcqData::removeHost(int iHost)
+{
+    if (!m_pCore->checkPmIsConn(iHost))
+        return;
+    m_pCore->setPmConnState(iHost, false);
+    emit signal_sendPowermeterRemoved(iHost);
+}
+
+void CTvPmAcqData::removeHostLocked(int iHost)
+{
+    if (m_bInPass) {
+        removeHost(iHost);
+        return;
+    }
+    QMutexLocker locker(m_pDataMutex);
+    removeHost(iHost);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Acquisition worker: on a thread of its own it fetches what the open
+// measurement windows show (readouts, histories, traces, CCDF curves), the
+// parameters of the current channel, and the debug and all-instrument data
+// once those windows exist; it also decides, after a VISA failure, whether an
+// instrument is gone, and tells the main window by signal.
+
+#include "TvPmTypes.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+class CSettings;
+class CTvPmCore;
+class CTvPmView;
+class QMutex;
+
+// What a channel's trace, CCDF and parameter fetches are allowed to read.
+enum EAcqMode : qint32
+{
+    EAM_NONE = 0,        // average mode, no acquisition type, or another trigger method
+    EAM_CCDF = 1,        // normal mode, free-run trigger
+    EAM_TRACE = 3,       // normal mode, continuous trigger
+    EAM_TRACE_SINGLE = 7 // normal mode, single trigger
+};
+
+class CTvPmAcqData : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CTvPmAcqData(CTvPmCore* pCore, QObject* parent = nullptr);
+    // The main window's form; the settings container is not needed here.
+    CTvPmAcqData(CTvPmCore* pCore, CSettings* pSettings, QObject* parent);
+    ~CTvPmAcqData() override;
+
+    // The main window's data mutex, locked by every pass (may stay unset).
+    void setDataMutex(QMutex* pMutex);
+
+    // One acquisition pass at once on the calling thread (the slot defers and
+    // coalesces); the data mutex is held for the pass.
+    void acquireOnce(M_INT32 iChan);
+
+    // The acquisition mode of a channel from the stored settings.
+    int acqMode(int iHost, int iChan);
+
+    // Passes run and requests received since construction.
+    int passCount() const { return m_iPassCount; }
+    int requestCount() const { return m_iRequestCount; }
+
+signals:
+    void signal_sendPowermeterRemoved(M_INT32 iHost);
+    void signal_traceFailed(M_INT32 iChan, M_INT32 iTracAvail);
+    void signal_overloadAppeared(M_INT32 iChan, M_INT32 iOver);
+
+public slots:
+    void slot_dealVisaError(M_INT32 iStatus, M_UINT32 uiHandle);
+    // A request for one pass with the current channel. Requests that queue up
+    // while a pass is slow are merged: the next pass runs once, with the
+    // channel of the latest request.
+    void slot_dataAcquisition(M_INT32 iChan);
+
+private slots:
+    void slot_runRequestedPass();
+
+private:
+    void readViewsData();
+    void readPowerView(CTvPmView* pView, int iHost, int iChan, int iMeas);
+    void readTraceView(CTvPmView* pView, int iHost, int iChan);
+    void readCCDFView(CTvPmView* pView, int iHost, int iChan);
+    void readChanParams(int iChan);
+    bool isChanReady(int iHost, int iChan);
+    int checkOverload(int iHost);
+    void* registryPtr(int iIndex) const;
+    // A host that may be read in this pass: connected and not timed out.
+    bool isHostInService(int iHost) const;
+    void dealVisaTMOError(int iHost);
+    void removeHost(int iHost);
+    // Removal from outside a pass: the flag changes under the data mutex.
+    void removeHostLocked(int iHost);
+    void dealDeferredTimeouts();
+
+    CTvPmCore* m_pCore;
+    QMutex* m_pDataMutex;
+    CTvPmView* m_apNoViews[4];
+
+    bool m_bInPass;              // a pass runs (worker thread only)
+    bool m_bPassRequested;       // a pass is queued and not yet run
+    M_INT32 m_iRequestedChan;    // channel of the latest request
+    QSet<int> m_setTimedOut;     // hosts that timed out in the running pass
+    QList<int> m_listTimeoutDue; // their timeout handling, after the pass
+    QSet<int> m_setHandling;     // hosts whose timeout handling runs
+    int m_iPassCount;
+    int m_iRequestCount;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// Base of the four measurement windows (numeric readout, pulse trace, CCDF
+// trace, power history): binds a window to one instrument and channel, keeps
+// its title and kind, and carries the pilot-lamp state that tells the window
+// whether its data are being acquired. The acquisition worker reads the bound
+// host, channel, kind and measurement of every view in the main window's view
+// table and marks each view running or paused from its own thread.
+
+#include "TvPmTypes.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+
+class CTvPmCore;
+
+class CTvPmView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CTvPmView(CTvPmCore* pCore, QWidget* parent = nullptr);
+    ~CTvPmView() override;
+
+    // Rebuilds title, axes, markers and flags from the bound channel or host.
+    virtual void updateFromSetts() = 0;
+    // Shows m_strTitle.
+    virtual void showTitle() = 0;
+    // Takes the latest data from the driver's store and redraws (display step).
+    virtual void readData() = 0;
+    // Re-sets the translated texts after a language change.
+    virtual void retranslateTexts() = 0;
+    // The file a view replays; empty for live views.
+    virtual QString importedFile();
+
+    // Stores the device number and rebuilds the title ("设备%1 : %2").
+    void setDevice(int iDevNum);
+    // Binds the view to a channel and the instrument that holds it.
+    void setChan(M_INT32 iChan);
+    // Binds the view to an instrument and its current channel.
+    void setHost(M_INT32 iHost);
+    // Entries of the main window: trace and CCDF views bind a channel,
+    // readouts and histories an instrument and one of its measurements.
+    void assignChan(M_INT32 iChan, int iDevNum);
+    void assignHost(M_INT32 iHost, int iDevNum, M_INT32 iMeasIndex);
+    // Running (true) or paused (false); the change to paused emits
+    // signal_pausePilopLamp once. Safe to call from the acquisition thread.
+    void markAcquiring(bool bRunning);
+    // Appends a style-sheet file (Latin-1, up to the first zero byte).
+    void applyStyleFile(const QString& strPath);
+
+signals:
+    void signal_pausePilopLamp();
+
+public slots:
+    virtual void slot_pausePilopLamp() = 0;
+    virtual void slot_timerStartOrStop(bool bOn);
+
+public:
+    CTvPmCore* m_pCore;
+    int m_iHost;
+    int m_iHostType;
+    int m_iChan;
+    QString m_strChanIDN;
+    int m_iChanType;
+    QString m_strHostIDN;
+    int m_iDevNum;
+    int m_iMeasIndex;
+    int m_iTickCount;
+    QString m_strTitle;
+    bool m_bLampEnabled;
+    // Written by the acquisition thread and the GUI thread alike.
+    std::atomic<bool> m_bAcquiring;
+    bool m_bActive;
+    int m_iViewType;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Developer gallery of the framework widgets (not part of the program). Each entry
+// builds one widget; the gallery shows them, or under the offscreen platform writes
+// a PNG of each in both languages and at 100% and 200% scale.
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+struct GalleryEntry
+{
+    QString name;
+    std::function<QWidget*()> make;
+};
+
+void addFrameEntries(QList<GalleryEntry>&);
+void addControlEntries(QList<GalleryEntry>&);
+
+// Sample text in the language the gallery currently shows (0 Chinese, 1 English), for
+// texts that the program's callers would translate in their own context.
+int galleryLanguage();
+QString galleryText(const char* chinese, const char* english);

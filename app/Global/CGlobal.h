@@ -1,0 +1,106 @@
+#pragma once
+// Program-wide state shared by every window through the core object (its
+// second base), with the static value-text, screen, file and process helpers.
+
+#include "CPMExcel.h"
+#include "TvGlobalTypes.h"
+#include "TvPmReportTypes.h"
+#include "TvPmStateRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QReadWriteLock>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QScreen;
+class QTimer;
+class QWidget;
+
+class CGlobal
+{
+public:
+    CGlobal();
+    ~CGlobal();
+    CGlobal(const CGlobal&) = delete;
+    CGlobal& operator=(const CGlobal&) = delete;
+
+    // Registers the saved-state meta-types and takes the screen information.
+    void initGlobal();
+
+    // Device-table entries: 0 all, 1 rows holding an instrument, else lost rows.
+    int connectedInstrumentCount(int iKind) const;
+    // 0: the action may run; 1: it must not (no instrument connected and the
+    // unlock sequence not entered).
+    int checkActionGate(const QString& strKey);
+    // Appends error texts to an instrument's list; nothing for an empty name.
+    void appendErrorList(const QString& strDevName, const QStringList& listErrors);
+    void appendErrorText(const QString& strDevName, const QString& strError);
+    void setDevErrorList(const QString& strDevName, const QStringList& listErrors)
+    {
+        appendErrorList(strDevName, listErrors);
+    }
+    // The window pointer behind a registry entry; null while that window was
+    // never created or the entry is not registered.
+    void* registeredPointer(EGlobalPtrIdx eIdx) const;
+
+    // --- Value texts -----------------------------------------------------------
+    static QString dBmText(double dValue, int iDecimals);
+    static QString dBText(double dValue, int iDecimals);
+    static QString padText(const QString& strText, int iWidth, QChar cFill, bool bAtEnd);
+    static QString setTextDigits(const QString& strText, int iDigits, int iDecimals);
+    static QString timeTextByResolution(double dValue, int iDigits);
+    static QString freqTextByResolution(double dValue, int iDigits);
+    static QString percentTextByResolution(double dValue, int iDigits);
+    static QString wattTextByResolution(double dValue, int iDigits);
+    static QString wattText(double dValue, int iPrecision, bool bPrefixOnly);
+    static QString timeText(double dValue, int iPrecision, bool bPrefixOnly);
+    static QString freqText(double dValue, int iDecimals, bool bPrefixOnly);
+    static int measValueKind(int iDirHost, int iRelState, int iMath, int iFeedGate, int iFeedType);
+    static QString htmlColorText(const QString& strText, const QStringList& listKeys, const QString& strSize,
+                                 const QString& strColor, bool bBold);
+    static QString replaceColor(const QString& strText, const QString& strColor);
+    static QString deviceReportText(const SPmReportInfo& info);
+    static QString deviceReportTextLong(const SPmReportInfo& info);
+    static QString deviceReportText(const SDeviceReport& rep);
+
+    // --- Screens, files, processes -----------------------------------------------
+    static int getWinVersionKind();
+    static double screenScale();
+    static QString currentTimeText(int iKind);
+    static void moveWidgetOnScreen(QWidget* pWidget, QRect oRect, int iAlign);
+    // The same within the rectangle with corners (x1, y1) and (x2, y2).
+    static void moveWidgetOnScreen(QWidget* pWidget, int x1, int y1, int x2, int y2, int iAlign);
+    static int screenIndexAtCursor();
+    static QRect screenRect(int iIndex, bool bAvailable);
+    static bool openLocalFile(const QString& strPath);
+    static bool makeFileDir(const QString& strFilePath);
+    static void grabFullScreen(const QString& strFile);
+    static void grabWidgetScreen(QWidget* pWidget, const QString& strFile);
+    static void runTimedProgress(const QString& strTitle, const QString& strText, const QString& strIcon,
+                                 QWidget* parent, unsigned uiStepMs);
+
+    // --- Members (declaration order is construction order) -------------------
+    QList<QScreen*> m_listScreens;
+    int m_iCurScreen;
+    QScreen* m_pPrimaryScreen;
+    QRect m_oAvailRect;
+    QRect m_oScreenRect;
+    int m_iScale;
+    M_E_LANGUAGE m_eLanguage;
+    ERunMode m_eRunMode;
+    QMap<QString, QStringList> m_mapDevErrors;
+    QHash<int, int> m_hashDevNumToHost;
+    M_S_STATE_NOW m_sStateNow;
+    M_S_STATE_NOW& m_oStateNow; // the same record under its second name
+    QMap<QString, SPmReportInfo> m_mapReportInfos;
+    QMap<QString, SDeviceReport> m_mapDevReports;
+    QList<QVariant> m_listPtrs;
+    QReadWriteLock m_rwLock;
+    CPMExcel m_oExcel;
+    QTimer* m_pAcqTimer;
+    QString m_strActionKeys;
+};

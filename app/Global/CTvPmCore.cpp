@@ -1,0 +1,181 @@
+#include "CTvPmCore.h"
+
+#include <QStringList>
+#include <QThread>
+
+namespace {
+// VISA: the read stopped because the buffer was full.
+constexpr int kViSuccessMaxCnt = 0x3FFF0006;
+constexpr M_UINT32 kIdnReplySize = 128;
+} // namespace
+
+CTvPmCore::CTvPmCore(QObject* parent) : CTvPmUsbDrv(parent), CGlobal() {}
+
+CTvPmCore::~CTvPmCore() = default;
+
+int CTvPmCore::chan2pmindex(int iChan)
+{
+    return chan2host(iChan);
+}
+
+int CTvPmCore::getHostFirstChan(int iHost)
+{
+    return getPmFirstChan(iHost);
+}
+
+int CTvPmCore::getHostCurChan(int iHost)
+{
+    const auto it = m_mapSetts.constFind(iHost);
+    if (it == m_mapSetts.constEnd())
+        return -1;
+    const int iMeas = it->measSetts.iMeasCurrent;
+    if (iMeas < 0 || iMeas > 3)
+        return -1;
+    return getChanInDriver(iHost, it->measSetts.measItems[iMeas].iMeasFeed1Chan);
+}
+
+int CTvPmCore::chan2devNum(int iChan)
+{
+    const int iHost = chan2host(iChan);
+    if (iHost < 0)
+        return -1; // lost rows also hold -1; an unknown channel matches none
+    int iBest = -1;
+    for (auto it = m_hashDevNumToHost.cbegin(); it != m_hashDevNumToHost.cend(); ++it)
+        if (it.value() == iHost && (iBest < 0 || it.key() < iBest))
+            iBest = it.key();
+    return iBest;
+}
+
+bool CTvPmCore::findPeakChan()
+{
+    const QList<int> chans = getChanList();
+    for (int iChan : chans)
+        if (checkChanIsConn(iChan) && isTraceChanType(getChanType(iChan)))
+            return true;
+    return false;
+}
+
+bool CTvPmCore::findPeakChanBasic()
+{
+    const QList<int> chans = getChanList();
+    for (int iChan : chans) {
+        if (!checkChanIsConn(iChan))
+            continue;
+        const int iType = getChanType(iChan);
+        if (iType == 2 || iType == 4 || iType == 6 || iType == 11)
+            return true;
+    }
+    return false;
+}
+
+bool CTvPmCore::findLanHost()
+{
+    for (auto it = m_mapPmInfo.cbegin(); it != m_mapPmInfo.cend(); ++it)
+        if (checkPmIsConn(it.key()) && it->iRemoteWay == ERW_TCPIP)
+            return true;
+    return false;
+}
+
+int CTvPmCore::abortHost(int iHost)
+{
+    if (!m_mapPmInfo.contains(iHost))
+        return M_ERROR_INVALID_HOST;
+    int iStatus = 0;
+    const QList<int> chans = getChanList(iHost);
+    for (int iChan : chans)
+        if (checkChanIsConn(iChan))
+            iStatus = sendChanCmd(iChan, "ABOR%d");
+    return iStatus;
+}
+
+bool CTvPmCore::probeHostIdn(int iHost)
+{
+    if (!m_mapPmInfo.contains(iHost))
+        return false;
+    if (isSimulate())
+        return true; // the built-in instruments always answer
+    const M_UINT32 uiSession = m_mapPmInfo.value(iHost).uiHandle;
+    if (uiSession == 0)
+        return false;
+
+    QMutexLocker lock(&m_oMutex);
+    // The query with its line end only: a trailing zero byte would reach the
+    // instrument as the start of a further, malformed command.
+    static const char kQuery[] = "*IDN?\n";
+    int iStatus = sendCommand(uiSession, kQuery, sizeof(kQuery) - 1);
+    if (iStatus < 0)
+        return false;
+    QThread::usleep(WRITE_READ_PAUSE_US);
+    char reply[kIdnReplySize];
+    M_UINT32 uiCount = 0;
+    iStatus = receiveValue(uiSession, reply, kIdnReplySize, &uiCount);
+    // A longer reply is read away so that the next query gets its own answer.
+    int iStatusDrain = iStatus;
+    for (int i = 0; i < 512 && iStatusDrain == kViSuccessMaxCnt; ++i)
+        iStatusDrain = receiveValue(uiSession, reply, kIdnReplySize, &uiCount);
+    return iStatus >= 0;
+}
+
+void CTvPmCore::recordPreset(const char* const* ppCmds, int iCount)
+{
+    for (int i = 0; i < iCount; ++i) {
+        setScpiRecordState(ESRS_ARM);
+        recordScpiCmd(ppCmds[i]);
+    }
+}
+
+void CTvPmCore::recordTraceSettings()
+{
+    static const char* const kCmds[] = {"SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR INT", "INIT:CONT ON",
+                                        "TRAC:STAT ON"};
+    recordPreset(kCmds, 4);
+}
+
+void CTvPmCore::recordCCDFSettings()
+{
+    static const char* const kCmds[] = {"SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR IMM"};
+    recordPreset(kCmds, 2);
+}
+
+void CTvPmCore::writeRunningLog(long lStatus, const QString& strText)
+{
+    const QStringList parts = strText.split(QStringLiteral("@##@"), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    runninglog(static_cast<M_INT32>(lStatus), parts.value(0), parts.value(1), parts.value(2));
+}
+
+int CTvPmCore::acquireDebugDataIfShown(int iChan)
+{
+    if (registeredPointer(EGPI_DEBUG_WND) == nullptr)
+        return M_ERROR_WND_CLOSED;
+    return acquireDebugData(chan2host(iChan));
+}
+
+int CTvPmCore::acquireMultiPulseIfShown(int iChan)
+{
+    if (registeredPointer(EGPI_MULTI_PULSE_WND) == nullptr)
+        return M_ERROR_WND_CLOSED;
+    return acquireMultiPulseParam(iChan);
+}
+
+int CTvPmCore::fetchAllPmsPower()
+{
+    if (registeredPointer(EGPI_MULTI_PM_WND) == nullptr)
+        return M_ERROR_WND_CLOSED;
+    QMap<M_INT32, M_REAL64> mapPowers;
+    const QList<int> hosts = m_mapPmInfo.keys();
+    for (int iHost : hosts) {
+        if (!checkPmIsConn(iHost))
+            continue;
+        const SPowermeterSettings setts = m_mapSetts.value(iHost);
+        const SMeasureItem& meas = setts.measSetts.measItems[0];
+        char szQuery[512] = {0};
+        if (getCMD_FETCH(iHost, 0, meas.iMeasRelState, meas.iMeasMath, szQuery) != 0)
+            continue;
+        double dValue = M_NO_VALUE;
+        if (queryPmCmd(iHost, szQuery, dValue) >= 0)
+            mapPowers.insert(iHost, dValue);
+    }
+    if (!mapPowers.isEmpty())
+        emit signal_sendAllPmsPower(mapPowers);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The program's single instrument object: the driver (first base) joined with
+// the program-wide state. Every window, panel and worker reaches instruments,
+// stored settings and results and the shared state through one pointer to it.
+
+#include "CGlobal.h"
+#include "CTvPmUsbDrv.h"
+
+#include <QMap>
+
+class CTvPmCore : public CTvPmUsbDrv, public CGlobal
+{
+    Q_OBJECT
+
+public:
+    explicit CTvPmCore(QObject* parent = nullptr);
+    ~CTvPmCore() override;
+
+    // The only override: the host of a channel as the instrument table gives it.
+    int chan2pmindex(int iChan) override;
+
+    // Lowest channel id of the host, -1 when it has none.
+    int getHostFirstChan(int iHost);
+    // The channel behind input 1 of the host's current measurement; -1 for a
+    // host without settings record or an absent channel.
+    int getHostCurChan(int iHost);
+    // Device number (navigation row) of the channel's instrument; -1 when none.
+    int chan2devNum(int iChan);
+
+    bool findPeakChan();      // a connected channel is trace-capable
+    bool findPeakChanBasic(); // a connected channel is CCDF-capable
+    bool findLanHost();       // a connected instrument is reached over TCPIP
+    bool findHostType2() { return findLanHost(); }
+
+    // "ABOR%d" to every connected channel of the host; the last status, 0 when
+    // none was sent, M_ERROR_INVALID_HOST for a host not in the table.
+    int abortHost(int iHost);
+    // Raw identification query on the host's session under the driver's mutex;
+    // true when write and read succeed. No error signal on this path.
+    bool probeHostIdn(int iHost);
+
+    // Record (without sending) the SCPI preset of a new trace / CCDF window.
+    void recordTraceSettings();
+    void recordCCDFSettings();
+
+    // One running-log line from a text of up to three fields joined by "@##@".
+    void writeRunningLog(long lStatus, const QString& strText);
+
+    // Acquisitions that run only once their window has been created;
+    // M_ERROR_WND_CLOSED before that.
+    int acquireDebugDataIfShown(int iChan);
+    int acquireMultiPulseIfShown(int iChan);
+    int fetchAllPmsPower();
+
+signals:
+    // Host id -> latest reading of the instrument's first measurement.
+    void signal_sendAllPmsPower(QMap<M_INT32, M_REAL64> mapPowers);
+
+private:
+    void recordPreset(const char* const* ppCmds, int iCount);
+};

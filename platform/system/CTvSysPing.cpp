@@ -1,0 +1,47 @@
+#include "CTvSysPing.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QProcess>
+
+CTvSysPing::CTvSysPing(const QString& strProgram) : m_strProgram(strProgram) {}
+
+QStringList CTvSysPing::arguments(const QString& strAddress, int iCount, int iWaitSec)
+{
+    if (!TvSys::isIpAddress(strAddress))
+        return {};
+    const QString strAddr = strAddress.trimmed();
+    QStringList args{QStringLiteral("-n"), QStringLiteral("-c"), QString::number(qBound(1, iCount, 10)),
+                     QStringLiteral("-W"), QString::number(qBound(1, iWaitSec, 30))};
+    if (QHostAddress(strAddr).protocol() == QAbstractSocket::IPv6Protocol)
+        args.prepend(QStringLiteral("-6"));
+    args << strAddr;
+    return args;
+}
+
+bool CTvSysPing::ping(const QString& strAddress, int iCount, int iWaitSec)
+{
+    const QStringList args = arguments(strAddress, iCount, iWaitSec);
+    if (args.isEmpty()) {
+        qDebug() << "ping refused: not an IP address:" << strAddress;
+        return false;
+    }
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(m_strProgram, args, QIODevice::ReadOnly);
+    if (!proc.waitForStarted(5000)) {
+        qDebug() << "ping could not be started:" << proc.errorString();
+        return false;
+    }
+    // Each request waits at most iWaitSec; allow the whole run plus a margin.
+    const int iLimitMs = (qBound(1, iCount, 10) * (qBound(1, iWaitSec, 30) + 1) + 5) * 1000;
+    if (!proc.waitForFinished(iLimitMs)) {
+        proc.kill();
+        proc.waitForFinished(1000);
+        qDebug() << "ping" << strAddress << "did not finish";
+        return false;
+    }
+    const QString strOut = QString::fromLocal8Bit(proc.readAll());
+    qDebug().noquote() << "ping" << strAddress << "exit" << proc.exitCode() << ":" << strOut.trimmed();
+    return proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+}

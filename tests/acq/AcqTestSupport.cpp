@@ -1,0 +1,133 @@
+#include "AcqTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+CAcqSimBench::CAcqSimBench() = default;
+
+CAcqSimBench::~CAcqSimBench()
+{
+    stopWorker();
+    for (int i = 0; i < 4; ++i)
+        removeView(i);
+    m_pCore.reset();
+    m_oSim.stop();
+}
+
+bool CAcqSimBench::start(const QByteArray& baScenario, bool bDeterministic)
+{
+    QString strErr;
+    if (baScenario.isEmpty())
+        m_oSim.loadDefaultScenario();
+    else if (!m_oSim.loadScenarioJson(baScenario, &strErr)) {
+        qWarning() << strErr;
+        return false;
+    }
+    m_oSim.setAnyFreePorts(true);
+    m_oSim.setDeterministic(bDeterministic);
+    if (!m_oSim.start(&strErr)) {
+        qWarning() << strErr;
+        return false;
+    }
+    const QString strConf = m_oDir.filePath("visa.ini");
+    qputenv("VANTREL_VISA_CONF", strConf.toLocal8Bit());
+    if (!m_oSim.writeVisaConf(strConf, &strErr, true)) {
+        qWarning() << strErr;
+        return false;
+    }
+    m_pCore.reset(new CTvPmCore(nullptr));
+    if (m_pCore->findAllInstr("TCPIP[0-9]*::?*INSTR") < 0)
+        return false;
+    for (const int iHost : m_pCore->m_mapPmInfo.keys())
+        m_pCore->setPmConnState(iHost, true);
+    // The main window's four registry entries, in their order.
+    m_pCore->m_listPtrs.clear();
+    m_pCore->m_listPtrs << QVariant::fromValue<void*>(static_cast<void*>(m_apViews))
+                        << QVariant::fromValue<void*>(static_cast<void*>(&m_pDebugWnd))
+                        << QVariant::fromValue<void*>(static_cast<void*>(&m_pMultiPulseWnd))
+                        << QVariant::fromValue<void*>(static_cast<void*>(&m_pMultiPmWnd));
+    m_oSim.clearCommandLog();
+    return true;
+}
+
+void CAcqSimBench::startWorker()
+{
+    m_pWorker = new CTvPmAcqData(m_pCore.get(), nullptr);
+    m_pWorker->setDataMutex(&m_oDataMutex);
+    m_pWorker->moveToThread(&m_oThread);
+    connect(&m_oThread, &QThread::finished, m_pWorker, &QObject::deleteLater);
+    connect(this, SIGNAL(signal_acquireData(M_INT32)), m_pWorker, SLOT(slot_dataAcquisition(M_INT32)));
+    connect(m_pWorker, &CTvPmAcqData::signal_sendPowermeterRemoved, &m_oRec, &CAcqRecorder::slot_removed);
+    connect(m_pWorker, &CTvPmAcqData::signal_traceFailed, &m_oRec, &CAcqRecorder::slot_trace);
+    connect(m_pWorker, &CTvPmAcqData::signal_overloadAppeared, &m_oRec, &CAcqRecorder::slot_overload);
+    m_oThread.start(QThread::InheritPriority);
+}
+
+void CAcqSimBench::stopWorker()
+{
+    if (!m_pWorker)
+        return;
+    m_oThread.quit();
+    m_oThread.wait();
+    m_pWorker = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void CAcqSimBench::syncWorker()
+{
+    QMetaObject::invokeMethod(
+        m_pWorker, [] {}, Qt::BlockingQueuedConnection);
+}
+
+void CAcqSimBench::deliverSignals()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void CAcqSimBench::pass(int iChan)
+{
+    emit signal_acquireData(iChan);
+    // The request queues the pass behind itself: two rounds reach its end.
+    syncWorker();
+    syncWorker();
+    deliverSignals();
+}
+
+void CAcqSimBench::setChanModes(int iChan, int iMode, int iMeth)
+{
+    const int iHost = m_pCore->chan2host(iChan);
+    m_pCore->setSettsValue(ESI_CHAN_DET_MODE, iMode, iHost, iChan, 0);
+    m_pCore->setSettsValue(ESI_TRIG_METHOD, iMeth, iHost, iChan, 0);
+}
+
+CAcqTestView* CAcqSimBench::addView(int iSlot, int iViewType, int iHostOrChan, int iMeas)
+{
+    auto* pView = new CAcqTestView(m_pCore.get(), iViewType);
+    if (iViewType == 1 || iViewType == 2)
+        pView->assignChan(iHostOrChan, iSlot);
+    else
+        pView->assignHost(iHostOrChan, iSlot, iMeas);
+    QMutexLocker lock(&m_oDataMutex);
+    delete m_apViews[iSlot];
+    m_apViews[iSlot] = pView;
+    return pView;
+}
+
+void CAcqSimBench::removeView(int iSlot)
+{
+    // As the main window: the table changes only under the data mutex.
+    QMutexLocker lock(&m_oDataMutex);
+    delete m_apViews[iSlot];
+    m_apViews[iSlot] = nullptr;
+}
+
+int CAcqSimBench::hostOf(const QString& strName) const
+{
+    const SPmSimEndpoint ep = m_oSim.endpoint(strName);
+    for (auto it = m_pCore->m_mapPmInfo.constBegin(); it != m_pCore->m_mapPmInfo.constEnd(); ++it) {
+        if (it.value().strIpAddr == ep.strAddress)
+            return it.key();
+    }
+    return -1;
+}
