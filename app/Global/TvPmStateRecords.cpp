@@ -36,12 +36,12 @@ QDataStream& operator>>(QDataStream& in, M_S_SUB_WND_ATTR& attr)
     in >> tmp.bUsed >> tmp.strDevName >> tmp.iViewType >> tmp.iMeasIndex >> tmp.strFilePath;
     if (!streamOk(in))
         return in;
-    // The program only ever writes these ranges; anything else is damage.
-    if (tmp.iViewType < EPVT_POWER || tmp.iViewType > EPVT_HISTORY || tmp.iMeasIndex < -1 ||
-        tmp.iMeasIndex > 3) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return in;
-    }
+    // A damaged window record must not cost the records stored after it, so
+    // the stream stays good: an unknown view type is kept (recall skips such a
+    // window), and a measurement index outside 0-3, which would index arrays,
+    // is read as "no measurement".
+    if (tmp.iMeasIndex < -1 || tmp.iMeasIndex > 3)
+        tmp.iMeasIndex = -1;
     attr = tmp;
     return in;
 }

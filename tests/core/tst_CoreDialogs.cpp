@@ -74,6 +74,8 @@ private slots:
     void init();
     void cleanup();
     void aboutBuiltIn();
+    void aboutLabelLayout_data();
+    void aboutLabelLayout();
     void aboutLanguageSwitchRestoresSizes();
     void aboutPanelTitle();
     void aboutResellerTitle();
@@ -133,6 +135,44 @@ void TstCoreDialogs::aboutBuiltIn()
     QCOMPARE(about->findChild<QLabel*>("m_pQLblDesc")->text(), QString("desc"));
     QVERIFY(about->testAttribute(Qt::WA_DeleteOnClose));
     delete about;
+}
+
+void TstCoreDialogs::aboutLabelLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("leftCentred");
+    QTest::newRow("title") << "m_pQLblName" << QRect(200, 0, 440, 50) << 75 << "white" << false;
+    QTest::newRow("description") << "m_pQLblDesc" << QRect(30, 80, 320, 200) << 50 << "black" << true;
+    QTest::newRow("version") << "m_pQLblVersion" << QRect(30, 360, 220, 50) << 50 << "black" << true;
+    QTest::newRow("rights") << "m_pQLblRights" << QRect(30, 330, 220, 150) << 50 << "black" << true;
+    QTest::newRow("contact") << "m_pQLblContact" << QRect(250, 330, 220, 150) << 50 << "black" << true;
+}
+
+void TstCoreDialogs::aboutLabelLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(int, weight);
+    QFETCH(QString, colour);
+    QFETCH(bool, leftCentred);
+    CTvPmCore core;
+    CTvPmAbout about(&core);
+    auto* pic = about.findChild<QLabel*>("m_pQLblPicture");
+    auto* lbl = about.findChild<QLabel*>(name);
+    QVERIFY(pic != nullptr && lbl != nullptr);
+    QCOMPARE(lbl->parentWidget(), pic); // laid over the picture
+    QCOMPARE(lbl->geometry(), geometry);
+    QCOMPARE(lbl->font().weight(), weight);
+    QCOMPARE(lbl->styleSheet(), QString("QLabel{ background: transparent; color: %1;}").arg(colour));
+    if (leftCentred)
+        QCOMPARE(lbl->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    if (name == QLatin1String("m_pQLblRights"))
+        QVERIFY(lbl->text().startsWith('\n') && lbl->text().count('\n') == 2);
+    if (name == QLatin1String("m_pQLblContact"))
+        QCOMPARE(lbl->text().count('\n'), 2);
 }
 
 void TstCoreDialogs::aboutLanguageSwitchRestoresSizes()

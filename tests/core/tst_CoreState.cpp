@@ -289,6 +289,8 @@ private slots:
     void truncatedStateLeavesTargetUnchanged();
     void corruptFieldsRefused_data();
     void corruptFieldsRefused();
+    void damagedWindowFieldsKeepLaterRecords_data();
+    void damagedWindowFieldsKeepLaterRecords();
     void corruptIndicesInSettingsRefused_data();
     void corruptIndicesInSettingsRefused();
     void repeatedKeysAreKept();
@@ -436,8 +438,6 @@ void TstCoreState::corruptFieldsRefused_data()
     QTest::addColumn<int>("offset"); // byte to overwrite
     QTest::addColumn<QByteArray>("bytes");
     // Slot 0: bool(1) + string(4 + 18) = 23, then the view type.
-    QTest::newRow("view type 9") << 23 << QByteArray::fromHex("00000009");
-    QTest::newRow("measurement index 4") << 27 << QByteArray::fromHex("00000004");
     QTest::newRow("string length beyond the data") << 1 << QByteArray::fromHex("7ffffff0");
     QTest::newRow("entry count beyond the data") << -1 << QByteArray::fromHex("00001000");
 }
@@ -464,6 +464,43 @@ void TstCoreState::corruptFieldsRefused()
     in >> target;
     QVERIFY(in.status() != QDataStream::Ok);
     QCOMPARE(toBytes(target), toBytes(M_S_STATE_NOW()));
+}
+
+void TstCoreState::damagedWindowFieldsKeepLaterRecords_data()
+{
+    QTest::addColumn<int>("offset"); // byte to overwrite in slot 0
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("viewType");
+    QTest::addColumn<int>("measIndex");
+    // Slot 0: bool(1) + string(4 + 18) = 23, then the view type and the index.
+    QTest::newRow("view type 9 kept") << 23 << QByteArray::fromHex("00000009") << 9
+                                      << filledState().subWnd[0].iMeasIndex;
+    QTest::newRow("measurement index 4") << 27 << QByteArray::fromHex("00000004")
+                                         << filledState().subWnd[0].iViewType << -1;
+    QTest::newRow("measurement index -7") << 27 << QByteArray::fromHex("fffffff9")
+                                          << filledState().subWnd[0].iViewType << -1;
+}
+
+void TstCoreState::damagedWindowFieldsKeepLaterRecords()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, viewType);
+    QFETCH(int, measIndex);
+    const M_S_STATE_NOW st = filledState();
+    QByteArray ba = toBytes(st);
+    ba.replace(offset, bytes.size(), bytes);
+    // Two states back to back, as in the state file: the second must survive.
+    ba += toBytes(st);
+    QDataStream in(&ba, QIODevice::ReadOnly);
+    M_S_STATE_NOW first;
+    M_S_STATE_NOW second;
+    in >> first >> second;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(first.subWnd[0].iViewType, viewType);
+    QCOMPARE(first.subWnd[0].iMeasIndex, measIndex);
+    QCOMPARE(first.mapPmStates.size(), st.mapPmStates.size());
+    QCOMPARE(toBytes(second), toBytes(st));
 }
 
 void TstCoreState::corruptIndicesInSettingsRefused_data()
