@@ -97,7 +97,9 @@ void* CGlobal::registeredPointer(EGlobalPtrIdx eIdx) const
     if (eIdx < 0 || eIdx >= m_listPtrs.size())
         return nullptr;
     void* pAddr = m_listPtrs.at(eIdx).value<void*>();
-    if (pAddr == nullptr)
-        return nullptr;
+    // Entry 0 holds the view table itself; the others hold the address of a
+    // window pointer.
+    if (pAddr == nullptr || eIdx == EGPI_VIEWS)
+        return pAddr;
     return *static_cast<void**>(pAddr);
 }

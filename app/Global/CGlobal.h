@@ -43,8 +43,9 @@ public:
     {
         appendErrorList(strDevName, listErrors);
     }
-    // The window pointer behind a registry entry; null while that window was
-    // never created or the entry is not registered.
+    // The window pointer behind a registry entry (for EGPI_VIEWS the address of
+    // the view table); null while that window was never created or the entry
+    // is not registered.
     void* registeredPointer(EGlobalPtrIdx eIdx) const;
 
     // --- Value texts -----------------------------------------------------------

@@ -88,9 +88,12 @@ private slots:
     void fetchesWaitForWriteLock();
     void garbageRepliesKeepInstrument();
     void closedConnectionRemovesOnce();
+    void corruptBlocks_data();
+    void corruptBlocks();
     void timeoutHandling_data();
     void timeoutHandling();
     void timeoutRecoveredInstrumentStays();
+    void timeoutUnreadableStatusByteRemoves();
     void timeoutDuringTimeoutHandlingDoesNotNest();
     void visaErrorsBetweenPasses_data();
     void visaErrorsBetweenPasses();
@@ -298,16 +301,22 @@ void TestAcqWorker::currentChanParams_data()
     QTest::addColumn<bool>("pulseWnd");
     QTest::addColumn<bool>("debugWnd");
     QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("graphView"); // -1: none; else a graph of that kind on the channel
 
     const QStringList trace{"FETC1:ARR:AME:POW?", "FETC1:ARR:AME:TIME?", "DIAG:SETT? 2000"};
-    QTest::newRow("ccdf mode") << 1 << 0 << false << false << QStringList{"FETC1:ARR:AME:STAT?"};
-    QTest::newRow("trace mode") << 1 << 1 << false << false << trace;
+    QTest::newRow("ccdf mode") << 1 << 0 << false << false << QStringList{"FETC1:ARR:AME:STAT?"} << -1;
+    QTest::newRow("trace mode") << 1 << 1 << false << false << trace << -1;
     QTest::newRow("trace mode, multi-pulse window")
-        << 1 << 1 << true << false << trace + QStringList{"DIAG:SETT? 3001"};
-    QTest::newRow("average mode") << 0 << 1 << true << false << QStringList();
-    QTest::newRow("single, ready") << 1 << 2 << false << false << QStringList{kSingleQuery} + trace;
+        << 1 << 1 << true << false << trace + QStringList{"DIAG:SETT? 3001"} << -1;
+    QTest::newRow("average mode") << 0 << 1 << true << false << QStringList() << -1;
+    QTest::newRow("single, ready") << 1 << 2 << false << false << QStringList{kSingleQuery} + trace << -1;
     // Debug data: the temperature first, then the instrument's diagnostic groups.
-    QTest::newRow("debug window") << 0 << 1 << false << true << QStringList{"DIAG:SENS:TEMP?"};
+    QTest::newRow("debug window") << 0 << 1 << false << true << QStringList{"DIAG:SENS:TEMP?"} << -1;
+    // The CCDF view of a channel in continuous trigger fetches nothing, while
+    // the channel, as current channel, gets its pulse parameters.
+    QTest::newRow("trace mode, ccdf view") << 1 << 1 << false << false << trace << int(EPVT_CCDF);
+    QTest::newRow("ccdf mode, trace view")
+        << 1 << 0 << false << false << QStringList{"FETC1:ARR:AME:STAT?"} << int(EPVT_TRACE);
 }
 
 void TestAcqWorker::currentChanParams()
@@ -317,9 +326,12 @@ void TestAcqWorker::currentChanParams()
     QFETCH(bool, pulseWnd);
     QFETCH(bool, debugWnd);
     QFETCH(QStringList, commands);
+    QFETCH(int, graphView);
 
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
+    if (graphView >= 0)
+        b.addView(2, graphView, 0);
     QWidget oWnd;
     if (pulseWnd)
         b.m_pMultiPulseWnd = &oWnd;
@@ -592,6 +604,50 @@ void TestAcqWorker::closedConnectionRemovesOnce()
     QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
 }
 
+void TestAcqWorker::corruptBlocks_data()
+{
+    QTest::addColumn<int>("viewType");
+    QTest::addColumn<int>("fault");
+    QTest::newRow("trace, truncated header") << int(EPVT_TRACE) << int(EPSBF_TRUNCATED);
+    QTest::newRow("trace, oversized length") << int(EPVT_TRACE) << int(EPSBF_OVERSIZED);
+    QTest::newRow("ccdf, truncated header") << int(EPVT_CCDF) << int(EPSBF_TRUNCATED);
+    QTest::newRow("ccdf, oversized length") << int(EPVT_CCDF) << int(EPSBF_OVERSIZED);
+}
+
+void TestAcqWorker::corruptBlocks()
+{
+    QFETCH(int, viewType);
+    QFETCH(int, fault);
+    CAcqSimBench& b = *m_pBench;
+    QVERIFY(b.start());
+    b.setChanModes(0, 1, viewType == EPVT_TRACE ? 1 : 0);
+    b.addView(0, viewType, 0);
+    b.addView(1, EPVT_POWER, b.hostOf("avg1"), 0);
+    SPmSimMisbehaviour mis;
+    mis.iBlockFault = fault;
+    QVERIFY(b.m_oSim.setMisbehaviour("peak1", mis));
+    b.startWorker();
+    b.pass(-1);
+    // A block that does not decode is no valid trace, stores nothing and
+    // costs the instrument nothing.
+    QVERIFY(b.m_oRec.m_listTraces.isEmpty());
+    QVERIFY(!b.m_pCore->isTraceDataValid(0));
+    QVERIFY(!b.m_pCore->isCCDFDataValid(0));
+    QVERIFY(b.m_oRec.m_listRemoved.isEmpty());
+    QVERIFY(b.m_oSim.commands("avg1").contains("FETC1?"));
+
+    // Once the blocks are sound again the next pass fills the store.
+    b.m_oSim.clearMisbehaviour("peak1");
+    b.pass(-1);
+    QVERIFY(b.m_oRec.m_listRemoved.isEmpty());
+    if (viewType == EPVT_TRACE) {
+        QCOMPARE(b.m_oRec.m_listTraces, (QList<QPair<int, int>>{{0, ETA_VALID}}));
+        QVERIFY(b.m_pCore->isTraceDataValid(0));
+    } else {
+        QVERIFY(b.m_pCore->isCCDFDataValid(0));
+    }
+}
+
 void TestAcqWorker::timeoutHandling_data()
 {
     QTest::addColumn<bool>("pingAnswers");
@@ -655,6 +711,26 @@ void TestAcqWorker::timeoutRecoveredInstrumentStays()
     b.m_oSim.clearCommandLog();
     b.pass(-1);
     QCOMPARE(b.m_oSim.commands("avg1"), (QStringList{kOverloadQuery, "FETC1?"}));
+}
+
+void TestAcqWorker::timeoutUnreadableStatusByteRemoves()
+{
+    CAcqSimBench& b = *m_pBench;
+    QVERIFY(b.start());
+    const int iAvg = b.hostOf("avg1");
+    // The address answers the ping, but the session no longer serves the
+    // status byte: the instrument is gone without abort or probe.
+    const M_UINT32 uiDead = 0x7FFFFF01u;
+    b.m_pCore->m_mapPmInfo[iAvg].uiHandle = uiDead;
+    b.startWorker();
+    emit b.m_pCore->signal_sendVisaError(VI_ERROR_TMO, uiDead);
+    b.syncWorker();
+    b.deliverSignals();
+    QCOMPARE(m_oPing.addresses(), QStringList{"127.0.0.3"});
+    QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
+    QVERIFY(!b.m_pCore->checkPmIsConn(iAvg));
+    QCOMPARE(b.m_oSim.commands("avg1"), QStringList());
+    QVERIFY(b.m_pCore->checkPmIsConn(0));
 }
 
 void TestAcqWorker::timeoutDuringTimeoutHandlingDoesNotNest()

@@ -241,6 +241,7 @@ void TstCoreGlobal::pointerRegistry()
     pDebug = &window;
     QCOMPARE(g.registeredPointer(EGPI_DEBUG_WND), static_cast<void*>(&window));
     QVERIFY(g.registeredPointer(EGPI_MULTI_PM_WND) == nullptr);
+    QCOMPARE(g.registeredPointer(EGPI_VIEWS), static_cast<void*>(views)); // the table, not its first view
 }
 
 void TstCoreGlobal::sensorTable_data()

@@ -122,7 +122,7 @@ void TestOfficeInterop::workbookReadByOpenpyxl()
     QCOMPARE(c.value("F1").toObject().value("vert").toString(), QStringLiteral("center"));
     QVERIFY(c.value("F1").toObject().value("wrap").toBool());
     QCOMPARE(s.value("merges").toArray().toVariantList(), QVariantList{QStringLiteral("F1:G2")});
-    QCOMPARE(s.value("widths").toObject().value("B").toDouble(), 18.0);
+    QCOMPARE(s.value("widths").toObject().value("B").toDouble(), 18.7109375); // 18 characters and padding
     QCOMPARE(s.value("heights").toObject().value("1").toDouble(), 24.0);
     QCOMPARE(o.value("cells")
                  .toObject()

@@ -87,6 +87,8 @@ private slots:
     void cellNames();
     void workbookRoundTrip();
     void styleSharing();
+    void mainTypeFollowsSuffix_data();
+    void mainTypeFollowsSuffix();
     void csvRoundTrip();
     void csvRead_data();
     void csvRead();
@@ -97,6 +99,9 @@ private slots:
     void boundedPart();
     void failedSaveKeepsTarget();
     void documentRoundTrip();
+    void documentMainTypeFollowsSuffix_data();
+    void documentMainTypeFollowsSuffix();
+    void documentMacrosAreUnkept();
     void documentSelection();
     void badDocuments_data();
     void badDocuments();
@@ -237,6 +242,42 @@ void TestOfficeLayer::styleSharing()
     b.oFillColor = Qt::red;
     QVERIFY(oBook.internStyle(b) != i);
     QCOMPARE(oBook.styleCount(), 3);
+}
+
+void TestOfficeLayer::mainTypeFollowsSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("xlsx") << "a.xlsx"
+                          << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+    QTest::newRow("XLSX") << "b.XLSX"
+                          << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+    QTest::newRow("xlsm") << "c.xlsm"
+                          << "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+    QTest::newRow("xltx") << "d.xltx"
+                          << "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+}
+
+// A package whose workbook type does not match its suffix is refused by office programs.
+void TestOfficeLayer::mainTypeFollowsSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(name);
+    COfficeWorkbook oBook;
+    QVERIFY(oBook.sheet(0)->setValue(0, 0, 1.0));
+    QVERIFY(oBook.save(strPath).ok());
+    COfficeZipReader oZip;
+    QVERIFY(oZip.open(strPath).ok());
+    QByteArray oTypes;
+    QVERIFY(oZip.readPart(QStringLiteral("[Content_Types].xml"), oTypes, 1 << 20));
+    QVERIFY2(
+        oTypes.contains(QByteArray("PartName=\"/xl/workbook.xml\" ContentType=\"") + type.toLatin1() + '"'),
+        oTypes.constData());
+    COfficeWorkbook oBack;
+    QVERIFY(oBack.load(strPath).ok());
+    QCOMPARE(oBack.sheet(0)->value(0, 0), QVariant(1.0));
 }
 
 void TestOfficeLayer::csvRoundTrip()
@@ -530,6 +571,62 @@ void TestOfficeLayer::documentRoundTrip()
     QCOMPARE(b->vecRows[1][2].vecParas[1].text(), QStringLiteral("second"));
     // The document still ends in a paragraph after its table.
     QVERIFY(!oBack.blocks().last().bTable);
+}
+
+void TestOfficeLayer::documentMainTypeFollowsSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("docx")
+        << "a.docx"
+        << "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+    QTest::newRow("docm") << "b.docm"
+                          << "application/vnd.ms-word.document.macroEnabled.main+xml";
+    QTest::newRow("dotx")
+        << "c.dotx"
+        << "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+}
+
+void TestOfficeLayer::documentMainTypeFollowsSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(name);
+    COfficeDocument oDoc;
+    oDoc.typeText(QStringLiteral("x"));
+    QVERIFY(oDoc.save(strPath).ok());
+    COfficeZipReader oZip;
+    QVERIFY(oZip.open(strPath).ok());
+    QByteArray oTypes;
+    QVERIFY(oZip.readPart(QStringLiteral("[Content_Types].xml"), oTypes, 1 << 20));
+    QVERIFY2(
+        oTypes.contains(QByteArray("PartName=\"/word/document.xml\" ContentType=\"") + type.toLatin1() + '"'),
+        oTypes.constData());
+}
+
+// A document's macros are a part of their own that a save would leave out.
+void TestOfficeLayer::documentMacrosAreUnkept()
+{
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(QStringLiteral("m.docm"));
+    COfficeZipWriter oZip;
+    oZip.addPart(
+        QStringLiteral("_rels/.rels"),
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"r1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>");
+    oZip.addPart(
+        QStringLiteral("word/document.xml"),
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        "<w:p><w:r><w:t>text</w:t></w:r></w:p></w:body></w:document>");
+    oZip.addPart(QStringLiteral("word/vbaProject.bin"), QByteArray(64, '\x01'));
+    QVERIFY(oZip.save(strPath).ok());
+    COfficeDocument oDoc;
+    QVERIFY(oDoc.load(strPath).ok());
+    QCOMPARE(oDoc.paragraphs().first().pPara->text(), QStringLiteral("text"));
+    QVERIFY(oDoc.m_lstUnkept.contains(QStringLiteral("macros")));
 }
 
 void TestOfficeLayer::documentSelection()

@@ -22,9 +22,9 @@ QByteArray zipBytes(const QList<QPair<QString, QByteArray>>& lstParts)
     return oZip.save(strPath).ok() ? officeFileBytes(strPath) : QByteArray();
 }
 
-// A one-sheet workbook (A1 = 5) with a chart part or a conditional format,
-// neither of which the model keeps.
-QByteArray workbookWith(bool bChart, bool bConditional)
+// A one-sheet workbook (A1 = 5) with a chart part, a conditional format or a
+// formula shared down A2:A3, none of which the model keeps.
+QByteArray workbookWith(bool bChart, bool bConditional, bool bSharedFormula = false)
 {
     const QByteArray oRels =
         "<?xml version=\"1.0\"?><Relationships "
@@ -44,8 +44,12 @@ QByteArray workbookWith(bool bChart, bool bConditional)
     const QByteArray oSheet =
         QByteArray(
             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-            "<row r=\"1\"><c r=\"A1\"><v>5</v></c></row></sheetData>") +
-        (bConditional ? "<conditionalFormatting sqref=\"A1\"/>" : "") + "</worksheet>";
+            "<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>") +
+        (bSharedFormula
+             ? "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" ref=\"A2:A3\" si=\"0\">A1+1</f><v>6</v></c></row>"
+               "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>7</v></c></row>"
+             : "") +
+        "</sheetData>" + (bConditional ? "<conditionalFormatting sqref=\"A1\"/>" : "") + "</worksheet>";
     QList<QPair<QString, QByteArray>> lst{{QStringLiteral("_rels/.rels"), oRels},
                                           {QStringLiteral("xl/workbook.xml"), oBook},
                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), oBookRels},
@@ -375,6 +379,8 @@ void TestPMExcel::legacyAndBrokenFiles_data()
                      {QStringLiteral("xl/_rels/workbook.xml.rels"), oBookRels},
                      {QStringLiteral("xl/s.xml"), oSheet}})
         << 3 << "文件已损坏或不是有效的工作簿";
+    QTest::newRow("shared formula that a rewrite would flatten")
+        << "shared.xlsx" << workbookWith(false, false, true) << 3 << "无法保留";
     QTest::newRow("chart that a rewrite would drop")
         << "chart.xlsx" << workbookWith(true, false) << 3 << "无法保留";
     QTest::newRow("conditional format that a rewrite would drop")
@@ -510,7 +516,8 @@ void TestPMExcel::formats()
     QVERIFY(s->merges().contains(SOfficeRange{0, 0, 1, 2}));
     QCOMPARE(b.style(s->style(6, 2)).strVAlign, QStringLiteral("center"));
     QVERIFY(b.style(s->style(6, 2)).bWrap);
-    QCOMPARE(s->columnWidth(1), 20.0);
+    // 20 characters of the default font, padding included as the file counts it.
+    QCOMPARE(s->columnWidth(1), 20.7109375);
     QCOMPARE(s->rowHeight(0), 30.0);
     QCOMPARE(s->rowHeight(2), -1.0);
 }

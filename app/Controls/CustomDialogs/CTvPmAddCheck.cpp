@@ -38,22 +38,8 @@ CTvPmAddCheck::CTvPmAddCheck(CTvPmCore* pCore, int iKind, QWidget* parent)
 bool CTvPmAddCheck::isChanTypeOffered(int iKind, int iChanType)
 {
     switch (iKind) {
-    case 0:
-        switch (iChanType) {
-        case EPCT_R312:
-        case EPCT_R314:
-        case EPCT_R316:
-        case EPCT_R326:
-        case EPCT_R305:
-            return true;
-        case EPCT_R315:
-        case EPCT_R304:
-        case EPCT_R325:
-        case EPCT_R333:
-            return g_bAuthority;
-        default:
-            return false;
-        }
+    case 0: // trace windows: the driver's trace-capable types
+        return CTvPmUsbDrv::isTraceChanType(iChanType);
     case 1:
         return iChanType == EPCT_R312 || iChanType == EPCT_R314 || iChanType == EPCT_R316 ||
                iChanType == EPCT_R326;

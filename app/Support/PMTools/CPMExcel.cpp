@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -673,7 +674,10 @@ bool CPMExcel::setColumnWidth(int column, int width)
     // Only the one-letter columns A to Z have a name here.
     if (column < 0 || column > 25 || width < 0 || width > 255 || !readyForCells())
         return false;
-    m_pWorkSheet->setColumnWidth(column, width);
+    // The width counts characters of the default font (7 pixels a digit at
+    // Calibri 11); the file's width adds the 5-pixel cell padding.
+    const double dFileWidth = width == 0 ? 0.0 : std::floor((width * 7.0 + 5.0) / 7.0 * 256.0) / 256.0;
+    m_pWorkSheet->setColumnWidth(column, dFileWidth);
     return true;
 }
 
