@@ -91,6 +91,11 @@ SOfficeResult CDocxReader::read(const QString& strPath)
     oRes = readRels(strDocPart, hashDoc);
     if (!oRes.ok())
         return oRes;
+    // Macros live in a part of their own, which a save would leave out.
+    for (const QString& strName : oZip.partNames())
+        if (strName.compare(QLatin1String("word/vbaProject.bin"), Qt::CaseInsensitive) == 0 &&
+            !m_oDoc.m_lstUnkept.contains(QStringLiteral("macros")))
+            m_oDoc.m_lstUnkept.append(QStringLiteral("macros"));
 
     // Style ids are local to a file; map them through their names.
     QHash<QString, QString> hashStyle;

@@ -4,6 +4,7 @@
 #include "COfficeZip.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QXmlStreamWriter>
 #include <functional>
@@ -494,9 +495,16 @@ SOfficeResult CDocxWriter::write(const QString& strPath) const
             w.writeAttribute(QStringLiteral("PartName"), part);
             w.writeAttribute(QStringLiteral("ContentType"), type);
         };
+        // Word processors refuse a package whose main type does not match its suffix.
+        const QString strSuffix = QFileInfo(strPath).suffix().toLower();
         over(QStringLiteral("/word/document.xml"),
-             QStringLiteral(
-                 "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"));
+             strSuffix == QLatin1String("docm")
+                 ? QStringLiteral("application/vnd.ms-word.document.macroEnabled.main+xml")
+             : strSuffix == QLatin1String("dotx")
+                 ? QStringLiteral(
+                       "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml")
+                 : QStringLiteral(
+                       "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"));
         over(QStringLiteral("/word/styles.xml"),
              QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"));
         over(QStringLiteral("/word/settings.xml"),

@@ -531,6 +531,11 @@ SOfficeResult CXlsxReader::readSheet(COfficeZipReader& oZip, const QString& strP
                     strV = oXml.readElementText();
                     bHaveV = true;
                 } else if (oXml.name() == QLatin1String("f")) {
+                    // Shared and array formulas span other cells, which hold
+                    // no text of their own: a rewrite would turn them into values.
+                    const QStringRef t = oXml.attributes().value(QLatin1String("t"));
+                    if (!t.isEmpty() && t != QLatin1String("normal"))
+                        noteUnkept(QStringLiteral("%1 formulas").arg(t.toString()));
                     strF = oXml.readElementText();
                 } else if (oXml.name() == QLatin1String("t")) {
                     strV += oXml.readElementText(QXmlStreamReader::IncludeChildElements);

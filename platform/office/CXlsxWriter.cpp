@@ -5,6 +5,7 @@
 #include "COfficeZip.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QXmlStreamWriter>
@@ -487,8 +488,16 @@ SOfficeResult CXlsxWriter::write(const QString& strPath) const
             w.writeAttribute(QStringLiteral("PartName"), part);
             w.writeAttribute(QStringLiteral("ContentType"), type);
         };
+        // Office programs refuse a package whose main type does not match its suffix.
+        const QString strSuffix = QFileInfo(strPath).suffix().toLower();
         over(QStringLiteral("/xl/workbook.xml"),
-             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+             strSuffix == QLatin1String("xlsm")
+                 ? QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml")
+             : strSuffix == QLatin1String("xltx")
+                 ? QStringLiteral(
+                       "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml")
+                 : QStringLiteral(
+                       "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
         for (int s = 0; s < nSheets; ++s)
             over(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(s + 1),
                  QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
