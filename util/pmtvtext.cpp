@@ -497,7 +497,11 @@ int M_String2BlockData(void* out, unsigned int size, const void* data, unsigned 
     std::memset(o, 0, size < 20 ? size : 20);
     char lenText[16];
     const int lenDigits = std::snprintf(lenText, sizeof lenText, "%u", length);
-    const int header = std::snprintf(reinterpret_cast<char*>(o), 16, "#%d%s", lenDigits, lenText);
+    // The header is formed aside: its terminator must not land past the data
+    // of a buffer that holds exactly header and data.
+    char headText[16];
+    const int header = std::snprintf(headText, sizeof headText, "#%d%s", lenDigits, lenText);
+    std::memcpy(o, headText, static_cast<size_t>(header));
     if (length != 0) {
         std::memcpy(o + header, data, length);
     }

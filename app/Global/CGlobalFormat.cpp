@@ -17,7 +17,7 @@ using FmtFunc = int (*)(char*, unsigned int&, double, const char*, int, int*);
 QString resolutionText(FmtFunc func, double dValue, const char* pUnit, int iDigits)
 {
     char buf[256] = {0};
-    unsigned int uiLen = sizeof(buf);
+    unsigned int uiLen = sizeof(buf) - 1; // capacity without the terminator
     if (func(buf, uiLen, dValue, pUnit, 3, nullptr) < 0)
         return QStringLiteral("--");
     const QString strText = QString::fromLatin1(buf);

@@ -79,6 +79,7 @@ void TstPmtvConvert::conversions_data()
     QTest::newRow("V2dBm 0") << &M_V2dBm << 0.0 << -999.0;
     QTest::newRow("V2dBm -1") << &M_V2dBm << -1.0 << -999.0;
     QTest::newRow("V2dBm 1") << &M_V2dBm << 1.0 << 13.010299956639813;
+    QTest::newRow("V2dBm 0.2236") << &M_V2dBm << 0.22360679774997896 << 0.0;
     QTest::newRow("dBm2dBuV 0") << &M_dBm2dBuV << 0.0 << 106.98970004336019;
     QTest::newRow("mW2dBuV 1") << &M_mW2dBuV << 1.0 << 106.98970004336019;
     QTest::newRow("mW2dBuV 0") << &M_mW2dBuV << 0.0 << -999.0;

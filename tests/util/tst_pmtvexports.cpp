@@ -5,6 +5,7 @@
 #include "pmtv.h"
 
 #include <QLibrary>
+#include <QProcess>
 #include <QtTest>
 
 #include <cstring>
@@ -121,6 +122,7 @@ private slots:
     void exported();
     void hidden_data();
     void hidden();
+    void nothingElseExported();
     void callsThroughImportTable();
     void cleanupTestCase();
 
@@ -160,6 +162,48 @@ void TstPmtvExports::hidden()
 {
     QFETCH(QByteArray, symbol);
     QVERIFY(m_lib.resolve(symbol.constData()) == nullptr);
+}
+
+void TstPmtvExports::nothingElseExported()
+{
+    // The dynamic symbol table as the loader sees it: every defined symbol
+    // must be one of the interface (the standard library's template
+    // instantiations used inside, for one, must not leak out).
+    QProcess nm;
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(PMTV_LIBRARY_FILE)});
+    if (!nm.waitForStarted()) {
+        QSKIP("nm is not available");
+    }
+    QVERIFY(nm.waitForFinished());
+    QCOMPARE(nm.exitCode(), 0);
+    QSet<QByteArray> allowed;
+    for (const char* s : kExported) {
+        allowed.insert(QByteArray(s));
+    }
+    // Symbols every linker defines in a shared object.
+    for (const char* s : {"_init", "_fini", "_edata", "_end", "__bss_start"}) {
+        allowed.insert(QByteArray(s));
+    }
+    QStringList extra;
+    int count = 0;
+    for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2) {
+            continue;
+        }
+        ++count;
+        QByteArray name = fields.last();
+        const int at = name.indexOf('@'); // a version suffix, if any
+        if (at > 0) {
+            name.truncate(at);
+        }
+        if (!allowed.contains(name)) {
+            extra << QString::fromLatin1(name);
+        }
+    }
+    QVERIFY(count >= static_cast<int>(sizeof kExported / sizeof kExported[0]));
+    QVERIFY2(extra.isEmpty(), qPrintable(extra.join(QLatin1Char(' '))));
 }
 
 void TstPmtvExports::callsThroughImportTable()

@@ -520,6 +520,9 @@ void TstPmtvText::block_data()
     QTest::newRow("1000 bytes") << 1000 << 2000u << QByteArray("#41000") << 1007 << true;
     QTest::newRow("empty") << 0 << 64u << QByteArray("#10") << 4 << true;
     QTest::newRow("size 0") << 3 << 0u << QByteArray("#13") << 6 << false;
+    // A buffer of exactly header and data, nothing more.
+    QTest::newRow("empty, buffer of the header only") << 0 << 3u << QByteArray("#10") << 3 << false;
+    QTest::newRow("5 bytes, buffer of header and data") << 5 << 8u << QByteArray("#15") << 8 << false;
 }
 
 void TstPmtvText::block()
