@@ -1,6 +1,5 @@
 #include "CTvPmUsbDrv.h"
 
-
 #include <cstring>
 
 bool g_bAuthority = false;

@@ -96,9 +96,9 @@ public:
     QStringList getScpiList() const;
 
     // Setting commands.
-    int sendChanMeasAvgOpt(int iChan, int iOption);  // 0 auto, 1 manual, 2 off
+    int sendChanMeasAvgOpt(int iChan, int iOption); // 0 auto, 1 manual, 2 off
     int sendChanMeasAvgCount(int iChan, int iCount);
-    int sendChanTrigMethod(int iChan, int iMethod);  // 0 free run, 1 continuous, 2 single
+    int sendChanTrigMethod(int iChan, int iMethod); // 0 free run, 1 continuous, 2 single
     int sendPACalcFeed(int iHost, int iMeas, int iFeed, int iChanPos, int iGate, int iFunc);
     int sendDirCalcFeed(int iHost, int iMeas, int iFeed, int iChan, int iDir, int iFunc);
     // Readout query "FETC%d[:DIR][:DIFF|:RAT][:REL]?" into pOut (at least 32 bytes).

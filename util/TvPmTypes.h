@@ -10,8 +10,7 @@ typedef double M_REAL64;
 typedef uint32_t M_DWORD;
 
 // A legal range {min, max, default} as an instrument reports it.
-template <typename T>
-struct SRange
+template <typename T> struct SRange
 {
     T min{};
     T max{};

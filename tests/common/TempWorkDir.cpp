@@ -2,8 +2,7 @@
 
 #include <QDir>
 
-TempWorkDir::TempWorkDir()
-    : m_strOld(QDir::currentPath())
+TempWorkDir::TempWorkDir() : m_strOld(QDir::currentPath())
 {
     m_ok = m_dir.isValid() && QDir::setCurrent(m_dir.path());
 }

@@ -473,12 +473,12 @@ void TstCoreState::damagedWindowFieldsKeepLaterRecords_data()
     QTest::addColumn<int>("viewType");
     QTest::addColumn<int>("measIndex");
     // Slot 0: bool(1) + string(4 + 18) = 23, then the view type and the index.
-    QTest::newRow("view type 9 kept") << 23 << QByteArray::fromHex("00000009") << 9
-                                      << filledState().subWnd[0].iMeasIndex;
-    QTest::newRow("measurement index 4") << 27 << QByteArray::fromHex("00000004")
-                                         << filledState().subWnd[0].iViewType << -1;
-    QTest::newRow("measurement index -7") << 27 << QByteArray::fromHex("fffffff9")
-                                          << filledState().subWnd[0].iViewType << -1;
+    QTest::newRow("view type 9 kept")
+        << 23 << QByteArray::fromHex("00000009") << 9 << filledState().subWnd[0].iMeasIndex;
+    QTest::newRow("measurement index 4")
+        << 27 << QByteArray::fromHex("00000004") << filledState().subWnd[0].iViewType << -1;
+    QTest::newRow("measurement index -7")
+        << 27 << QByteArray::fromHex("fffffff9") << filledState().subWnd[0].iViewType << -1;
 }
 
 void TstCoreState::damagedWindowFieldsKeepLaterRecords()

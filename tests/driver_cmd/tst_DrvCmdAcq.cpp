@@ -374,7 +374,7 @@ private slots:
         CTvPmUsbDrv& drv = *m_pDrv;
         drv.setSettsValue(ESI_TRIG_SOURCE, 1, m_iHost, m_iChan, 0);
         serve("TRAC2?", makeFloatBlock(QVector<double>(505, -70.0), true));
-        QVERIFY(drv.acquireTraceData(m_iHost, m_iChan) >= 0);  // not judged empty
+        QVERIFY(drv.acquireTraceData(m_iHost, m_iChan) >= 0); // not judged empty
         QCOMPARE(drv.chanDataRecord(m_iHost, m_iChan)->arraySize(CTvPmChanData::EA_TRACE), 506);
         QVERIFY(!drv.isMarkParamValid(m_iChan));
         serve("TRAC2?", makeFloatBlock(QVector<double>(501, -70.0), true));

@@ -203,14 +203,14 @@ private slots:
         QVERIFY(drv.acquireTraceData(iHost, chans.first()) >= 0);
         QVERIFY(drv.acquireParamGateData(iHost, chans.first()) >= 0);
         QVERIFY(drv.acquireMultiPulseParam(chans.first()) >= 0);
-        const int iStb = drv.queryPmSTB(iHost);  // a serial poll over a raw socket
+        const int iStb = drv.queryPmSTB(iHost); // a serial poll over a raw socket
         QVERIFY2(iStb >= 0 && iStb <= 0xFF, qPrintable(QString::number(iStb)));
         QVERIFY(drv.acquireSystemError(iHost).startsWith(QLatin1String("0,")));
         QVector<double> viaSocket(501), viaVxi(501);
         drv.getTraceData(chans.first(), viaSocket);
         QVERIFY(drv.acquireTraceData(HOST_PEAK, CHAN_PEAK1) >= 0);
         drv.getTraceData(CHAN_PEAK1, viaVxi);
-        QCOMPARE(viaSocket, viaVxi);  // deterministic scenario: the same trace either way
+        QCOMPARE(viaSocket, viaVxi); // deterministic scenario: the same trace either way
     }
 
     void ccdfAndParameters()
@@ -306,10 +306,13 @@ private slots:
         QVERIFY(drv.sendChanCmd(CHAN_PEAK1, "INIT%d") >= 0);
         QVERIFY(drv.sendChanCmd(CHAN_PEAK1, "ABOR%d") >= 0);
         drv.setSettsValue(ESI_TRIG_SOURCE, 1, HOST_PEAK, CHAN_PEAK3, 0);
-        QVERIFY(drv.sendChanTrigMethod(CHAN_PEAK3, 2) >= 0);  // "TRIG:SEQ3:SOUR EXT"
+        QVERIFY(drv.sendChanTrigMethod(CHAN_PEAK3, 2) >= 0); // "TRIG:SEQ3:SOUR EXT"
         // Every readout query form.
-        const QList<QList<int>> fetchForms{{HOST_PEAK, 1, 1, 1}, {HOST_PEAK, 0, 0, 2}, {HOST_PEAK, 3, 1, 0},
-                                           {HOST_DIR, 0, 1, 2},  {HOST_DIR, 1, 0, 1}};
+        const QList<QList<int>> fetchForms{{HOST_PEAK, 1, 1, 1},
+                                           {HOST_PEAK, 0, 0, 2},
+                                           {HOST_PEAK, 3, 1, 0},
+                                           {HOST_DIR, 0, 1, 2},
+                                           {HOST_DIR, 1, 0, 1}};
         for (const QList<int>& f : fetchForms) {
             drv.setSettsValue(ESI_MEAS_REL_STATE, f[2], f[0], -2, f[1]);
             drv.setSettsValue(ESI_MEAS_MATH, f[3], f[0], -2, f[1]);

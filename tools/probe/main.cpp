@@ -41,8 +41,9 @@ int main(int argc, char* argv[])
         drv.setPmConnState(iHost, true);
         ++iShown;
         const STvPmInfo info = drv.m_mapPmInfo.value(iHost);
-        out << "host " << iHost << ": " << drv.getPmIDN(iHost) << "  (" << info.strManufacturer << ", firmware "
-            << info.strVersion << ", host type " << info.iHostType << ", " << info.strIpAddr << ")\n";
+        out << "host " << iHost << ": " << drv.getPmIDN(iHost) << "  (" << info.strManufacturer
+            << ", firmware " << info.strVersion << ", host type " << info.iHostType << ", " << info.strIpAddr
+            << ")\n";
         for (int iChan : drv.getChanList(iHost))
             out << "  channel id " << iChan << ": " << drv.getChanIDN(iChan) << "\n";
         for (int iMeas = 0; iMeas < 2; ++iMeas) {
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
             drv.getPowerData(iHost, dValue, iMeas, iUnit);
             out << "  measurement " << iMeas + 1 << ": "
                 << (iStatus >= 0 && dValue < 4.955e37 ? powerText(dValue, iUnit)
-                                                       : QStringLiteral("no reading (status %1)").arg(iStatus))
+                                                      : QStringLiteral("no reading (status %1)").arg(iStatus))
                 << "\n";
         }
     }
