@@ -113,6 +113,34 @@ private slots:
         QVERIFY(!s.m_pQCmbUnit->isEnabled());
     }
 
+    // At most one caption: the spin box holds the value itself, whatever the list's
+    // current position (none at all for an entry without captions).
+    void spinPlainNumber_data()
+    {
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("no caption") << QStringList() << 0;
+        QTest::newRow("no caption, offset set") << QStringList() << 2;
+        QTest::newRow("one caption") << QStringList{"dB"} << 0;
+        QTest::newRow("one caption, offset set") << QStringList{"dB"} << 1;
+    }
+    void spinPlainNumber()
+    {
+        QFETCH(QStringList, units);
+        QFETCH(int, offset);
+        CTvPmDBLSpin s;
+        s.addUnits(units);
+        s.m_iUnitOffset = offset;
+        s.setRange(-100, 100);
+        QSignalSpy spy(&s, &CTvPmDBLSpin::signal_valueChanged);
+        s.setValue(5);
+        QCOMPARE(s.value(), 5.0);
+        s.m_pQDSpin->setValue(6); // as the user would
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toDouble(), 6.0);
+        QCOMPARE(s.value(), 6.0);
+    }
+
     void spinRefillEmits()
     {
         CTvPmDBLSpin s;

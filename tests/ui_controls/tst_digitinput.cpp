@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -145,6 +146,37 @@ private slots:
         QCOMPARE(f.text(), QString("2.400GHz"));
     }
 
+    // A second point or minus sign is dropped silently, as a slip of the finger; a unit
+    // or number the field cannot take says so next to the field.
+    void refusalMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("two points: silent") << 2 << "1.2.3GHz" << false;
+        QTest::newRow("two minus signs: silent") << 5 << "--3dBm" << false;
+        QTest::newRow("unit of another kind: told") << 6 << "5MHz" << true;
+        QTest::newRow("no number: told") << 6 << "nan" << true;
+    }
+    void refusalMessage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, input);
+        QFETCH(bool, message);
+        QWidget host;
+        auto* f = new CDigitalInput(kind, &host);
+        f->setFocusPolicy(Qt::NoFocus); // no keypad here
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QVERIFY(f->applyKeypadInput(input) != 0);
+        QCOMPARE(QToolTip::isVisible(), message);
+        if (message)
+            QVERIFY(QToolTip::text().contains(input));
+        QToolTip::hideText();
+    }
+
     void showOperations_data()
     {
         QTest::addColumn<int>("kind");
@@ -162,6 +194,9 @@ private slots:
         QTest::newRow("dBm") << 5 << 0 << -3.5 << 0 << 0 << "-3.500dBm" << 0.0;
         QTest::newRow("integer stores") << 1 << 0 << 42.9 << 5 << 0 << "42" << 42.9;
         QTest::newRow("integer negative") << 1 << 0 << -7.9 << 0 << 0 << "-7" << -7.9;
+        QTest::newRow("integer small negative: no minus zero") << 1 << 0 << -0.5 << 0 << 0 << "0" << -0.5;
+        QTest::newRow("integer beyond 64 bits")
+            << 1 << 0 << 1e20 << 0 << 0 << "100000000000000000000" << 1e20;
         QTest::newRow("kind 0 shows nothing") << 0 << 0 << 5.0 << 0 << 0 << "" << 0.0;
         QTest::newRow("decimals") << 5 << 1 << -3.456 << 0 << 0 << "-3.46dBm" << 0.0;
         QTest::newRow("decimals, integer") << 1 << 1 << 12.0 << 0 << 0 << "12" << 12.0;
@@ -188,8 +223,8 @@ private slots:
             f.setValueAsKind(value, unit, otherKind);
         QCOMPARE(f.text(), text);
         QCOMPARE(f.value(), stored);
-        if (kind == 1)
-            QCOMPARE(f.intValue(), int(stored));
+        if (kind == 1) // intValue saturates beyond the int range
+            QCOMPARE(f.intValue(), int(qBound(double(INT32_MIN), stored, double(INT32_MAX))));
     }
 
     void decimalsKept()
@@ -264,6 +299,8 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::newRow("dBm, 2 decimals") << 5 << 2 << -50.0 << 20.0 << "-50.00dBm~\n20.00dBm";
         QTest::newRow("integer") << 1 << 3 << 1.0 << 1000.0 << "1~\n1000";
+        QTest::newRow("integer, limits beyond 64 bits")
+            << 1 << 3 << -1e19 << 1e19 << "-10000000000000000000~\n10000000000000000000";
         QTest::newRow("frequency") << 2 << 3 << 10e6 << 18e9 << "10.000MHz~\n18.000GHz";
         QTest::newRow("power") << 6 << 3 << 1e-9 << 0.1 << "1.000nW~\n100.000mW";
         QTest::newRow("time") << 3 << 3 << 1e-6 << 2.0 << "1.000us~\n2.000s";

@@ -275,6 +275,23 @@ private slots:
         QVERIFY(d4->hasNoTitle());
         QVERIFY(d4->scrollArea());
     }
+
+    // The main style sheet draws the dock's border by "TvPmType": a shown dock whose
+    // area changes from "dock_notitle" to "dock" must take the other border.
+    void dockBorderFollowsType()
+    {
+        QMainWindow win;
+        win.setStyleSheet("QScrollArea[TvPmType=\"dock\"]{border: 3px solid red;}"
+                          "QScrollArea[TvPmType=\"dock_notitle\"]{border: 7px solid green;}");
+        auto* d = new CTvPmDock(&win);
+        win.addDockWidget(Qt::LeftDockWidgetArea, d);
+        d->setScrollWidgetNoTitle(new QLabel("no title"));
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        QCOMPARE(d->scrollArea()->frameWidth(), 7);
+        d->setScrollWidget(new QLabel("titled"));
+        QCOMPARE(d->scrollArea()->frameWidth(), 3);
+    }
 };
 
 QTEST_MAIN(TestIndicators)

@@ -319,9 +319,9 @@ private slots:
         QTest::newRow("sign on lone minus: no change") << ""
                                                        << "<~~"
                                                        << "-";
-        QTest::newRow("sign on fresh lone minus clears") << ""
-                                                         << "~~"
-                                                         << "";
+        QTest::newRow("sign on fresh empty entry twice: no change") << ""
+                                                                    << "~~"
+                                                                    << "-";
         QTest::newRow("sign on -3") << ""
                                     << "<~3~"
                                     << "3";
@@ -340,9 +340,12 @@ private slots:
         QTest::newRow("typing after sign") << ""
                                            << "<~25"
                                            << "-25";
-        QTest::newRow("digit after sign on fresh entry replaces") << ""
-                                                                  << "~25"
-                                                                  << "25";
+        QTest::newRow("digits after sign on fresh empty entry keep it") << ""
+                                                                        << "~25"
+                                                                        << "-25";
+        QTest::newRow("point after sign on fresh empty entry") << ""
+                                                               << "~.5"
+                                                               << "-.5";
         QTest::newRow("delete on empty") << ""
                                          << "<<"
                                          << "";
@@ -433,6 +436,34 @@ private slots:
         QCOMPARE(key(cn, "m_pQPBtnOK")->text(), QString::fromUtf8("确定"));
     }
 #endif
+
+    // The keypad opens as a child of its field and so inherits the main window's style
+    // sheet, whose min-height rules would shrink the touch keys.
+    void keySizesUnderInheritedSheet_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("program's push-button rule") << "QPushButton{min-height: 20px; padding: 4px 12px;}";
+        QTest::newRow("everything squeezed")
+            << "QPushButton{min-height:0px;} QLineEdit{min-height:0px;} QLabel{min-height:0px;}";
+    }
+    void keySizesUnderInheritedSheet()
+    {
+        QFETCH(QString, sheet);
+        QWidget host;
+        host.setStyleSheet(sheet);
+        auto* kb = new CVirtualDigitKeyBoard(6, &host);
+        kb->setAttribute(Qt::WA_DeleteOnClose, false);
+        kb->show();
+        QVERIFY(QTest::qWaitForWindowExposed(kb));
+        for (QPushButton* b : kb->findChildren<QPushButton*>()) {
+            QVERIFY2(b->minimumHeight() >= 80, qPrintable(b->objectName()));
+            if (b->isVisible())
+                QVERIFY2(b->height() >= 80, qPrintable(b->objectName()));
+        }
+        QVERIFY(kb->findChild<QLineEdit*>("m_pQLEditInput")->height() >= 40);
+        QVERIFY(kb->findChild<QLabel*>("m_pQLblUnit")->height() >= 40);
+        delete kb;
+    }
 
     void rangeHint_data()
     {

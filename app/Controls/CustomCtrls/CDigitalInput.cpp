@@ -14,6 +14,17 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The value truncated toward zero, as text. Through a double, not a cast to an integer
+// type: a value beyond 64 bits (the no-value marker 9.91e37) must not wrap around.
+QString integerText(double dValue)
+{
+    if (!std::isfinite(dValue))
+        return QStringLiteral("0");
+    return QString::number(std::trunc(dValue) + 0.0, 'f', 0);
+}
+} // namespace
+
 CDigitalInput::CDigitalInput(M_INT32 iKind, QWidget* parent)
     : QLineEdit(parent), m_pKeyBoard(nullptr), m_iKind(iKind), m_dValue(0.0), m_iDecimals(3), m_dMin(0.0),
       m_dMax(0.0)
@@ -40,7 +51,7 @@ void CDigitalInput::setValue(M_REAL64 dValue, M_INT32 iUnitIndex)
 {
     if (m_iKind == 1) {
         m_dValue = dValue;
-        setText(QString("%1").arg(static_cast<qlonglong>(std::isfinite(dValue) ? std::trunc(dValue) : 0)));
+        setText(integerText(dValue));
     } else if (m_iKind >= 2 && m_iKind <= 10) {
         setText(QString::number(dValue, 'f', m_iDecimals) + unitCaption(iUnitIndex, m_iKind - 2));
     }
@@ -109,7 +120,7 @@ QString CDigitalInput::limitText(double dLimit) const
 {
     switch (m_iKind) {
     case 1:
-        return QString("%1").arg(static_cast<qlonglong>(std::isfinite(dLimit) ? std::trunc(dLimit) : 0));
+        return integerText(dLimit);
     case 2:
     case 3:
     case 4:
@@ -223,7 +234,9 @@ int CDigitalInput::applyKeypadInput(const QString& strInput)
     if (iStatus != 0) {
         qDebug() << __FILE__ << __LINE__ << Q_FUNC_INFO << "refused input" << strInput
                  << QString::number(uint(iStatus), 16);
-        if (isVisible())
+        // A second point or minus sign is ignored without a word; a unit or number
+        // the field cannot take is named next to the field.
+        if (isVisible() && uint(iStatus) != uint(M_ERROR_INDEX_RANGE))
             QToolTip::showText(mapToGlobal(rect().bottomLeft()),
                                QCoreApplication::translate("CDigitalInput", "输入无效：%1").arg(strInput),
                                this);

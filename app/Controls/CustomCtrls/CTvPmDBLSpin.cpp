@@ -78,6 +78,10 @@ void CTvPmDBLSpin::disconnectInner()
 
 M_REAL64 CTvPmDBLSpin::value() const
 {
+    // As setValue: with at most one caption the spin box holds the value itself. An
+    // empty list (position -1) would otherwise read as kilo and scale it by 1000.
+    if (m_pQCmbUnit->count() < 2)
+        return m_pQDSpin->value();
     return GetRealValue(m_pQDSpin->value(), m_pQCmbUnit->currentIndex() - m_iUnitOffset);
 }
 

@@ -1,9 +1,12 @@
 #include "CTvPmDock.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScroller>
+#include <QStyle>
 
 CTvPmDock::CTvPmDock(QWidget* parent, Qt::WindowFlags flags)
     : QDockWidget(parent, flags), m_pScrollArea(nullptr), m_bNoTitle(false)
@@ -44,7 +47,16 @@ void CTvPmDock::setContentWidget(QWidget* w)
 void CTvPmDock::setScrollWidget(QWidget* w)
 {
     ensureScrollArea();
-    m_pScrollArea->setProperty("TvPmType", "dock");
+    if (m_pScrollArea->property("TvPmType").toString() != QLatin1String("dock")) {
+        m_pScrollArea->setProperty("TvPmType", "dock");
+        // Style sheets read dynamic properties when a widget is polished: an area that
+        // has been shown already takes its new border only when polished again.
+        m_pScrollArea->style()->unpolish(m_pScrollArea);
+        m_pScrollArea->style()->polish(m_pScrollArea);
+        QEvent styleChange(QEvent::StyleChange);
+        QCoreApplication::sendEvent(m_pScrollArea, &styleChange);
+        m_pScrollArea->update();
+    }
     m_pScrollArea->setWidget(w);
 }
 

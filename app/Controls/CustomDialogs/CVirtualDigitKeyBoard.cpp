@@ -169,7 +169,11 @@ CVirtualDigitKeyBoard::CVirtualDigitKeyBoard(int iKind, QWidget* parent)
     // Fonts before the keys are adapted: a key shown while the dialog is still being
     // built is polished at once and would keep the font it had then.
     adaptToKind();
+    // The heights again in the keypad's own sheet: it opens as a child of its field, and
+    // a min-height rule inherited from the main window's sheet would override them.
     setStyleSheet("CVirtualDigitKeyBoard{background-color:#002341;}"
+                  "QPushButton{min-height:80px;}"
+                  "QLineEdit#m_pQLEditInput,QLabel#m_pQLblUnit,QLabel#m_pQLblHint{min-height:40px;}"
                   "QLabel#m_pQLblUnit{color:#FFFFFF;}"
                   "QLabel#m_pQLblHint{color:#81C3FF;}");
 
@@ -408,7 +412,11 @@ void CVirtualDigitKeyBoard::QPBtnNeg_clicked_Slot()
 {
     const QString text = m_pQLEditInput->text();
     if (text.isEmpty()) {
+        // The start of a negative number: the digits that follow extend it instead of
+        // replacing it as they would replace a fresh entry, and a second sign key
+        // leaves the lone "-" as it is.
         m_pQLEditInput->setText("-");
+        m_bFresh = 0;
         return;
     }
     bool ok = false;
