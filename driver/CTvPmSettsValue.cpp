@@ -232,7 +232,7 @@ void* measField(SMeasureItem& m, ESettsItemID eItem)
 
 } // namespace
 
-void* CTvPmSettsValue::getSettsValue(ESettsItemID eItem, int iHost, int iChan, int iSub)
+SPowermeterSettings* CTvPmSettsValue::hostSettsForChan(int iHost, int& iChan)
 {
     auto itHost = m_mapSetts.find(iHost);
     if (itHost == m_mapSetts.end())
@@ -248,13 +248,21 @@ void* CTvPmSettsValue::getSettsValue(ESettsItemID eItem, int iHost, int iChan, i
     } else if (!hasChanInSetts(iHost, iChan)) {
         return nullptr;
     }
+    return &itHost.value();
+}
+
+void* CTvPmSettsValue::getSettsValue(ESettsItemID eItem, int iHost, int iChan, int iSub)
+{
+    SPowermeterSettings* pSetts = hostSettsForChan(iHost, iChan);
+    if (!pSetts)
+        return nullptr;
     if (static_cast<int>(eItem) < 0 || static_cast<int>(eItem) >= ESI_ITEM_COUNT)
         return nullptr;
     // Four instances per measurement or gate: anything else is refused.
     if ((isMeasItem(eItem) || isGateItem(eItem)) && (iSub < 0 || iSub > 3))
         return nullptr;
 
-    SPowermeterSettings& setts = itHost.value();
+    SPowermeterSettings& setts = *pSetts;
     if (eItem == ESI_MEAS_CURRENT)
         return &setts.measSetts.iMeasCurrent;
     if (eItem == ESI_MORE_OVERLOAD_DISP)
@@ -315,20 +323,10 @@ int CTvPmSettsValue::setSettsValue(ESettsItemID eItem, double dValue, int iHost,
 
 void* CTvPmSettsValue::getSubSetts(ESettsStructID eId, int iHost, int iChan)
 {
-    auto itHost = m_mapSetts.find(iHost);
-    if (itHost == m_mapSetts.end())
+    SPowermeterSettings* pSetts = hostSettsForChan(iHost, iChan);
+    if (!pSetts)
         return nullptr;
-    if (iChan == -2) {
-        iChan = getPmFirstChan(iHost);
-        if (iChan == -1)
-            return nullptr;
-        itHost = m_mapSetts.find(iHost);
-        if (itHost == m_mapSetts.end())
-            return nullptr;
-    } else if (!hasChanInSetts(iHost, iChan)) {
-        return nullptr;
-    }
-    SPowermeterSettings& setts = itHost.value();
+    SPowermeterSettings& setts = *pSetts;
     switch (eId) {
     case ESS_MEAS:
         return &setts.measSetts;

@@ -95,4 +95,9 @@ public:
 
 protected:
     QMap<int, SSettingsRange> m_mapRange; // channel id -> ranges
+
+private:
+    // The host's settings with iChan resolved (-2: the host's first channel);
+    // null when the host, or a named channel, has no record.
+    SPowermeterSettings* hostSettsForChan(int iHost, int& iChan);
 };

@@ -145,7 +145,16 @@ private:
 
     int targetWriteRead(bool bChan, int iTarget, const char* pCmd, int iReplySize, char* pReply,
                         M_UINT32* pCount);
+    static QString targetText(bool bChan, int iTarget);
     static void debugTarget(bool bChan, int iTarget, const QString& strText, int iStatus);
+    // A scalar query into pReply (cleared first); failures are logged with strFailText.
+    int queryScalarReply(bool bChan, int iTarget, const char* pCmd, char* pReply, int iReplySize,
+                         const QString& strFailText);
+    // A list query: the reply without its closing line feed in text.
+    int queryListReply(bool bChan, int iTarget, const char* pCmd, int iReplySize, const QString& strFailText,
+                       QByteArray& text);
+    // Sends a command without reply and records it; a failure is logged with strFailText.
+    int sendRecorded(bool bChan, int iTarget, const char* pCmd, const QString& strFailText);
     int queryIntReply(bool bChan, int iTarget, const char* pCmd, int& iValue);
     int queryRealReply(bool bChan, int iTarget, const char* pCmd, double& dValue);
     int queryTextReply(bool bChan, int iTarget, const char* pCmd, char* pValue);
@@ -158,6 +167,11 @@ private:
     // the array untouched.
     int storeBlock(CTvPmChanData* pRec, int eKind, const char* pData, int iLength, int iByteOrder,
                    int iMinCount, bool* pGrown);
+    // The channel record of a valid host and channel; null with the status why not.
+    CTvPmChanData* checkedChanRecord(int iHost, int iChan, int& iStatus);
+    // A float block query decoded into an array of the channel record.
+    int storeBlockReply(int iHost, int iChan, const char* pCmd, int iReplySize, int eKind, int iByteOrder,
+                        const QString& strFailText, const QString& strDecodeFailText);
     // A comma-separated parameter list into an array of the channel record.
     int storeParamList(int iHost, int iChan, const char* pCmd, int eKind, const QString& strFailText);
     // ---- end SCPI commands ----

@@ -121,6 +121,39 @@ int CTvPmUsbDrv::storeParamList(int iHost, int iChan, const char* pCmd, int eKin
     return iStatus;
 }
 
+CTvPmChanData* CTvPmUsbDrv::checkedChanRecord(int iHost, int iChan, int& iStatus)
+{
+    iStatus = iHost == -1 ? M_ERROR_INVALID_HOST : iChan == -1 ? M_ERROR_INVALID_CHAN : 0;
+    CTvPmChanData* pRec = iStatus == 0 ? chanDataRecord(iHost, iChan) : nullptr;
+    if (iStatus == 0 && !pRec)
+        iStatus = M_ERROR_NO_ENTRY;
+    return pRec;
+}
+
+int CTvPmUsbDrv::storeBlockReply(int iHost, int iChan, const char* pCmd, int iReplySize, int eKind,
+                                 int iByteOrder, const QString& strFailText, const QString& strDecodeFailText)
+{
+    std::vector<char> reply(static_cast<size_t>(iReplySize), '\0');
+    M_UINT32 uiCount = 0;
+    const int iStatus = chanWriteRead(iChan, pCmd, iReplySize, reply.data(), &uiCount);
+    if (iStatus < 0) {
+        qDebug().noquote() << chanText(iChan) << strFailText << iStatus;
+        return iStatus;
+    }
+    if (iStatus == M_SUCCESS_SIMULATED)
+        return iStatus;
+    CTvPmChanData* pRec = chanDataRecord(iHost, iChan);
+    if (!pRec)
+        return M_ERROR_NO_ENTRY;
+    const int iDecode = storeBlock(pRec, eKind, reply.data(), static_cast<int>(uiCount), iByteOrder,
+                                   CTvPmChanData::minSize(eKind), nullptr);
+    if (iDecode != 0) {
+        qDebug().noquote() << chanText(iChan) << strDecodeFailText << iDecode;
+        return M_ERROR_INVALID_REPLY;
+    }
+    return iStatus;
+}
+
 // ---------------------------------------------------------------------------
 // Readout
 // ---------------------------------------------------------------------------
@@ -181,13 +214,10 @@ int CTvPmUsbDrv::acquireFetchData(int iHost, int iMeas)
 
 int CTvPmUsbDrv::acquireTraceData(int iHost, int iChan)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    if (iChan == -1)
-        return M_ERROR_INVALID_CHAN;
-    CTvPmChanData* pRec = chanDataRecord(iHost, iChan);
+    int iCheck = 0;
+    CTvPmChanData* pRec = checkedChanRecord(iHost, iChan, iCheck);
     if (!pRec)
-        return M_ERROR_NO_ENTRY;
+        return iCheck;
     if (m_bSimulate) {
         double* pTrace = pRec->ensureArray(CTvPmChanData::EA_TRACE);
         for (int i = 0; i < TRACE_POINTS; ++i)
@@ -226,13 +256,10 @@ int CTvPmUsbDrv::acquireTraceData(int iHost, int iChan)
 
 int CTvPmUsbDrv::acquireParamMarkData(int iHost, int iChan)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    if (iChan == -1)
-        return M_ERROR_INVALID_CHAN;
-    CTvPmChanData* pRec = chanDataRecord(iHost, iChan);
+    int iCheck = 0;
+    CTvPmChanData* pRec = checkedChanRecord(iHost, iChan, iCheck);
     if (!pRec)
-        return M_ERROR_NO_ENTRY;
+        return iCheck;
     const double* pTrace = pRec->array(CTvPmChanData::EA_TRACE);
     if (!pTrace || pRec->arraySize(CTvPmChanData::EA_TRACE) < TRACE_POINTS)
         return 0;
@@ -310,54 +337,27 @@ int CTvPmUsbDrv::acquireParamMarkData(int iHost, int iChan)
 
 int CTvPmUsbDrv::acquireCCDFData(int iHost, int iChan)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    if (iChan == -1)
-        return M_ERROR_INVALID_CHAN;
-    if (!chanDataRecord(iHost, iChan))
-        return M_ERROR_NO_ENTRY;
-    char szReply[BLOCK_REPLY_SIZE];
-    std::memset(szReply, 0, sizeof(szReply));
-    M_UINT32 uiCount = 0;
-    const int iStatus = chanWriteRead(iChan, "PST%d:CCDF:DATA?", sizeof(szReply), szReply, &uiCount);
-    if (iStatus < 0) {
-        qDebug().noquote() << chanText(iChan) << QStringLiteral("读取CCDF迹线数据失败：") << iStatus;
-        return iStatus;
-    }
-    if (iStatus == M_SUCCESS_SIMULATED)
-        return iStatus;
-    CTvPmChanData* pRec = chanDataRecord(iHost, iChan);
-    if (!pRec)
-        return M_ERROR_NO_ENTRY;
-    const int iDecode = storeBlock(pRec, CTvPmChanData::EA_CCDF, szReply, static_cast<int>(uiCount), 1,
-                                   TRACE_POINTS, nullptr);
-    if (iDecode != 0) {
-        qDebug().noquote() << chanText(iChan) << QStringLiteral("转换失败") << iDecode;
-        return M_ERROR_INVALID_REPLY;
-    }
-    return iStatus;
+    int iCheck = 0;
+    if (!checkedChanRecord(iHost, iChan, iCheck))
+        return iCheck;
+    return storeBlockReply(iHost, iChan, "PST%d:CCDF:DATA?", BLOCK_REPLY_SIZE, CTvPmChanData::EA_CCDF, 1,
+                           QStringLiteral("读取CCDF迹线数据失败："), QStringLiteral("转换失败"));
 }
 
 int CTvPmUsbDrv::acquireParamPowerData(int iHost, int iChan)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    if (iChan == -1)
-        return M_ERROR_INVALID_CHAN;
-    if (!chanDataRecord(iHost, iChan))
-        return M_ERROR_NO_ENTRY;
+    int iCheck = 0;
+    if (!checkedChanRecord(iHost, iChan, iCheck))
+        return iCheck;
     return storeParamList(iHost, iChan, "FETC%d:ARR:AME:POW?", CTvPmChanData::EA_PARAM_POWER,
                           QStringLiteral("读取功率参数失败："));
 }
 
 int CTvPmUsbDrv::acquireParamTimeData(int iHost, int iChan)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    if (iChan == -1)
-        return M_ERROR_INVALID_CHAN;
-    if (!chanDataRecord(iHost, iChan))
-        return M_ERROR_NO_ENTRY;
+    int iCheck = 0;
+    if (!checkedChanRecord(iHost, iChan, iCheck))
+        return iCheck;
     return storeParamList(iHost, iChan, "FETC%d:ARR:AME:TIME?", CTvPmChanData::EA_PARAM_TIME,
                           QStringLiteral("读取时间参数失败："));
 }
@@ -375,33 +375,14 @@ int CTvPmUsbDrv::acquireParamCCDFData(int iHost, int iChan)
 
 int CTvPmUsbDrv::acquireParamGateData(int iHost, int iChan)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    if (iChan == -1)
-        return M_ERROR_INVALID_CHAN;
-    if (!chanDataRecord(iHost, iChan))
-        return M_ERROR_NO_ENTRY;
+    int iCheck = 0;
+    if (!checkedChanRecord(iHost, iChan, iCheck))
+        return iCheck;
     if (m_bSimulate)
         return M_SUCCESS_SIMULATED;
-    char szReply[PARAM_REPLY_SIZE];
-    std::memset(szReply, 0, sizeof(szReply));
-    M_UINT32 uiCount = 0;
-    const int iStatus = chanWriteRead(iChan, "DIAG:SETT? 2000", sizeof(szReply), szReply, &uiCount);
-    if (iStatus < 0) {
-        qDebug().noquote() << chanText(iChan) << QStringLiteral("门测量数据读取失败") << iStatus;
-        return iStatus;
-    }
-    CTvPmChanData* pRec = chanDataRecord(iHost, iChan);
-    if (!pRec)
-        return M_ERROR_NO_ENTRY;
-    const int iDecode = storeBlock(pRec, CTvPmChanData::EA_PARAM_GATE, szReply, static_cast<int>(uiCount), 0,
-                                   CTvPmChanData::minSize(CTvPmChanData::EA_PARAM_GATE), nullptr);
-    if (iDecode != 0) {
-        qDebug().noquote() << chanText(iChan) << QStringLiteral("Block2DoubleData转换错误的地方：")
-                           << iDecode;
-        return M_ERROR_INVALID_REPLY;
-    }
-    return iStatus;
+    return storeBlockReply(iHost, iChan, "DIAG:SETT? 2000", PARAM_REPLY_SIZE, CTvPmChanData::EA_PARAM_GATE, 0,
+                           QStringLiteral("门测量数据读取失败"),
+                           QStringLiteral("Block2DoubleData转换错误的地方："));
 }
 
 int CTvPmUsbDrv::acquireMultiPulseParam(int iChan)

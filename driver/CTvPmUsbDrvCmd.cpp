@@ -37,6 +37,20 @@ QByteArray replyWithoutLf(const char* pReply, M_UINT32 uiCount)
     return text;
 }
 
+// Where a number may start in a reply, like scanf: after leading blanks and a
+// '+' (kept when a '-' follows, so "+-1" is refused). Null for a null text.
+const char* numberStart(const char* pText)
+{
+    if (!pText)
+        return nullptr;
+    const char* p = pText;
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    if (*p == '+' && p[1] != '-')
+        ++p;
+    return p;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -86,13 +100,9 @@ QByteArray CTvPmUsbDrv::scpiRealListText(const QList<double>& listValues)
 // text or it does not fit an int.
 bool CTvPmUsbDrv::scanLeadingInt(const char* pText, int& iValue)
 {
-    if (!pText)
+    const char* p = numberStart(pText);
+    if (!p)
         return false;
-    const char* p = pText;
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        ++p;
-    if (*p == '+' && p[1] != '-')
-        ++p;
     const char* pEnd = p + std::strlen(p);
     int iRead = 0;
     const auto res = std::from_chars(p, pEnd, iRead, 10);
@@ -107,13 +117,9 @@ bool CTvPmUsbDrv::scanLeadingInt(const char* pText, int& iValue)
 // range of a double, or not finite ("nan", "inf").
 bool CTvPmUsbDrv::scanLeadingReal(const char* pText, double& dValue)
 {
-    if (!pText)
+    const char* p = numberStart(pText);
+    if (!p)
         return false;
-    const char* p = pText;
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        ++p;
-    if (*p == '+' && p[1] != '-')
-        ++p;
     const char* pEnd = p + std::strlen(p);
     double dRead = 0.0;
     const auto res = std::from_chars(p, pEnd, dRead, std::chars_format::general);
@@ -153,27 +159,62 @@ int CTvPmUsbDrv::targetWriteRead(bool bChan, int iTarget, const char* pCmd, int 
                  : hostWriteRead(iTarget, pCmd, iReplySize, pReply, pCount);
 }
 
+QString CTvPmUsbDrv::targetText(bool bChan, int iTarget)
+{
+    return bChan ? QStringLiteral("通道%1").arg(iTarget) : QStringLiteral("仪器%1").arg(iTarget);
+}
+
 void CTvPmUsbDrv::debugTarget(bool bChan, int iTarget, const QString& strText, int iStatus)
 {
-    if (bChan)
-        qDebug().noquote() << QStringLiteral("通道%1").arg(iTarget) << strText << iStatus;
-    else
-        qDebug().noquote() << QStringLiteral("仪器%1").arg(iTarget) << strText << iStatus;
+    qDebug().noquote() << targetText(bChan, iTarget) << strText << iStatus;
+}
+
+int CTvPmUsbDrv::queryScalarReply(bool bChan, int iTarget, const char* pCmd, char* pReply, int iReplySize,
+                                  const QString& strFailText)
+{
+    if (iTarget == -1)
+        return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
+    std::memset(pReply, 0, static_cast<size_t>(iReplySize));
+    M_UINT32 uiCount = 0;
+    const int iStatus = targetWriteRead(bChan, iTarget, pCmd, iReplySize, pReply, &uiCount);
+    if (iStatus < 0)
+        debugTarget(bChan, iTarget, strFailText, iStatus);
+    return iStatus;
+}
+
+int CTvPmUsbDrv::queryListReply(bool bChan, int iTarget, const char* pCmd, int iReplySize,
+                                const QString& strFailText, QByteArray& text)
+{
+    if (iTarget == -1)
+        return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
+    std::vector<char> reply(static_cast<size_t>(iReplySize), '\0');
+    M_UINT32 uiCount = 0;
+    const int iStatus = targetWriteRead(bChan, iTarget, pCmd, iReplySize, reply.data(), &uiCount);
+    if (iStatus < 0) {
+        debugTarget(bChan, iTarget, strFailText, iStatus);
+        return iStatus;
+    }
+    text = replyWithoutLf(reply.data(), uiCount);
+    return iStatus;
+}
+
+int CTvPmUsbDrv::sendRecorded(bool bChan, int iTarget, const char* pCmd, const QString& strFailText)
+{
+    const int iStatus = targetWriteRead(bChan, iTarget, pCmd, 0, nullptr, nullptr);
+    if (iStatus < 0) {
+        debugTarget(bChan, iTarget, strFailText, iStatus);
+        return iStatus;
+    }
+    recordScpiCmd(pCmd);
+    return iStatus;
 }
 
 int CTvPmUsbDrv::queryIntReply(bool bChan, int iTarget, const char* pCmd, int& iValue)
 {
-    if (iTarget == -1)
-        return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
     char szReply[SCALAR_REPLY_SIZE];
-    std::memset(szReply, 0, sizeof(szReply));
-    M_UINT32 uiCount = 0;
-    int iStatus = targetWriteRead(bChan, iTarget, pCmd, sizeof(szReply), szReply, &uiCount);
-    if (iStatus < 0) {
-        debugTarget(bChan, iTarget, QStringLiteral("整型参数接收失败......"), iStatus);
-        return iStatus;
-    }
-    if (iStatus == M_SUCCESS_SIMULATED)
+    const int iStatus = queryScalarReply(bChan, iTarget, pCmd, szReply, sizeof(szReply),
+                                         QStringLiteral("整型参数接收失败......"));
+    if (iStatus < 0 || iStatus == M_SUCCESS_SIMULATED)
         return iStatus;
     if (!scanLeadingInt(szReply, iValue)) {
         // A reply that is not a number is no answer: keep the caller's value.
@@ -185,17 +226,10 @@ int CTvPmUsbDrv::queryIntReply(bool bChan, int iTarget, const char* pCmd, int& i
 
 int CTvPmUsbDrv::queryRealReply(bool bChan, int iTarget, const char* pCmd, double& dValue)
 {
-    if (iTarget == -1)
-        return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
     char szReply[SCALAR_REPLY_SIZE];
-    std::memset(szReply, 0, sizeof(szReply));
-    M_UINT32 uiCount = 0;
-    int iStatus = targetWriteRead(bChan, iTarget, pCmd, sizeof(szReply), szReply, &uiCount);
-    if (iStatus < 0) {
-        debugTarget(bChan, iTarget, QStringLiteral("浮点型参数接收失败......"), iStatus);
-        return iStatus;
-    }
-    if (iStatus == M_SUCCESS_SIMULATED)
+    const int iStatus = queryScalarReply(bChan, iTarget, pCmd, szReply, sizeof(szReply),
+                                         QStringLiteral("浮点型参数接收失败......"));
+    if (iStatus < 0 || iStatus == M_SUCCESS_SIMULATED)
         return iStatus;
     if (!scanLeadingReal(szReply, dValue)) {
         debugTarget(bChan, iTarget, QStringLiteral("浮点型参数接收失败......"), M_ERROR_INVALID_REPLY);
@@ -206,19 +240,12 @@ int CTvPmUsbDrv::queryRealReply(bool bChan, int iTarget, const char* pCmd, doubl
 
 int CTvPmUsbDrv::queryTextReply(bool bChan, int iTarget, const char* pCmd, char* pValue)
 {
-    if (iTarget == -1)
-        return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
-    if (!pValue)
+    if (iTarget != -1 && !pValue) // an invalid target is reported first
         return M_ERROR_NULL_POINTER;
     char szReply[SCALAR_REPLY_SIZE];
-    std::memset(szReply, 0, sizeof(szReply));
-    M_UINT32 uiCount = 0;
-    int iStatus = targetWriteRead(bChan, iTarget, pCmd, sizeof(szReply), szReply, &uiCount);
-    if (iStatus < 0) {
-        debugTarget(bChan, iTarget, QStringLiteral("字符型参数接收失败......"), iStatus);
-        return iStatus;
-    }
-    if (iStatus == M_SUCCESS_SIMULATED)
+    const int iStatus = queryScalarReply(bChan, iTarget, pCmd, szReply, sizeof(szReply),
+                                         QStringLiteral("字符型参数接收失败......"));
+    if (iStatus < 0 || iStatus == M_SUCCESS_SIMULATED)
         return iStatus;
     // The transport closes the reply inside the buffer, so at most 127
     // characters and the zero byte reach the caller's 128 bytes.
@@ -245,33 +272,24 @@ int CTvPmUsbDrv::queryPmCmd(int iHost, const char* pCmd, char* pValue)
 
 int CTvPmUsbDrv::queryPmCmd(int iHost, const char* pCmd, QStringList& listValues, QChar cSep)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    std::vector<char> reply(TEXT_LIST_REPLY_SIZE, '\0');
-    M_UINT32 uiCount = 0;
-    int iStatus = hostWriteRead(iHost, pCmd, TEXT_LIST_REPLY_SIZE, reply.data(), &uiCount);
-    if (iStatus < 0) {
-        debugTarget(false, iHost, QStringLiteral("读取字符链表型参数失败："), iStatus);
+    QByteArray text;
+    const int iStatus = queryListReply(false, iHost, pCmd, TEXT_LIST_REPLY_SIZE,
+                                       QStringLiteral("读取字符链表型参数失败："), text);
+    if (iStatus < 0)
         return iStatus;
-    }
-    const QByteArray text = replyWithoutLf(reply.data(), uiCount);
     listValues = QString::fromUtf8(text).split(cSep, Qt::KeepEmptyParts);
     return iStatus;
 }
 
 int CTvPmUsbDrv::queryPmCmd(int iHost, const char* pCmd, QList<double>& listValues, QChar cSep)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    std::vector<char> reply(NUMBER_LIST_REPLY_SIZE, '\0');
-    M_UINT32 uiCount = 0;
-    int iStatus = hostWriteRead(iHost, pCmd, NUMBER_LIST_REPLY_SIZE, reply.data(), &uiCount);
-    if (iStatus < 0) {
-        debugTarget(false, iHost, QStringLiteral("读取参数列表失败："), iStatus);
+    QByteArray text;
+    const int iStatus = queryListReply(false, iHost, pCmd, NUMBER_LIST_REPLY_SIZE,
+                                       QStringLiteral("读取参数列表失败："), text);
+    if (iStatus < 0)
         return iStatus;
-    }
     listValues.clear();
-    const QStringList parts = QString::fromUtf8(replyWithoutLf(reply.data(), uiCount)).split(cSep);
+    const QStringList parts = QString::fromUtf8(text).split(cSep);
     for (const QString& part : parts) {
         double dValue = 0.0;
         if (scanWholeReal(part.toUtf8(), dValue))
@@ -297,18 +315,14 @@ int CTvPmUsbDrv::queryChanCmd(int iChan, const char* pCmd, char* pValue)
 
 int CTvPmUsbDrv::queryChanCmd(int iChan, const char* pCmd, QList<double>& listValues, QChar cSep)
 {
-    if (iChan == -1)
-        return M_ERROR_INVALID_CHAN;
-    std::vector<char> reply(NUMBER_LIST_REPLY_SIZE, '\0');
-    M_UINT32 uiCount = 0;
-    int iStatus = chanWriteRead(iChan, pCmd, NUMBER_LIST_REPLY_SIZE, reply.data(), &uiCount);
-    if (iStatus < 0) {
-        debugTarget(true, iChan, QStringLiteral("读取参数列表失败："), iStatus);
+    QByteArray text;
+    const int iStatus =
+        queryListReply(true, iChan, pCmd, NUMBER_LIST_REPLY_SIZE, QStringLiteral("读取参数列表失败："), text);
+    if (iStatus < 0)
         return iStatus;
-    }
     // Positions matter to the callers: a part that is not a number keeps its
     // place as 0.
-    const QStringList parts = QString::fromUtf8(replyWithoutLf(reply.data(), uiCount)).split(cSep);
+    const QStringList parts = QString::fromUtf8(text).split(cSep);
     for (const QString& part : parts) {
         double dValue = 0.0;
         listValues.append(scanWholeReal(part.toUtf8(), dValue) ? dValue : 0.0);
@@ -325,21 +339,10 @@ int CTvPmUsbDrv::sendComposed(bool bChan, int iTarget, const QByteArray& text, c
 {
     if (iTarget == -1)
         return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
-    if (pDebugText) {
-        if (bChan)
-            qDebug().noquote() << QStringLiteral("通道%1").arg(iTarget) << QString::fromUtf8(pDebugText)
-                               << QString::fromLatin1(text);
-        else
-            qDebug().noquote() << QStringLiteral("仪器%1").arg(iTarget) << QString::fromUtf8(pDebugText)
-                               << QString::fromLatin1(text);
-    }
-    const int iStatus = targetWriteRead(bChan, iTarget, cstr(text), 0, nullptr, nullptr);
-    if (iStatus < 0) {
-        debugTarget(bChan, iTarget, QString::fromUtf8(pFailText) + QString::fromLatin1(text), iStatus);
-        return iStatus;
-    }
-    recordScpiCmd(cstr(text));
-    return iStatus;
+    if (pDebugText)
+        qDebug().noquote() << targetText(bChan, iTarget) << QString::fromUtf8(pDebugText)
+                           << QString::fromLatin1(text);
+    return sendRecorded(bChan, iTarget, cstr(text), QString::fromUtf8(pFailText) + QString::fromLatin1(text));
 }
 
 static QByteArray joined(const char* pCmd, const QByteArray& value)
@@ -502,13 +505,7 @@ int CTvPmUsbDrv::sendChanMeasAvgCount(int iChan, int iCount)
         return M_ERROR_OUT_OF_RANGE;
     }
     const QByteArray text = joined("SENS%d:AVER:COUN", QByteArray::number(iCount));
-    const int iStatus = chanWriteRead(iChan, cstr(text), 0, nullptr, nullptr);
-    if (iStatus < 0) {
-        debugTarget(true, iChan, QStringLiteral("测量平均手动计数发送失败"), iStatus);
-        return iStatus;
-    }
-    recordScpiCmd(cstr(text));
-    return iStatus;
+    return sendRecorded(true, iChan, cstr(text), QStringLiteral("测量平均手动计数发送失败"));
 }
 
 int CTvPmUsbDrv::sendChanTrigMethod(int iChan, int iMethod)
@@ -522,12 +519,8 @@ int CTvPmUsbDrv::sendChanTrigMethod(int iChan, int iMethod)
         return M_ERROR_INVALID_HOST;
 
     if (iMethod == 0) {
-        const char* pCmd = "TRIG:SEQ%d:SOUR IMM";
-        const int iStatus = chanWriteRead(iChan, pCmd, 0, nullptr, nullptr);
-        if (iStatus < 0)
-            debugTarget(true, iChan, QStringLiteral("自由运行模式发送失败"), iStatus);
-        else
-            recordScpiCmd(pCmd);
+        const int iStatus =
+            sendRecorded(true, iChan, "TRIG:SEQ%d:SOUR IMM", QStringLiteral("自由运行模式发送失败"));
         sendChanCmd(iChan, "INIT%d:CONT", "ON");
         return iStatus;
     }
@@ -542,12 +535,9 @@ int CTvPmUsbDrv::sendChanTrigMethod(int iChan, int iMethod)
     chanWriteRead(iChan, pSource, 0, nullptr, nullptr);
 
     const char* pCont = iMethod == 1 ? "INIT%d:CONT ON" : "INIT%d:CONT OFF";
-    const int iStatus = chanWriteRead(iChan, pCont, 0, nullptr, nullptr);
-    if (iStatus < 0) {
-        debugTarget(true, iChan, QStringLiteral("连续触发/单次触发模式发送失败"), iStatus);
+    const int iStatus = sendRecorded(true, iChan, pCont, QStringLiteral("连续触发/单次触发模式发送失败"));
+    if (iStatus < 0)
         return iStatus;
-    }
-    recordScpiCmd(pCont);
     if (isTraceChanType(getChanType(iChan)))
         sendChanCmd(iChan, "TRAC%d:STAT", 1);
     sendChanCmd(iChan, "INIT%d");
@@ -581,13 +571,7 @@ int CTvPmUsbDrv::sendPACalcFeed(int iHost, int iMeas, int iFeed, int iChanPos, i
                    .arg(iFeed)
                    .arg(QLatin1String(s_szFuncs[iFunc]))
                    .toLatin1();
-    const int iStatus = hostWriteRead(iHost, cstr(text), 0, nullptr, nullptr);
-    if (iStatus < 0) {
-        debugTarget(false, iHost, QStringLiteral("门窗口配置命令写入失败"), iStatus);
-        return iStatus;
-    }
-    recordScpiCmd(cstr(text));
-    return iStatus;
+    return sendRecorded(false, iHost, cstr(text), QStringLiteral("门窗口配置命令写入失败"));
 }
 
 int CTvPmUsbDrv::sendDirCalcFeed(int iHost, int iMeas, int iFeed, int /*iChan*/, int iDir, int iFunc)
@@ -611,13 +595,7 @@ int CTvPmUsbDrv::sendDirCalcFeed(int iHost, int iMeas, int iFeed, int /*iChan*/,
                                 .arg(QLatin1String(pFunc))
                                 .arg(QLatin1String(s_szDirs[iDir]))
                                 .toLatin1();
-    const int iStatus = hostWriteRead(iHost, cstr(text), 0, nullptr, nullptr);
-    if (iStatus < 0) {
-        debugTarget(false, iHost, QStringLiteral("输入测量配置命令写入失败"), iStatus);
-        return iStatus;
-    }
-    recordScpiCmd(cstr(text));
-    return iStatus;
+    return sendRecorded(false, iHost, cstr(text), QStringLiteral("输入测量配置命令写入失败"));
 }
 
 int CTvPmUsbDrv::getCMD_FETCH(int iHost, int iMeas, int iRelState, int iMath, char* pOut)

@@ -2,10 +2,8 @@
 
 #include "COfficeDocument.h"
 #include "COfficeZip.h"
+#include "COpcPackageWriter.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QLocale>
 #include <QXmlStreamWriter>
 #include <functional>
 
@@ -16,17 +14,6 @@ const QString R = QStringLiteral("http://schemas.openxmlformats.org/officeDocume
 const QString WP = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
 const QString A = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
 const QString PIC = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture");
-const QString PKG = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
-
-QByteArray xmlDoc(const std::function<void(QXmlStreamWriter&)>& fn)
-{
-    QByteArray o;
-    QXmlStreamWriter w(&o);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    fn(w);
-    w.writeEndDocument();
-    return o;
-}
 
 void val(QXmlStreamWriter& w, const QString& strElem, const QString& strVal)
 {
@@ -266,7 +253,7 @@ QString viewName(int i)
 SOfficeResult CDocxWriter::write(const QString& strPath) const
 {
     QVector<SMedia> vecMedia;
-    const QByteArray oDocument = xmlDoc([&](QXmlStreamWriter& w) {
+    const QByteArray oDocument = opcXmlDoc([&](QXmlStreamWriter& w) {
         w.writeNamespace(W, QStringLiteral("w"));
         w.writeNamespace(R, QStringLiteral("r"));
         w.writeNamespace(WP, QStringLiteral("wp"));
@@ -300,7 +287,7 @@ SOfficeResult CDocxWriter::write(const QString& strPath) const
         w.writeEndElement(); // document
     });
 
-    const QByteArray oStyles = xmlDoc([&](QXmlStreamWriter& w) {
+    const QByteArray oStyles = opcXmlDoc([&](QXmlStreamWriter& w) {
         w.writeNamespace(W, QStringLiteral("w"));
         w.writeStartElement(W, QStringLiteral("styles"));
         w.writeStartElement(W, QStringLiteral("docDefaults"));
@@ -339,48 +326,35 @@ SOfficeResult CDocxWriter::write(const QString& strPath) const
             val(w, QStringLiteral("jc"), QStringLiteral("both"));
             w.writeEndElement();
         });
-        style(QStringLiteral("paragraph"), QStringLiteral("Heading1"), QStringLiteral("heading 1"), false,
-              [&]() {
-                  val(w, QStringLiteral("basedOn"), QStringLiteral("Normal"));
-                  val(w, QStringLiteral("next"), QStringLiteral("Normal"));
-                  w.writeEmptyElement(W, QStringLiteral("qFormat"));
-                  w.writeStartElement(W, QStringLiteral("pPr"));
-                  w.writeEmptyElement(W, QStringLiteral("keepNext"));
-                  w.writeEmptyElement(W, QStringLiteral("keepLines"));
-                  w.writeEmptyElement(W, QStringLiteral("spacing"));
-                  w.writeAttribute(W, QStringLiteral("before"), QStringLiteral("340"));
-                  w.writeAttribute(W, QStringLiteral("after"), QStringLiteral("330"));
-                  val(w, QStringLiteral("outlineLvl"), QStringLiteral("0"));
-                  w.writeEndElement();
-                  w.writeStartElement(W, QStringLiteral("rPr"));
-                  w.writeEmptyElement(W, QStringLiteral("b"));
-                  w.writeEmptyElement(W, QStringLiteral("bCs"));
-                  val(w, QStringLiteral("kern"), QStringLiteral("44"));
-                  val(w, QStringLiteral("sz"), QStringLiteral("44"));
-                  val(w, QStringLiteral("szCs"), QStringLiteral("44"));
-                  w.writeEndElement();
-              });
+        // Headings differ only in spacing, outline level and size; kern is left out when empty.
+        auto heading = [&](int iLevel, const char* pBefore, const char* pAfter, const QString& strKern,
+                           const QString& strSize) {
+            style(QStringLiteral("paragraph"), QStringLiteral("Heading%1").arg(iLevel),
+                  QStringLiteral("heading %1").arg(iLevel), false, [&]() {
+                      val(w, QStringLiteral("basedOn"), QStringLiteral("Normal"));
+                      val(w, QStringLiteral("next"), QStringLiteral("Normal"));
+                      w.writeEmptyElement(W, QStringLiteral("qFormat"));
+                      w.writeStartElement(W, QStringLiteral("pPr"));
+                      w.writeEmptyElement(W, QStringLiteral("keepNext"));
+                      w.writeEmptyElement(W, QStringLiteral("keepLines"));
+                      w.writeEmptyElement(W, QStringLiteral("spacing"));
+                      w.writeAttribute(W, QStringLiteral("before"), QLatin1String(pBefore));
+                      w.writeAttribute(W, QStringLiteral("after"), QLatin1String(pAfter));
+                      val(w, QStringLiteral("outlineLvl"), QString::number(iLevel - 1));
+                      w.writeEndElement();
+                      w.writeStartElement(W, QStringLiteral("rPr"));
+                      w.writeEmptyElement(W, QStringLiteral("b"));
+                      w.writeEmptyElement(W, QStringLiteral("bCs"));
+                      if (!strKern.isEmpty())
+                          val(w, QStringLiteral("kern"), strKern);
+                      val(w, QStringLiteral("sz"), strSize);
+                      val(w, QStringLiteral("szCs"), strSize);
+                      w.writeEndElement();
+                  });
+        };
+        heading(1, "340", "330", QStringLiteral("44"), QStringLiteral("44"));
         // CPMWord::insertHeading makes second-level headings.
-        style(QStringLiteral("paragraph"), QStringLiteral("Heading2"), QStringLiteral("heading 2"), false,
-              [&]() {
-                  val(w, QStringLiteral("basedOn"), QStringLiteral("Normal"));
-                  val(w, QStringLiteral("next"), QStringLiteral("Normal"));
-                  w.writeEmptyElement(W, QStringLiteral("qFormat"));
-                  w.writeStartElement(W, QStringLiteral("pPr"));
-                  w.writeEmptyElement(W, QStringLiteral("keepNext"));
-                  w.writeEmptyElement(W, QStringLiteral("keepLines"));
-                  w.writeEmptyElement(W, QStringLiteral("spacing"));
-                  w.writeAttribute(W, QStringLiteral("before"), QStringLiteral("260"));
-                  w.writeAttribute(W, QStringLiteral("after"), QStringLiteral("260"));
-                  val(w, QStringLiteral("outlineLvl"), QStringLiteral("1"));
-                  w.writeEndElement();
-                  w.writeStartElement(W, QStringLiteral("rPr"));
-                  w.writeEmptyElement(W, QStringLiteral("b"));
-                  w.writeEmptyElement(W, QStringLiteral("bCs"));
-                  val(w, QStringLiteral("sz"), QStringLiteral("32"));
-                  val(w, QStringLiteral("szCs"), QStringLiteral("32"));
-                  w.writeEndElement();
-              });
+        heading(2, "260", "260", QString(), QStringLiteral("32"));
         style(QStringLiteral("character"), QStringLiteral("DefaultParagraphFont"),
               QStringLiteral("Default Paragraph Font"), true, [&]() {
                   w.writeEmptyElement(W, QStringLiteral("uiPriority"));
@@ -420,7 +394,7 @@ SOfficeResult CDocxWriter::write(const QString& strPath) const
         w.writeEndElement();
     });
 
-    const QByteArray oSettings = xmlDoc([&](QXmlStreamWriter& w) {
+    const QByteArray oSettings = opcXmlDoc([&](QXmlStreamWriter& w) {
         w.writeNamespace(W, QStringLiteral("w"));
         w.writeStartElement(W, QStringLiteral("settings"));
         val(w, QStringLiteral("view"), viewName(m_oDoc.m_iViewType));
@@ -441,76 +415,34 @@ SOfficeResult CDocxWriter::write(const QString& strPath) const
         w.writeEndElement();
     });
 
-    const QByteArray oDocRels = xmlDoc([&](QXmlStreamWriter& w) {
-        w.writeStartElement(QStringLiteral("Relationships"));
-        w.writeDefaultNamespace(PKG);
-        auto rel = [&](const QString& id, const QString& type, const QString& target) {
-            w.writeEmptyElement(QStringLiteral("Relationship"));
-            w.writeAttribute(QStringLiteral("Id"), id);
-            w.writeAttribute(
-                QStringLiteral("Type"),
-                QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/") +
-                    type);
-            w.writeAttribute(QStringLiteral("Target"), target);
-        };
-        rel(QStringLiteral("rIdStyles"), QStringLiteral("styles"), QStringLiteral("styles.xml"));
-        rel(QStringLiteral("rIdSettings"), QStringLiteral("settings"), QStringLiteral("settings.xml"));
-        for (int i = 0; i < vecMedia.size(); ++i)
-            rel(QStringLiteral("rIdImg%1").arg(i + 1), QStringLiteral("image"),
-                QStringLiteral("media/") + vecMedia[i].strName);
-        w.writeEndElement();
-    });
+    QVector<SOpcRel> vecDocRels = {{QStringLiteral("rIdStyles"), opcOfficeRelType(QStringLiteral("styles")),
+                                    QStringLiteral("styles.xml")},
+                                   {QStringLiteral("rIdSettings"),
+                                    opcOfficeRelType(QStringLiteral("settings")),
+                                    QStringLiteral("settings.xml")}};
+    for (int i = 0; i < vecMedia.size(); ++i)
+        vecDocRels.append({QStringLiteral("rIdImg%1").arg(i + 1), opcOfficeRelType(QStringLiteral("image")),
+                           QStringLiteral("media/") + vecMedia[i].strName});
+    const QByteArray oDocRels = opcRelationships(vecDocRels);
 
-    const QByteArray oPkgRels = xmlDoc([&](QXmlStreamWriter& w) {
-        w.writeStartElement(QStringLiteral("Relationships"));
-        w.writeDefaultNamespace(PKG);
-        w.writeEmptyElement(QStringLiteral("Relationship"));
-        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId1"));
-        w.writeAttribute(
-            QStringLiteral("Type"),
-            QStringLiteral(
-                "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"));
-        w.writeAttribute(QStringLiteral("Target"), QStringLiteral("word/document.xml"));
-        w.writeEndElement();
-    });
+    const QByteArray oPkgRels =
+        opcRelationships({{QStringLiteral("rId1"), opcOfficeRelType(QStringLiteral("officeDocument")),
+                           QStringLiteral("word/document.xml")}});
 
-    const QByteArray oTypes = xmlDoc([&](QXmlStreamWriter& w) {
-        w.writeStartElement(QStringLiteral("Types"));
-        w.writeDefaultNamespace(
-            QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
-        auto def = [&](const QString& ext, const QString& type) {
-            w.writeEmptyElement(QStringLiteral("Default"));
-            w.writeAttribute(QStringLiteral("Extension"), ext);
-            w.writeAttribute(QStringLiteral("ContentType"), type);
-        };
-        def(QStringLiteral("rels"),
-            QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
-        def(QStringLiteral("xml"), QStringLiteral("application/xml"));
-        def(QStringLiteral("png"), QStringLiteral("image/png"));
-        def(QStringLiteral("jpeg"), QStringLiteral("image/jpeg"));
-        def(QStringLiteral("gif"), QStringLiteral("image/gif"));
-        def(QStringLiteral("bmp"), QStringLiteral("image/bmp"));
-        auto over = [&](const QString& part, const QString& type) {
-            w.writeEmptyElement(QStringLiteral("Override"));
-            w.writeAttribute(QStringLiteral("PartName"), part);
-            w.writeAttribute(QStringLiteral("ContentType"), type);
-        };
-        // Word processors refuse a package whose main type does not match its suffix.
-        const QString strSuffix = QFileInfo(strPath).suffix().toLower();
-        over(QStringLiteral("/word/document.xml"),
-             strSuffix == QLatin1String("docm")
-                 ? QStringLiteral("application/vnd.ms-word.document.macroEnabled.main+xml")
-             : strSuffix == QLatin1String("dotx")
-                 ? QStringLiteral(
-                       "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml")
-                 : QStringLiteral(
-                       "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"));
-        over(QStringLiteral("/word/styles.xml"),
-             QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"));
-        over(QStringLiteral("/word/settings.xml"),
-             QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"));
-        w.writeEndElement();
-    });
+    QVector<SOpcType> vecImageTypes;
+    for (const char* p : {"png", "jpeg", "gif", "bmp"})
+        vecImageTypes.append({QLatin1String(p), QStringLiteral("image/") + QLatin1String(p)});
+    const QString strWml = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+    const QByteArray oTypes = opcContentTypes(
+        vecImageTypes,
+        {{QStringLiteral("/word/document.xml"),
+          opcMainPartType(strPath,
+                          {{QStringLiteral("docm"),
+                            QStringLiteral("application/vnd.ms-word.document.macroEnabled.main+xml")},
+                           {QStringLiteral("dotx"), strWml + QStringLiteral("template.main+xml")}},
+                          strWml + QStringLiteral("document.main+xml"))},
+         {QStringLiteral("/word/styles.xml"), strWml + QStringLiteral("styles+xml")},
+         {QStringLiteral("/word/settings.xml"), strWml + QStringLiteral("settings+xml")}});
 
     COfficeZipWriter oOut;
     oOut.addPart(QStringLiteral("[Content_Types].xml"), oTypes);

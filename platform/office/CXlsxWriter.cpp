@@ -3,20 +3,17 @@
 #include "CCsvCodec.h"
 #include "COfficeWorkbook.h"
 #include "COfficeZip.h"
+#include "COpcPackageWriter.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QXmlStreamWriter>
 #include <cmath>
-#include <functional>
 
 namespace {
 
 const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kPkgRelNs = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 
 QString argb(const QColor& c)
 {
@@ -54,16 +51,6 @@ uint qHash(const SFontKey& k, uint s = 0)
 {
     return ::qHash(k.strName, s) ^ ::qHash(k.dSize, s) ^ (k.bBold ? 1u : 0u) ^ (k.bItalic ? 2u : 0u) ^
            (k.bUnderline ? 4u : 0u) ^ (k.oColor.isValid() ? k.oColor.rgba() : 0u);
-}
-
-QByteArray xmlDoc(const std::function<void(QXmlStreamWriter&)>& fn)
-{
-    QByteArray o;
-    QXmlStreamWriter w(&o);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    fn(w);
-    w.writeEndDocument();
-    return o;
 }
 
 } // namespace
@@ -125,7 +112,7 @@ SOfficeResult CXlsxWriter::write(const QString& strPath) const
         x.bWrap = s.bWrap;
         vecXf.append(x);
     }
-    const QByteArray oStyles = xmlDoc([&](QXmlStreamWriter& w) {
+    const QByteArray oStyles = opcXmlDoc([&](QXmlStreamWriter& w) {
         w.writeStartElement(QStringLiteral("styleSheet"));
         w.writeDefaultNamespace(kMainNs);
         if (!mapCustomFmt.isEmpty()) {
@@ -256,7 +243,7 @@ SOfficeResult CXlsxWriter::write(const QString& strPath) const
     qint64 iStringRefs = 0;
     for (int s = 0; s < nSheets; ++s) {
         const COfficeSheet& oSheet = *m_oBook.sheet(s);
-        const QByteArray oXml = xmlDoc([&](QXmlStreamWriter& w) {
+        const QByteArray oXml = opcXmlDoc([&](QXmlStreamWriter& w) {
             w.writeStartElement(QStringLiteral("worksheet"));
             w.writeDefaultNamespace(kMainNs);
             w.writeNamespace(kRelNs, QStringLiteral("r"));
@@ -373,7 +360,7 @@ SOfficeResult CXlsxWriter::write(const QString& strPath) const
         vecSheetXml.append(oXml);
     }
 
-    const QByteArray oShared = xmlDoc([&](QXmlStreamWriter& w) {
+    const QByteArray oShared = opcXmlDoc([&](QXmlStreamWriter& w) {
         w.writeStartElement(QStringLiteral("sst"));
         w.writeDefaultNamespace(kMainNs);
         w.writeAttribute(QStringLiteral("count"), QString::number(iStringRefs));
@@ -390,7 +377,7 @@ SOfficeResult CXlsxWriter::write(const QString& strPath) const
         w.writeEndElement();
     });
 
-    const QByteArray oBookXml = xmlDoc([&](QXmlStreamWriter& w) {
+    const QByteArray oBookXml = opcXmlDoc([&](QXmlStreamWriter& w) {
         w.writeStartElement(QStringLiteral("workbook"));
         w.writeDefaultNamespace(kMainNs);
         w.writeNamespace(kRelNs, QStringLiteral("r"));
@@ -409,106 +396,48 @@ SOfficeResult CXlsxWriter::write(const QString& strPath) const
         w.writeEndElement();
     });
 
-    const QByteArray oBookRels = xmlDoc([&](QXmlStreamWriter& w) {
-        w.writeStartElement(QStringLiteral("Relationships"));
-        w.writeDefaultNamespace(kPkgRelNs);
-        auto rel = [&](const QString& id, const QString& type, const QString& target) {
-            w.writeEmptyElement(QStringLiteral("Relationship"));
-            w.writeAttribute(QStringLiteral("Id"), id);
-            w.writeAttribute(
-                QStringLiteral("Type"),
-                QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/") +
-                    type);
-            w.writeAttribute(QStringLiteral("Target"), target);
-        };
-        for (int s = 0; s < nSheets; ++s)
-            rel(QStringLiteral("rId%1").arg(s + 1), QStringLiteral("worksheet"),
-                QStringLiteral("worksheets/sheet%1.xml").arg(s + 1));
-        rel(QStringLiteral("rId%1").arg(nSheets + 1), QStringLiteral("styles"), QStringLiteral("styles.xml"));
-        rel(QStringLiteral("rId%1").arg(nSheets + 2), QStringLiteral("sharedStrings"),
-            QStringLiteral("sharedStrings.xml"));
-        w.writeEndElement();
-    });
+    QVector<SOpcRel> vecBookRels;
+    for (int s = 0; s < nSheets; ++s)
+        vecBookRels.append({QStringLiteral("rId%1").arg(s + 1), opcOfficeRelType(QStringLiteral("worksheet")),
+                            QStringLiteral("worksheets/sheet%1.xml").arg(s + 1)});
+    vecBookRels.append({QStringLiteral("rId%1").arg(nSheets + 1), opcOfficeRelType(QStringLiteral("styles")),
+                        QStringLiteral("styles.xml")});
+    vecBookRels.append({QStringLiteral("rId%1").arg(nSheets + 2),
+                        opcOfficeRelType(QStringLiteral("sharedStrings")),
+                        QStringLiteral("sharedStrings.xml")});
+    const QByteArray oBookRels = opcRelationships(vecBookRels);
 
-    const QByteArray oPkgRels = xmlDoc([&](QXmlStreamWriter& w) {
-        w.writeStartElement(QStringLiteral("Relationships"));
-        w.writeDefaultNamespace(kPkgRelNs);
-        w.writeEmptyElement(QStringLiteral("Relationship"));
-        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId1"));
-        w.writeAttribute(
-            QStringLiteral("Type"),
-            QStringLiteral(
-                "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"));
-        w.writeAttribute(QStringLiteral("Target"), QStringLiteral("xl/workbook.xml"));
-        w.writeEmptyElement(QStringLiteral("Relationship"));
-        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId2"));
-        w.writeAttribute(
-            QStringLiteral("Type"),
-            QStringLiteral(
-                "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"));
-        w.writeAttribute(QStringLiteral("Target"), QStringLiteral("docProps/core.xml"));
-        w.writeEndElement();
-    });
+    const QByteArray oPkgRels =
+        opcRelationships({{QStringLiteral("rId1"), opcOfficeRelType(QStringLiteral("officeDocument")),
+                           QStringLiteral("xl/workbook.xml")},
+                          {QStringLiteral("rId2"), opcCoreRelType(), QStringLiteral("docProps/core.xml")}});
 
-    const QByteArray oCore = xmlDoc([&](QXmlStreamWriter& w) {
-        const QString strCp =
-            QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
-        const QString strDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
-        const QString strDct = QStringLiteral("http://purl.org/dc/terms/");
-        const QString strXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-        w.writeNamespace(strCp, QStringLiteral("cp"));
-        w.writeNamespace(strDc, QStringLiteral("dc"));
-        w.writeNamespace(strDct, QStringLiteral("dcterms"));
-        w.writeNamespace(strXsi, QStringLiteral("xsi"));
-        w.writeStartElement(strCp, QStringLiteral("coreProperties"));
-        w.writeTextElement(strDc, QStringLiteral("creator"), QStringLiteral("Vantrel"));
-        const QString strNow = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-        for (const char* p : {"created", "modified"}) {
-            w.writeStartElement(strDct, QLatin1String(p));
-            w.writeAttribute(strXsi, QStringLiteral("type"), QStringLiteral("dcterms:W3CDTF"));
-            w.writeCharacters(strNow);
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-    });
+    const QByteArray oCore = opcCoreProperties(QStringLiteral("Vantrel"));
 
-    const QByteArray oTypes = xmlDoc([&](QXmlStreamWriter& w) {
-        w.writeStartElement(QStringLiteral("Types"));
-        w.writeDefaultNamespace(
-            QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
-        w.writeEmptyElement(QStringLiteral("Default"));
-        w.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
-        w.writeAttribute(QStringLiteral("ContentType"),
-                         QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
-        w.writeEmptyElement(QStringLiteral("Default"));
-        w.writeAttribute(QStringLiteral("Extension"), QStringLiteral("xml"));
-        w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/xml"));
-        auto over = [&](const QString& part, const QString& type) {
-            w.writeEmptyElement(QStringLiteral("Override"));
-            w.writeAttribute(QStringLiteral("PartName"), part);
-            w.writeAttribute(QStringLiteral("ContentType"), type);
-        };
-        // Office programs refuse a package whose main type does not match its suffix.
-        const QString strSuffix = QFileInfo(strPath).suffix().toLower();
-        over(QStringLiteral("/xl/workbook.xml"),
-             strSuffix == QLatin1String("xlsm")
-                 ? QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml")
-             : strSuffix == QLatin1String("xltx")
-                 ? QStringLiteral(
-                       "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml")
-                 : QStringLiteral(
-                       "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
-        for (int s = 0; s < nSheets; ++s)
-            over(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(s + 1),
-                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
-        over(QStringLiteral("/xl/styles.xml"),
-             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"));
-        over(QStringLiteral("/xl/sharedStrings.xml"),
-             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"));
-        over(QStringLiteral("/docProps/core.xml"),
-             QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml"));
-        w.writeEndElement();
-    });
+    QVector<SOpcType> vecOverrides;
+    vecOverrides.append(
+        {QStringLiteral("/xl/workbook.xml"),
+         opcMainPartType(
+             strPath,
+             {{QStringLiteral("xlsm"),
+               QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml")},
+              {QStringLiteral("xltx"),
+               QStringLiteral(
+                   "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml")}},
+             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"))});
+    for (int s = 0; s < nSheets; ++s)
+        vecOverrides.append(
+            {QStringLiteral("/xl/worksheets/sheet%1.xml").arg(s + 1),
+             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml")});
+    vecOverrides.append(
+        {QStringLiteral("/xl/styles.xml"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml")});
+    vecOverrides.append(
+        {QStringLiteral("/xl/sharedStrings.xml"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml")});
+    vecOverrides.append({QStringLiteral("/docProps/core.xml"),
+                         QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml")});
+    const QByteArray oTypes = opcContentTypes({}, vecOverrides);
 
     COfficeZipWriter oOut;
     oOut.addPart(QStringLiteral("[Content_Types].xml"), oTypes);

@@ -56,6 +56,40 @@ template <class F, class... A> ViStatus forward(const SessionPtr& s, const char*
 }
 #define VT_FORWARD(fnName, s, ...) forward<decltype(&::fnName)>(s, #fnName, ##__VA_ARGS__)
 
+// An operation on object vi: a vendor object forwards it under name with args,
+// one of ours runs own(s). instrOp accepts instrument sessions only.
+template <class F, class Own, class... A>
+ViStatus objectOp(ViObject vi, const char* name, const Own& own, A... args)
+{
+    const SessionPtr s = table().find(vi);
+    if (!s)
+        return VI_ERROR_INV_OBJECT;
+    return s->m_pVendor ? forward<F>(s, name, args...) : own(s);
+}
+
+template <class F, class Own, class... A>
+ViStatus instrOp(ViObject vi, const char* name, const Own& own, A... args)
+{
+    ViStatus lookupSt = VI_SUCCESS;
+    const SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
+    if (!s)
+        return lookupSt;
+    return s->m_pVendor ? forward<F>(s, name, args...) : own(s);
+}
+#define VT_OBJECT_OP(fnName, own, ...) objectOp<decltype(&::fnName)>(vi, #fnName, own, ##__VA_ARGS__)
+#define VT_INSTR_OP(fnName, own, ...) instrOp<decltype(&::fnName)>(vi, #fnName, own, ##__VA_ARGS__)
+
+// The variadic form of an operation: collects its arguments and calls the va_list form.
+#define VT_VARIADIC(fnName, vaFnName, params, lastNamed, ...)                                                \
+    ViStatus _VI_FUNCC fnName params                                                                         \
+    {                                                                                                        \
+        va_list ap;                                                                                          \
+        va_start(ap, lastNamed);                                                                             \
+        const ViStatus st = vaFnName(__VA_ARGS__, ap);                                                       \
+        va_end(ap);                                                                                          \
+        return st;                                                                                           \
+    }
+
 // Wraps a vendor object id into one of ours.
 ViStatus wrapVendor(const SessionPtr& parent, ETvVisaObjKind kind, ViObject vendorId, ViObject* out)
 {
@@ -183,36 +217,39 @@ ViStatus openTransport(const CTvVisaConfig& conf, const CTvVisaRsrcName& name, V
     return VI_ERROR_RSRC_NFOUND; // GPIB, serial and USB RAW need a vendor VISA
 }
 
-ViStatus doRead(const SessionPtr& s, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
+// Runs fn on the session's transport under its I/O lock.
+template <class Fn> ViStatus withTransport(const SessionPtr& s, const Fn& fn)
 {
-    ViUInt32 got = 0;
-    if (retCnt)
-        *retCnt = 0;
-    if (!buf && cnt > 0)
-        return VI_ERROR_USER_BUF;
     std::lock_guard<std::mutex> lock(s->m_oIoMutex);
     if (!s->m_pTransport)
         return VI_ERROR_INV_OBJECT;
-    const ViStatus st = s->m_pTransport->read(buf, cnt, &got, s->m_oIo);
+    return fn(*s->m_pTransport);
+}
+
+// A read or write that reports how many bytes it moved, also when it fails.
+template <class Fn> ViStatus countedIo(const SessionPtr& s, bool bNoBuf, ViPUInt32 retCnt, const Fn& fn)
+{
     if (retCnt)
-        *retCnt = got;
+        *retCnt = 0;
+    if (bNoBuf)
+        return VI_ERROR_USER_BUF;
+    ViUInt32 done = 0;
+    const ViStatus st = withTransport(s, [&](CTvVisaTransport& t) { return fn(t, &done); });
+    if (retCnt)
+        *retCnt = done;
     return st;
+}
+
+ViStatus doRead(const SessionPtr& s, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
+{
+    return countedIo(s, !buf && cnt > 0, retCnt,
+                     [&](CTvVisaTransport& t, ViUInt32* got) { return t.read(buf, cnt, got, s->m_oIo); });
 }
 
 ViStatus doWrite(const SessionPtr& s, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    ViUInt32 done = 0;
-    if (retCnt)
-        *retCnt = 0;
-    if (!buf && cnt > 0)
-        return VI_ERROR_USER_BUF;
-    std::lock_guard<std::mutex> lock(s->m_oIoMutex);
-    if (!s->m_pTransport)
-        return VI_ERROR_INV_OBJECT;
-    const ViStatus st = s->m_pTransport->write(buf, cnt, &done, s->m_oIo);
-    if (retCnt)
-        *retCnt = done;
-    return st;
+    return countedIo(s, !buf && cnt > 0, retCnt,
+                     [&](CTvVisaTransport& t, ViUInt32* done) { return t.write(buf, cnt, done, s->m_oIo); });
 }
 
 // Formatted write: C printf conversions, arguments taken from *ap.
@@ -233,15 +270,11 @@ ViStatus formatRead(const SessionPtr& s, const char* fmt, va_list ap)
         return VI_ERROR_INV_FMT;
     std::vector<char> text(kScanfReadMax + 1);
     ViUInt32 got = 0;
-    ViStatus st;
-    {
-        std::lock_guard<std::mutex> lock(s->m_oIoMutex);
-        if (!s->m_pTransport)
-            return VI_ERROR_INV_OBJECT;
+    const ViStatus st = withTransport(s, [&](CTvVisaTransport& t) {
         STvVisaIoSetts io = s->m_oIo;
         io.bTermCharEn = true;
-        st = s->m_pTransport->read(reinterpret_cast<ViPBuf>(text.data()), kScanfReadMax, &got, io);
-    }
+        return t.read(reinterpret_cast<ViPBuf>(text.data()), kScanfReadMax, &got, io);
+    });
     if (st < 0)
         return st;
     text[got] = '\0';
@@ -429,12 +462,9 @@ ViStatus _VI_FUNC viClose(ViObject vi)
 
 ViStatus _VI_FUNC viSetAttribute(ViObject vi, ViAttr attrName, ViAttrState attrValue)
 {
-    SessionPtr s = table().find(vi);
-    if (!s)
-        return VI_ERROR_INV_OBJECT;
-    if (s->m_pVendor)
-        return VT_FORWARD(viSetAttribute, s, attrName, attrValue);
-    return s->setAttribute(attrName, attrValue);
+    return VT_OBJECT_OP(
+        viSetAttribute, [&](const SessionPtr& s) -> ViStatus { return s->setAttribute(attrName, attrValue); },
+        attrName, attrValue);
 }
 
 ViStatus _VI_FUNC viGetAttribute(ViObject vi, ViAttr attrName, void* attrValue)
@@ -464,235 +494,161 @@ ViStatus _VI_FUNC viStatusDesc(ViObject vi, ViStatus status, ViChar desc[])
 
 ViStatus _VI_FUNC viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viRead, s, buf, cnt, retCnt);
-    return doRead(s, buf, cnt, retCnt);
+    return VT_INSTR_OP(
+        viRead, [&](const SessionPtr& s) -> ViStatus { return doRead(s, buf, cnt, retCnt); }, buf, cnt,
+        retCnt);
 }
 
 ViStatus _VI_FUNC viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viWrite, s, buf, cnt, retCnt);
-    return doWrite(s, buf, cnt, retCnt);
+    return VT_INSTR_OP(
+        viWrite, [&](const SessionPtr& s) -> ViStatus { return doWrite(s, buf, cnt, retCnt); }, buf, cnt,
+        retCnt);
 }
 
 ViStatus _VI_FUNC viBufRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viBufRead, s, buf, cnt, retCnt);
-    return doRead(s, buf, cnt, retCnt);
+    return VT_INSTR_OP(
+        viBufRead, [&](const SessionPtr& s) -> ViStatus { return doRead(s, buf, cnt, retCnt); }, buf, cnt,
+        retCnt);
 }
 
 ViStatus _VI_FUNC viBufWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viBufWrite, s, buf, cnt, retCnt);
-    return doWrite(s, buf, cnt, retCnt);
+    return VT_INSTR_OP(
+        viBufWrite, [&](const SessionPtr& s) -> ViStatus { return doWrite(s, buf, cnt, retCnt); }, buf, cnt,
+        retCnt);
 }
 
 ViStatus _VI_FUNC viReadSTB(ViSession vi, ViPUInt16 status)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viReadSTB, s, status);
-    if (!status)
-        return VI_ERROR_USER_BUF;
-    std::lock_guard<std::mutex> lock(s->m_oIoMutex);
-    if (!s->m_pTransport)
-        return VI_ERROR_INV_OBJECT;
-    return s->m_pTransport->readStb(status, s->m_oIo);
+    return VT_INSTR_OP(
+        viReadSTB,
+        [&](const SessionPtr& s) -> ViStatus {
+            if (!status)
+                return VI_ERROR_USER_BUF;
+            return withTransport(s, [&](CTvVisaTransport& t) { return t.readStb(status, s->m_oIo); });
+        },
+        status);
 }
 
 ViStatus _VI_FUNC viClear(ViSession vi)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viClear, s);
-    std::lock_guard<std::mutex> lock(s->m_oIoMutex);
-    if (!s->m_pTransport)
-        return VI_ERROR_INV_OBJECT;
-    return s->m_pTransport->clear(s->m_oIo);
+    return VT_INSTR_OP(viClear, [&](const SessionPtr& s) -> ViStatus {
+        return withTransport(s, [&](CTvVisaTransport& t) { return t.clear(s->m_oIo); });
+    });
 }
 
 ViStatus _VI_FUNC viSetBuf(ViSession vi, ViUInt16 mask, ViUInt32 size)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viSetBuf, s, mask, size);
-    return VI_SUCCESS; // formatted I/O is unbuffered here
+    return VT_INSTR_OP(
+        viSetBuf,
+        [&](const SessionPtr& s) -> ViStatus {
+            (void)s;
+            return VI_SUCCESS; // formatted I/O is unbuffered here
+        },
+        mask, size);
 }
 
 ViStatus _VI_FUNC viFlush(ViSession vi, ViUInt16 mask)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor)
-        return VT_FORWARD(viFlush, s, mask);
-    return VI_SUCCESS;
+    return VT_INSTR_OP(
+        viFlush,
+        [&](const SessionPtr& s) -> ViStatus {
+            (void)s;
+            return VI_SUCCESS;
+        },
+        mask);
 }
 
 ViStatus _VI_FUNC viVPrintf(ViSession vi, ViConstString writeFmt, ViVAList params)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor) {
-        auto f = s->m_pVendor->fn<decltype(&::viVPrintf)>("viVPrintf");
-        return f ? f(s->m_uiVendorId, writeFmt, params) : VI_ERROR_NSUP_OPER;
-    }
-    va_list ap;
-    va_copy(ap, params);
-    const ViStatus st = formatWrite(s, writeFmt, &ap);
-    va_end(ap);
-    return st;
+    return VT_INSTR_OP(
+        viVPrintf,
+        [&](const SessionPtr& s) -> ViStatus {
+            va_list ap;
+            va_copy(ap, params);
+            const ViStatus st = formatWrite(s, writeFmt, &ap);
+            va_end(ap);
+            return st;
+        },
+        writeFmt, params);
 }
 
-ViStatus _VI_FUNCC viPrintf(ViSession vi, ViConstString writeFmt, ...)
-{
-    va_list ap;
-    va_start(ap, writeFmt);
-    const ViStatus st = viVPrintf(vi, writeFmt, ap);
-    va_end(ap);
-    return st;
-}
+VT_VARIADIC(viPrintf, viVPrintf, (ViSession vi, ViConstString writeFmt, ...), writeFmt, vi, writeFmt)
 
 ViStatus _VI_FUNC viVSPrintf(ViSession vi, ViPBuf buf, ViConstString writeFmt, ViVAList parms)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor) {
-        auto f = s->m_pVendor->fn<decltype(&::viVSPrintf)>("viVSPrintf");
-        return f ? f(s->m_uiVendorId, buf, writeFmt, parms) : VI_ERROR_NSUP_OPER;
-    }
-    if (!buf)
-        return VI_ERROR_USER_BUF;
-    std::string text;
-    va_list ap;
-    va_copy(ap, parms);
-    const ViStatus st = CTvVisaFormat::format(writeFmt, &ap, &text);
-    va_end(ap);
-    if (st != VI_SUCCESS)
-        return st;
-    // The interface gives no buffer size; the caller guarantees it is large enough.
-    memcpy(buf, text.c_str(), text.size() + 1);
-    return VI_SUCCESS;
+    return VT_INSTR_OP(
+        viVSPrintf,
+        [&](const SessionPtr& s) -> ViStatus {
+            (void)s;
+            if (!buf)
+                return VI_ERROR_USER_BUF;
+            std::string text;
+            va_list ap;
+            va_copy(ap, parms);
+            const ViStatus st = CTvVisaFormat::format(writeFmt, &ap, &text);
+            va_end(ap);
+            if (st != VI_SUCCESS)
+                return st;
+            // The interface gives no buffer size; the caller guarantees it is large enough.
+            memcpy(buf, text.c_str(), text.size() + 1);
+            return VI_SUCCESS;
+        },
+        buf, writeFmt, parms);
 }
 
-ViStatus _VI_FUNCC viSPrintf(ViSession vi, ViPBuf buf, ViConstString writeFmt, ...)
-{
-    va_list ap;
-    va_start(ap, writeFmt);
-    const ViStatus st = viVSPrintf(vi, buf, writeFmt, ap);
-    va_end(ap);
-    return st;
-}
+VT_VARIADIC(viSPrintf, viVSPrintf, (ViSession vi, ViPBuf buf, ViConstString writeFmt, ...), writeFmt, vi, buf,
+            writeFmt)
 
 ViStatus _VI_FUNC viVScanf(ViSession vi, ViConstString readFmt, ViVAList params)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor) {
-        auto f = s->m_pVendor->fn<decltype(&::viVScanf)>("viVScanf");
-        return f ? f(s->m_uiVendorId, readFmt, params) : VI_ERROR_NSUP_OPER;
-    }
-    return formatRead(s, readFmt, params);
+    return VT_INSTR_OP(
+        viVScanf, [&](const SessionPtr& s) -> ViStatus { return formatRead(s, readFmt, params); }, readFmt,
+        params);
 }
 
-ViStatus _VI_FUNCC viScanf(ViSession vi, ViConstString readFmt, ...)
-{
-    va_list ap;
-    va_start(ap, readFmt);
-    const ViStatus st = viVScanf(vi, readFmt, ap);
-    va_end(ap);
-    return st;
-}
+VT_VARIADIC(viScanf, viVScanf, (ViSession vi, ViConstString readFmt, ...), readFmt, vi, readFmt)
 
 ViStatus _VI_FUNC viVSScanf(ViSession vi, ViConstBuf buf, ViConstString readFmt, ViVAList parms)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor) {
-        auto f = s->m_pVendor->fn<decltype(&::viVSScanf)>("viVSScanf");
-        return f ? f(s->m_uiVendorId, buf, readFmt, parms) : VI_ERROR_NSUP_OPER;
-    }
-    if (!buf)
-        return VI_ERROR_USER_BUF;
-    if (!readFmt)
-        return VI_ERROR_INV_FMT;
-    return vsscanf(reinterpret_cast<const char*>(buf), readFmt, parms) < 0 ? VI_ERROR_INV_FMT : VI_SUCCESS;
+    return VT_INSTR_OP(
+        viVSScanf,
+        [&](const SessionPtr& s) -> ViStatus {
+            (void)s;
+            if (!buf)
+                return VI_ERROR_USER_BUF;
+            if (!readFmt)
+                return VI_ERROR_INV_FMT;
+            return vsscanf(reinterpret_cast<const char*>(buf), readFmt, parms) < 0 ? VI_ERROR_INV_FMT
+                                                                                   : VI_SUCCESS;
+        },
+        buf, readFmt, parms);
 }
 
-ViStatus _VI_FUNCC viSScanf(ViSession vi, ViConstBuf buf, ViConstString readFmt, ...)
-{
-    va_list ap;
-    va_start(ap, readFmt);
-    const ViStatus st = viVSScanf(vi, buf, readFmt, ap);
-    va_end(ap);
-    return st;
-}
+VT_VARIADIC(viSScanf, viVSScanf, (ViSession vi, ViConstBuf buf, ViConstString readFmt, ...), readFmt, vi, buf,
+            readFmt)
 
 ViStatus _VI_FUNC viVQueryf(ViSession vi, ViConstString writeFmt, ViConstString readFmt, ViVAList params)
 {
-    ViStatus lookupSt = VI_SUCCESS;
-    SessionPtr s = findKind(vi, ETvVisaObjKind::Instr, &lookupSt);
-    if (!s)
-        return lookupSt;
-    if (s->m_pVendor) {
-        auto f = s->m_pVendor->fn<decltype(&::viVQueryf)>("viVQueryf");
-        return f ? f(s->m_uiVendorId, writeFmt, readFmt, params) : VI_ERROR_NSUP_OPER;
-    }
-    // The write takes its arguments first; what is left of the list feeds the read.
-    va_list ap;
-    va_copy(ap, params);
-    ViStatus st = formatWrite(s, writeFmt, &ap);
-    if (st >= 0)
-        st = formatRead(s, readFmt, ap);
-    va_end(ap);
-    return st;
+    return VT_INSTR_OP(
+        viVQueryf,
+        [&](const SessionPtr& s) -> ViStatus {
+            // The write takes its arguments first; what is left of the list feeds the read.
+            va_list ap;
+            va_copy(ap, params);
+            ViStatus st = formatWrite(s, writeFmt, &ap);
+            if (st >= 0)
+                st = formatRead(s, readFmt, ap);
+            va_end(ap);
+            return st;
+        },
+        writeFmt, readFmt, params);
 }
 
-ViStatus _VI_FUNCC viQueryf(ViSession vi, ViConstString writeFmt, ViConstString readFmt, ...)
-{
-    va_list ap;
-    va_start(ap, readFmt);
-    const ViStatus st = viVQueryf(vi, writeFmt, readFmt, ap);
-    va_end(ap);
-    return st;
-}
+VT_VARIADIC(viQueryf, viVQueryf, (ViSession vi, ViConstString writeFmt, ViConstString readFmt, ...), readFmt,
+            vi, writeFmt, readFmt)
 
 } // extern "C"
 
@@ -700,12 +656,8 @@ ViStatus _VI_FUNCC viQueryf(ViSession vi, ViConstString writeFmt, ViConstString 
 #define VT_VENDOR_OR(ownResult, fnName, params, ...)                                                         \
     extern "C" ViStatus _VI_FUNC fnName params                                                               \
     {                                                                                                        \
-        SessionPtr s = table().find(vi);                                                                     \
-        if (!s)                                                                                              \
-            return VI_ERROR_INV_OBJECT;                                                                      \
-        if (s->m_pVendor)                                                                                    \
-            return VT_FORWARD(fnName, s, ##__VA_ARGS__);                                                     \
-        return ownResult;                                                                                    \
+        return VT_OBJECT_OP(                                                                                 \
+            fnName, [](const SessionPtr&) { return ViStatus(ownResult); }, ##__VA_ARGS__);                   \
     }
 #define VT_VENDOR_ONLY(fnName, params, ...) VT_VENDOR_OR(VI_ERROR_NSUP_OPER, fnName, params, ##__VA_ARGS__)
 
