@@ -1,4 +1,4 @@
-/* Basic VISA data types (VISA library specification, types chapter).
+/* Basic VISA data types (names and widths from the public VISA standard).
  * Written for Vantrel's own VISA library; names, widths and values follow
  * the public standard so that code written against it builds unchanged. */
 #ifndef VANTREL_VISATYPE_H
