@@ -2,7 +2,7 @@
 // libvisa32 SOCKET resources, the raw accesses and the running log.
 
 #include "CTvPmDriver.h"
-#include "LoopbackInstrument.h"
+#include "CScriptedScpiServer.h"
 #include "TempWorkDir.h"
 
 #include <visa.h>
@@ -123,7 +123,7 @@ private:
     M_UINT32 openSession();
 
     ViSession m_uiRM = 0;
-    std::unique_ptr<LoopbackInstrument> m_pInstr;
+    std::unique_ptr<CScriptedScpiServer> m_pInstr;
     std::unique_ptr<TempWorkDir> m_pDir;
     std::unique_ptr<CDriverUnderTest> m_pDrv;
     ViSession m_uiSession = 0;
@@ -148,7 +148,7 @@ void TestDriverTransport::init()
 {
     m_pDir.reset(new TempWorkDir);
     QVERIFY(m_pDir->isValid());
-    m_pInstr.reset(new LoopbackInstrument);
+    m_pInstr.reset(new CScriptedScpiServer);
     QVERIFY(m_pInstr->port() > 0);
     m_pDrv.reset(new CDriverUnderTest);
     m_listErrors.clear();
@@ -201,7 +201,7 @@ void TestDriverTransport::exchangeReadsReply()
     QVERIFY2(st >= 0, qPrintable(QString::number(st)));
     QCOMPARE(QByteArray(reply), QByteArray("Tarvek Technology,R314Q,ZKPR013112,1.0.1\n"));
     QCOMPARE(count, M_UINT32(41));
-    QCOMPARE(m_pInstr->received(), QList<QByteArray>({"*IDN?"}));
+    QCOMPARE(m_pInstr->commands(), QList<QByteArray>({"*IDN?"}));
     QVERIFY(m_listErrors.isEmpty());
 }
 
@@ -300,7 +300,7 @@ void TestDriverTransport::failedReadAfterGoodWrite()
     const M_UINT32 uiSession = openSession();
     QVERIFY(uiSession);
     if (drop)
-        m_pInstr->setDropOn(cmd);
+        m_pInstr->setCloseOn(cmd);
     QVERIFY(m_pDrv->setTimeout(uiSession, 300) >= 0);
     char reply[64] = {};
     M_UINT32 count = 99;
@@ -311,7 +311,7 @@ void TestDriverTransport::failedReadAfterGoodWrite()
     QCOMPARE(m_listErrors[0].iStatus, st);
     QCOMPARE(m_listErrors[0].uiSession, uiSession);
     QVERIFY2(m_listErrors[0].bMutexFree, "signal emitted while the transport mutex was held");
-    QCOMPARE(m_pInstr->received(), QList<QByteArray>({cmd}));
+    QCOMPARE(m_pInstr->commands(), QList<QByteArray>({cmd}));
     // The mutex is free for the next exchange.
     QVERIFY(m_pDrv->mutex().tryLock());
     m_pDrv->mutex().unlock();
@@ -408,7 +408,7 @@ void TestDriverTransport::concurrentExchangesKeepTheirReplies()
     a.join();
     b.join();
     QCOMPARE(iWrong.load(), 0);
-    QCOMPARE(m_pInstr->received().size(), 80);
+    QCOMPARE(m_pInstr->commands().size(), 80);
 }
 
 void TestDriverTransport::statusByte()
@@ -470,7 +470,7 @@ void TestDriverTransport::rawAccessLongCount()
     QVERIFY(CTvPmDriver::receiveValue(uiSession, reply, sizeof reply, &ulCount) >= 0);
     QCOMPARE(ulCount, 41ul);
     QCOMPARE(QByteArray(reply, int(ulCount)), QByteArray("Tarvek Technology,R314Q,ZKPR013112,1.0.1\n"));
-    QCOMPARE(m_pInstr->received(), QList<QByteArray>({"*IDN?"}));
+    QCOMPARE(m_pInstr->commands(), QList<QByteArray>({"*IDN?"}));
     QVERIFY(m_listErrors.isEmpty());
 }
 

@@ -1,14 +1,11 @@
 #pragma once
-// A raw-SCPI instrument on a loopback TCP port, answering from a script on its
-// own thread, so that a driver blocked in VISA calls can talk to it. It keeps
-// every command it received, in order, and counts connections and closes.
+// A raw-SCPI instrument on loopback that answers the search's queries from a
+// script: identification, channel mask, sensor type and serial, and ranges.
 
-#include <QByteArray>
+#include "CScriptedScpiServer.h"
+
 #include <QMap>
-#include <QMutex>
-#include <QSemaphore>
 #include <QStringList>
-#include <QThread>
 
 // What one scripted instrument answers.
 struct SScpiScript
@@ -29,35 +26,16 @@ struct SScpiScript
     QByteArray baMax = "5\n";
 };
 
-class ScriptedScpiServer : public QThread
+class ScriptedScpiServer : public CScriptedScpiServer
 {
-    Q_OBJECT
-
 public:
     explicit ScriptedScpiServer(const SScpiScript& script);
-    ~ScriptedScpiServer() override;
 
-    // Starts the thread and waits until the port listens; 0 on failure.
-    quint16 startListening();
-    QString resource() const;
-
+    // The listening port, 0 when the server could not start.
+    quint16 startListening() const { return isListening() ? port() : 0; }
+    // Commands received so far, as text.
     QStringList commands() const;
-    int connections() const;
-    int closes() const;
-    // Waits up to iMs for the peer to close iCount connections.
-    bool waitForCloses(int iCount, int iMs) const;
-
-protected:
-    void run() override;
 
 private:
-    QByteArray replyTo(const QByteArray& baCmd, bool& bReply) const;
-
-    SScpiScript m_oScript;
-    mutable QMutex m_oMutex;
-    QStringList m_listCmds;
-    int m_iConnections = 0;
-    int m_iCloses = 0;
-    quint16 m_usPort = 0;
-    QSemaphore m_oReady;
+    static SReply replyTo(const SScpiScript& script, const QByteArray& baCmd);
 };

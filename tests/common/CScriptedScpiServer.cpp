@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <vector>
 
 CScriptedScpiServer::CScriptedScpiServer()
@@ -58,10 +59,17 @@ void CScriptedScpiServer::setReply(const QByteArray& cmd, const QByteArray& repl
     m_mapReplies.insert(cmd, reply);
 }
 
+void CScriptedScpiServer::setCloseOn(const QByteArray& cmd)
+{
+    std::lock_guard<std::mutex> lock(m_oMutex);
+    m_listCloseOn.append(cmd);
+}
+
 void CScriptedScpiServer::clearReplies()
 {
     std::lock_guard<std::mutex> lock(m_oMutex);
     m_mapReplies.clear();
+    m_listCloseOn.clear();
 }
 
 QList<QByteArray> CScriptedScpiServer::commands() const
@@ -76,10 +84,47 @@ void CScriptedScpiServer::clearCommands()
     m_listCommands.clear();
 }
 
+// Polls a condition every 5 ms until it holds or iTimeoutMs have passed.
+static bool waitUntil(const std::function<bool()>& done, int iTimeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+QList<QByteArray> CScriptedScpiServer::waitForCommands(int n, int iTimeoutMs) const
+{
+    waitUntil([&] { return commands().size() >= n; }, iTimeoutMs);
+    return commands();
+}
+
+int CScriptedScpiServer::connections() const
+{
+    std::lock_guard<std::mutex> lock(m_oMutex);
+    return m_iConnections;
+}
+
+int CScriptedScpiServer::closes() const
+{
+    std::lock_guard<std::mutex> lock(m_oMutex);
+    return m_iCloses;
+}
+
+bool CScriptedScpiServer::waitForCloses(int iCount, int iMs) const
+{
+    return waitUntil([&] { return closes() >= iCount; }, iMs);
+}
+
 CScriptedScpiServer::SReply CScriptedScpiServer::answer(const QByteArray& cmd)
 {
     std::lock_guard<std::mutex> lock(m_oMutex);
     m_listCommands.append(cmd);
+    if (m_listCloseOn.contains(cmd))
+        return SReply::close();
     if (m_oHandler)
         return m_oHandler(cmd);
     const auto it = m_mapReplies.constFind(cmd);
@@ -126,6 +171,8 @@ void CScriptedScpiServer::run()
                 int one = 1;
                 ::setsockopt(cfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
                 conns.push_back({cfd, QByteArray()});
+                std::lock_guard<std::mutex> lock(m_oMutex);
+                ++m_iConnections;
             }
         }
         std::vector<int> closed;
@@ -160,6 +207,8 @@ void CScriptedScpiServer::run()
                     ::shutdown(fd, SHUT_RDWR);
                     ::close(fd);
                     conns.erase(conns.begin() + static_cast<long>(i));
+                    std::lock_guard<std::mutex> lock(m_oMutex);
+                    ++m_iCloses;
                     break;
                 }
             }

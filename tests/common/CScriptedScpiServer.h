@@ -50,10 +50,20 @@ public:
     void setHandler(Handler handler);
     // Answer for an exact command text (a line feed is not appended).
     void setReply(const QByteArray& cmd, const QByteArray& reply);
+    // Closes the connection instead of answering this command.
+    void setCloseOn(const QByteArray& cmd);
     void clearReplies();
 
     QList<QByteArray> commands() const;
     void clearCommands();
+    // Waits (bounded) until at least n commands have arrived; returns them.
+    QList<QByteArray> waitForCommands(int n, int iTimeoutMs = 5000) const;
+
+    // Connections accepted, and connections ended (by either side).
+    int connections() const;
+    int closes() const;
+    // Waits up to iMs until at least iCount connections have ended.
+    bool waitForCloses(int iCount, int iMs) const;
 
 private:
     void run();
@@ -66,5 +76,8 @@ private:
     mutable std::mutex m_oMutex;
     Handler m_oHandler;
     QMap<QByteArray, QByteArray> m_mapReplies;
+    QList<QByteArray> m_listCloseOn;
     QList<QByteArray> m_listCommands;
+    int m_iConnections = 0;
+    int m_iCloses = 0;
 };
