@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Starts the simulated power meters of the default scenario on loopback, writes a
-# VISA configuration for them into a run folder, then runs the program against
-# them (or, without the program, a small client that shows them end to end).
-# pmsim is stopped when this script ends.
+# VISA configuration for them into a run folder, then runs vtprobe, which finds,
+# connects and reads them through the driver library. pmsim is stopped when this
+# script ends.
 #   tools/demo.sh <build-dir>
 set -euo pipefail
-build=$(cd "${1:?usage: demo.sh <build-dir> [program arguments]}" && pwd)
-shift
+build=$(cd "${1:?usage: demo.sh <build-dir>}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 pmsim="$build/bin/pmsim"
 [ -x "$pmsim" ] || { echo "demo: $pmsim not built" >&2; exit 1; }
@@ -59,14 +58,6 @@ grep -q '^pmsim ready' "$log" || { echo "demo: pmsim did not start" >&2; cat "$l
 grep '^instrument' "$log"
 echo "VANTREL_VISA_CONF=$VANTREL_VISA_CONF (control: echo '{\"instrument\":\"peak1\",\"replyDelayMs\":500}' > $ctl)"
 
-if [ -x "$build/bin/Vantrel" ]; then
-  cd "$run"
-  "$build/bin/Vantrel" "$@" || true
-elif [ -x "$build/bin/vtprobe" ]; then
-  # Until the program runs: the driver library finds, connects and reads them.
-  cd "$run"
-  "$build/bin/vtprobe" 2>/dev/null
-else
-  py=python3; [ -x /usr/bin/python3 ] && py=/usr/bin/python3  # where Debian puts pyvisa
-  "$py" "$here/sim/pmsim_show.py" "$VANTREL_VISA_CONF"
-fi
+# The driver library finds, connects and reads them.
+cd "$run"
+"$build/bin/vtprobe" 2>/dev/null

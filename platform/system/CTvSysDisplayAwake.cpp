@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 
-#ifdef VT_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#endif
 
 namespace {
 const char* const kService = "org.freedesktop.ScreenSaver";
@@ -25,7 +23,6 @@ bool CTvSysDisplayAwake::inhibit(const QString& strApp, const QString& strReason
 {
     if (m_bHeld)
         return true;
-#ifdef VT_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || bus.interface() == nullptr)
         return false;
@@ -41,11 +38,6 @@ bool CTvSysDisplayAwake::inhibit(const QString& strApp, const QString& strReason
     m_uiCookie = reply.value();
     m_bHeld = true;
     return true;
-#else
-    Q_UNUSED(strApp)
-    Q_UNUSED(strReason)
-    return false;
-#endif
 }
 
 void CTvSysDisplayAwake::release()
@@ -53,7 +45,6 @@ void CTvSysDisplayAwake::release()
     if (!m_bHeld)
         return;
     m_bHeld = false;
-#ifdef VT_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -62,5 +53,4 @@ void CTvSysDisplayAwake::release()
                                        QString::fromLatin1(kInterface), QStringLiteral("UnInhibit"));
     msg << m_uiCookie;
     bus.call(msg, QDBus::NoBlock);
-#endif
 }

@@ -3,9 +3,7 @@
 
 #include "CVirtualDigitKeyBoard.h"
 
-#ifdef VT_HAVE_RESOURCES
 #include "VtResources.h"
-#endif
 
 #include <QLabel>
 #include <QLineEdit>
@@ -419,7 +417,6 @@ private slots:
         QTRY_VERIFY(kb.isNull());
     }
 
-#ifdef VT_HAVE_RESOURCES
     void englishTexts()
     {
         vtInitResources();
@@ -435,7 +432,6 @@ private slots:
         CVirtualDigitKeyBoard cn(2);
         QCOMPARE(key(cn, "m_pQPBtnOK")->text(), QString::fromUtf8("确定"));
     }
-#endif
 
     // The keypad opens as a child of its field and so inherits the main window's style
     // sheet, whose min-height rules would shrink the touch keys.

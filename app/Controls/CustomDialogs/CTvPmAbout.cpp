@@ -1,6 +1,5 @@
 #include "CTvPmAbout.h"
 
-#if __has_include("CTvPmCore.h")
 #include "CTvPmCore.h"
 
 #include <QFile>
@@ -191,5 +190,3 @@ void CTvPmAbout::setDescText(const QString& text)
     m_strDesc = text;
     m_pQLblDesc->setText(text);
 }
-
-#endif // CTvPmCore.h

@@ -1,6 +1,5 @@
 #include "CTvPmLogin.h"
 
-#if __has_include("CTvPmAccessCodes.h")
 #include "CTvPmAccessCodes.h"
 #include "CTvPmMsgBox.h"
 #include "CTvPmTitleBar.h"
@@ -145,5 +144,3 @@ void CTvPmLogin::changeEvent(QEvent* event)
         m_pQPBtnOk->setText(tr("登录"));
     }
 }
-
-#endif // CTvPmAccessCodes.h

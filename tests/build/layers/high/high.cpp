@@ -1,0 +1,7 @@
+#include "high.h"
+#include "low.h"
+
+int highValue()
+{
+    return lowValue() + 1;
+}

@@ -1,0 +1,6 @@
+#include "low.h"
+
+int lowValue()
+{
+    return 1;
+}

@@ -1,0 +1,6 @@
+#include "low.h"
+
+int twinValue()
+{
+    return 2;
+}
