@@ -62,7 +62,7 @@ void BM_AcqPassDirect(benchmark::State& state)
         state.SkipWithError("simulator or search failed");
         return;
     }
-    CTvPmAcqData worker(b.m_pCore.get(), nullptr);
+    CTvPmAcqData worker(b.m_pCore, nullptr);
     worker.setDataMutex(&b.m_oDataMutex);
     QElapsedTimer timer;
     double dCpu = 0.0;

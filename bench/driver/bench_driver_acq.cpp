@@ -5,14 +5,12 @@
 // directly on a libvisa32 session), and the time to decode and store a
 // 501-point trace with its marker results, without I/O.
 
-#include "CPmSimulator.h"
-#include "CTvPmUsbDrv.h"
-
-#include <visa.h>
+#include "CDriverFixture.h"
+#include "CVisaTestSession.h"
+#include "TvIeeeBlock.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
+#include <QVector>
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +25,9 @@ namespace {
 
 struct SBenchWorld
 {
-    QTemporaryDir oDir;
-    std::unique_ptr<CPmSimulator> pSim;
-    std::unique_ptr<CTvPmUsbDrv> pDrv;
-    ViSession uiRM = 0;
-    ViSession uiRaw = 0; // a second session to the first instrument, for the floor
+    CDriverFixture oFix;
+    CTvPmUsbDrv* pDrv = nullptr;
+    std::unique_ptr<CVisaTestSession> pRaw; // a second session to the first instrument, for the floor
     bool bReady = false;
 };
 
@@ -39,32 +35,16 @@ SBenchWorld* g_pWorld = nullptr;
 
 bool setUpWorld(SBenchWorld& w)
 {
-    if (!w.oDir.isValid() || !QDir::setCurrent(w.oDir.path()))
-        return false;
-    w.pSim.reset(new CPmSimulator);
-    w.pSim->loadDefaultScenario();
-    w.pSim->setAnyFreePorts(true);
-    w.pSim->setPortmapperPort(0);
-    w.pSim->setDeterministic(true);
-    QString strError;
-    if (!w.pSim->start(&strError)) {
-        std::fprintf(stderr, "pmsim: %s\n", qPrintable(strError));
+    if (!w.oFix.start()) {
+        std::fprintf(stderr, "pmsim: %s\n", qPrintable(w.oFix.simFixture().errorString()));
         return false;
     }
-    const QString conf = w.oDir.filePath(QStringLiteral("visa.ini"));
-    if (!w.pSim->writeVisaConf(conf, &strError, true))
+    w.pDrv = w.oFix.connect();
+    if (w.pDrv == nullptr)
         return false;
-    qputenv("VANTREL_VISA_CONF", conf.toLocal8Bit());
-    w.pDrv.reset(new CTvPmUsbDrv);
-    w.pDrv->findAllInstr("TCPIP[0-9]*::?*INSTR");
-    if (w.pDrv->m_mapPmInfo.isEmpty())
-        return false;
-    for (int iHost : w.pDrv->m_mapPmInfo.keys())
-        w.pDrv->setPmConnState(iHost, true);
-    if (viOpenDefaultRM(&w.uiRM) < VI_SUCCESS)
-        return false;
-    const QString first = w.pSim->endpoint(w.pSim->instrumentNames().value(0)).instrResource();
-    if (viOpen(w.uiRM, first.toLatin1().constData(), VI_NULL, 2000, &w.uiRaw) < VI_SUCCESS)
+    const QString first = w.oFix.simFixture().instr(w.oFix.sim().instrumentNames().value(0));
+    w.pRaw = std::make_unique<CVisaTestSession>(first.toLatin1());
+    if (!w.pRaw->isOpen())
         return false;
     w.bReady = true;
     return true;
@@ -84,15 +64,10 @@ bool rawQuery(ViSession vi, const char* pCmd, std::vector<char>& reply)
 // The big-endian block of a 501-point trace, as an instrument sends it.
 QByteArray traceBlock()
 {
-    QByteArray data;
-    for (int i = 0; i < 501; ++i) {
-        const float f = static_cast<float>(i < 100 || i > 300 ? -55.0 + 0.01 * i : -5.0 - 0.002 * i);
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, 4);
-        for (int s = 24; s >= 0; s -= 8)
-            data.append(static_cast<char>((bits >> s) & 0xFF));
-    }
-    return "#42004" + data + "\n";
+    QVector<double> values;
+    for (int i = 0; i < 501; ++i)
+        values << (i < 100 || i > 300 ? -55.0 + 0.01 * i : -5.0 - 0.002 * i);
+    return TvIeeeBlock::floats(values, true);
 }
 
 void BM_AcquisitionPass(benchmark::State& state)
@@ -140,7 +115,7 @@ void BM_RawQueryFloor_Readout(benchmark::State& state)
     }
     std::vector<char> reply(512);
     for (auto _ : state)
-        benchmark::DoNotOptimize(rawQuery(g_pWorld->uiRaw, "FETC1?\n", reply));
+        benchmark::DoNotOptimize(rawQuery(g_pWorld->pRaw->vi(), "FETC1?\n", reply));
 }
 
 void BM_Trace(benchmark::State& state)
@@ -163,7 +138,7 @@ void BM_RawQueryFloor_Trace(benchmark::State& state)
     }
     std::vector<char> reply(2048);
     for (auto _ : state)
-        benchmark::DoNotOptimize(rawQuery(g_pWorld->uiRaw, "TRAC1?\n", reply));
+        benchmark::DoNotOptimize(rawQuery(g_pWorld->pRaw->vi(), "TRAC1?\n", reply));
 }
 
 // Decoding a 501-point block into the channel's stored trace and computing
@@ -219,10 +194,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_pWorld = nullptr;
-    if (world.uiRM)
-        viClose(world.uiRM);
-    world.pDrv.reset();
-    if (world.pSim)
-        world.pSim->stop();
     return 0;
 }

@@ -10,53 +10,37 @@ CAcqSimBench::~CAcqSimBench()
     stopWorker();
     for (int i = 0; i < 4; ++i)
         removeView(i);
-    m_pCore.reset();
-    m_oSim.stop();
+    m_oFix.disconnect();
 }
 
 bool CAcqSimBench::start(const QByteArray& baScenario, bool bDeterministic)
 {
-    QString strErr;
-    if (baScenario.isEmpty())
-        m_oSim.loadDefaultScenario();
-    else if (!m_oSim.loadScenarioJson(baScenario, &strErr)) {
-        qWarning() << strErr;
+    m_oFix.simFixture().setDeterministic(bDeterministic);
+    if (!m_oFix.start(baScenario)) {
+        qWarning() << m_oFix.simFixture().errorString();
         return false;
     }
-    m_oSim.setAnyFreePorts(true);
-    m_oSim.setDeterministic(bDeterministic);
-    if (!m_oSim.start(&strErr)) {
-        qWarning() << strErr;
+    m_pCore = m_oFix.connect<CTvPmCore>();
+    if (m_pCore == nullptr) {
+        qWarning() << m_oFix.errorString();
         return false;
     }
-    const QString strConf = m_oDir.filePath("visa.ini");
-    qputenv("VANTREL_VISA_CONF", strConf.toLocal8Bit());
-    if (!m_oSim.writeVisaConf(strConf, &strErr, true)) {
-        qWarning() << strErr;
-        return false;
-    }
-    m_pCore.reset(new CTvPmCore(nullptr));
-    if (m_pCore->findAllInstr("TCPIP[0-9]*::?*INSTR") < 0)
-        return false;
-    for (const int iHost : m_pCore->m_mapPmInfo.keys())
-        m_pCore->setPmConnState(iHost, true);
     // The main window's four registry entries, in their order.
     m_pCore->m_listPtrs.clear();
     m_pCore->m_listPtrs << QVariant::fromValue<void*>(static_cast<void*>(m_apViews))
                         << QVariant::fromValue<void*>(static_cast<void*>(&m_pDebugWnd))
                         << QVariant::fromValue<void*>(static_cast<void*>(&m_pMultiPulseWnd))
                         << QVariant::fromValue<void*>(static_cast<void*>(&m_pMultiPmWnd));
-    m_oSim.clearCommandLog();
     return true;
 }
 
 void CAcqSimBench::startWorker()
 {
-    m_pWorker = new CTvPmAcqData(m_pCore.get(), nullptr);
+    m_pWorker = new CTvPmAcqData(m_pCore, nullptr);
     m_pWorker->setDataMutex(&m_oDataMutex);
     m_pWorker->moveToThread(&m_oThread);
     connect(&m_oThread, &QThread::finished, m_pWorker, &QObject::deleteLater);
-    connect(this, SIGNAL(signal_acquireData(M_INT32)), m_pWorker, SLOT(slot_dataAcquisition(M_INT32)));
+    connect(this, &CAcqSimBench::signal_acquireData, m_pWorker, &CTvPmAcqData::slot_dataAcquisition);
     connect(m_pWorker, &CTvPmAcqData::signal_sendPowermeterRemoved, &m_oRec, &CAcqRecorder::slot_removed);
     connect(m_pWorker, &CTvPmAcqData::signal_traceFailed, &m_oRec, &CAcqRecorder::slot_trace);
     connect(m_pWorker, &CTvPmAcqData::signal_overloadAppeared, &m_oRec, &CAcqRecorder::slot_overload);
@@ -103,7 +87,7 @@ void CAcqSimBench::setChanModes(int iChan, int iMode, int iMeth)
 
 CAcqTestView* CAcqSimBench::addView(int iSlot, int iViewType, int iHostOrChan, int iMeas)
 {
-    auto* pView = new CAcqTestView(m_pCore.get(), iViewType);
+    auto* pView = new CAcqTestView(m_pCore, iViewType);
     if (iViewType == 1 || iViewType == 2)
         pView->assignChan(iHostOrChan, iSlot);
     else
@@ -120,14 +104,4 @@ void CAcqSimBench::removeView(int iSlot)
     QMutexLocker lock(&m_oDataMutex);
     delete m_apViews[iSlot];
     m_apViews[iSlot] = nullptr;
-}
-
-int CAcqSimBench::hostOf(const QString& strName) const
-{
-    const SPmSimEndpoint ep = m_oSim.endpoint(strName);
-    for (auto it = m_pCore->m_mapPmInfo.constBegin(); it != m_pCore->m_mapPmInfo.constEnd(); ++it) {
-        if (it.value().strIpAddr == ep.strAddress)
-            return it.key();
-    }
-    return -1;
 }

@@ -4,19 +4,16 @@
 // window's registry entries registered by hand, a minimal view, a recorder of
 // the worker's signals and a worker running on its own thread.
 
-#include "CPmSimulator.h"
+#include "CDriverFixture.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
 #include "CTvPmView.h"
-#include "TempWorkDir.h"
 
 #include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QThread>
 #include <QVector>
-
-#include <memory>
 
 // A measurement window without drawing: counts what the base asks of it.
 class CAcqTestView : public CTvPmView
@@ -80,11 +77,11 @@ public:
     void setChanModes(int iChan, int iMode, int iMeth);
     CAcqTestView* addView(int iSlot, int iViewType, int iHostOrChan, int iMeas = 0);
     void removeView(int iSlot);
-    int hostOf(const QString& strName) const;
+    int hostOf(const QString& strName) const { return m_oFix.hostOf(strName); }
+    CPmSimulator& sim() { return m_oFix.sim(); }
 
-    TempWorkDir m_oDir;
-    CPmSimulator m_oSim;
-    std::unique_ptr<CTvPmCore> m_pCore;
+    CDriverFixture m_oFix;
+    CTvPmCore* m_pCore = nullptr; // the fixture's core object
     QMutex m_oDataMutex;
     CTvPmView* m_apViews[4] = {nullptr, nullptr, nullptr, nullptr};
     QWidget* m_pDebugWnd = nullptr;

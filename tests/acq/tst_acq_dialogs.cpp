@@ -70,7 +70,7 @@ void onModal(QObject* pContext, std::function<void(QWidget*)> fn, QWidget* pNotT
 
 } // namespace
 
-class TestAcqDialogs : public QObject
+class TstAcqDialogs : public QObject
 {
     Q_OBJECT
 
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<CTvPmCore> m_pCore;
 };
 
-void TestAcqDialogs::init()
+void TstAcqDialogs::init()
 {
     g_bAuthority = false;
     m_pDir.reset(new TempWorkDir);
@@ -122,7 +122,7 @@ void TestAcqDialogs::init()
     addHandHost(c, 4, 7, true, 16, "R304D-P4", {{16, 7, "R304D-H16", true}});
 }
 
-void TestAcqDialogs::cleanup()
+void TstAcqDialogs::cleanup()
 {
     m_pCore.reset();
     m_pDir.reset();
@@ -131,7 +131,7 @@ void TestAcqDialogs::cleanup()
 
 // --- Channel choice -------------------------------------------------------------------------
 
-void TestAcqDialogs::offeredChannels_data()
+void TstAcqDialogs::offeredChannels_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("authority");
@@ -146,7 +146,7 @@ void TestAcqDialogs::offeredChannels_data()
     QTest::newRow("other kind") << 2 << true << QStringList();
 }
 
-void TestAcqDialogs::offeredChannels()
+void TstAcqDialogs::offeredChannels()
 {
     QFETCH(int, kind);
     QFETCH(bool, authority);
@@ -164,7 +164,7 @@ void TestAcqDialogs::offeredChannels()
     }
 }
 
-void TestAcqDialogs::execWithoutDialog_data()
+void TstAcqDialogs::execWithoutDialog_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("used");
@@ -175,7 +175,7 @@ void TestAcqDialogs::execWithoutDialog_data()
     QTest::newRow("nothing offered") << 2 << QStringList() << 4;
 }
 
-void TestAcqDialogs::execWithoutDialog()
+void TstAcqDialogs::execWithoutDialog()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, used);
@@ -193,7 +193,7 @@ void TestAcqDialogs::execWithoutDialog()
     QVERIFY(dlg.checkedChans().isEmpty());
 }
 
-void TestAcqDialogs::execSingleFreeChannel()
+void TstAcqDialogs::execSingleFreeChannel()
 {
     // Only one CCDF-capable channel connected and no CCDF window open.
     m_pCore->setPmConnState(3, false);
@@ -210,7 +210,7 @@ void TestAcqDialogs::execSingleFreeChannel()
     QVERIFY(dlg2.checkedChans().isEmpty());
 }
 
-void TestAcqDialogs::usedChannelDisabled()
+void TstAcqDialogs::usedChannelDisabled()
 {
     CCCDFCheck dlg(m_pCore.get());
     dlg.setUsedChans(QStringList{"R326-G12"}, 2);
@@ -228,7 +228,7 @@ void TestAcqDialogs::usedChannelDisabled()
     QCOMPARE(dlg.checkedChans(), QList<int>{0});
 }
 
-void TestAcqDialogs::choiceLimitedToFreePositions()
+void TstAcqDialogs::choiceLimitedToFreePositions()
 {
     CTraceCheck dlg(m_pCore.get());
     dlg.setUsedChans(QStringList(), 2);
@@ -252,7 +252,7 @@ void TestAcqDialogs::choiceLimitedToFreePositions()
     QCOMPARE(dlg.checkedChans(), QList<int>{12});
 }
 
-void TestAcqDialogs::checkedChansAscending()
+void TstAcqDialogs::checkedChansAscending()
 {
     CTraceCheck dlg(m_pCore.get());
     dlg.setUsedChans(QStringList(), 4);
@@ -265,7 +265,7 @@ void TestAcqDialogs::checkedChansAscending()
     QCOMPARE(dlg.checkedChans(), (QList<int>{0, 12}));
 }
 
-void TestAcqDialogs::captions()
+void TstAcqDialogs::captions()
 {
     CTraceCheck t(m_pCore.get());
     CCCDFCheck c(m_pCore.get());
@@ -290,7 +290,7 @@ void TestAcqDialogs::captions()
 
 // --- Measurement choice ---------------------------------------------------------------------
 
-void TestAcqDialogs::measInstruments()
+void TstAcqDialogs::measInstruments()
 {
     CMeasCheck dlg(m_pCore.get());
     QStringList listItems;
@@ -309,7 +309,7 @@ void TestAcqDialogs::measInstruments()
     QCOMPARE(dlg.m_iHost, 3);
 }
 
-void TestAcqDialogs::measSingleMeasurementHost()
+void TstAcqDialogs::measSingleMeasurementHost()
 {
     m_pCore->setPmConnState(0, false); // the first listed is now of type 1
     CMeasCheck dlg(m_pCore.get());
@@ -328,7 +328,7 @@ void TestAcqDialogs::measSingleMeasurementHost()
     QCOMPARE(enabled(), (QList<bool>{true, false, false, false}));
 }
 
-void TestAcqDialogs::measThirdThenSingleHost()
+void TstAcqDialogs::measThirdThenSingleHost()
 {
     CMeasCheck dlg(m_pCore.get());
     dlg.m_pMeasRdo->m_pQPBtnMeas[2]->click();
@@ -354,7 +354,7 @@ void TestAcqDialogs::measThirdThenSingleHost()
     QVERIFY(!okButton(dlg2)->isEnabled());
 }
 
-void TestAcqDialogs::measRepeatedClickEnablesOk()
+void TstAcqDialogs::measRepeatedClickEnablesOk()
 {
     CMeasCheck dlg(m_pCore.get());
     QSignalSpy spy(dlg.m_pMeasRdo, &CTvPmMeasRdo::signal_valueChanged);
@@ -367,7 +367,7 @@ void TestAcqDialogs::measRepeatedClickEnablesOk()
     QCOMPARE(dlg.m_iMeas, 1);
 }
 
-void TestAcqDialogs::measNoInstrument()
+void TstAcqDialogs::measNoInstrument()
 {
     for (int h : {0, 1, 3, 4})
         m_pCore->setPmConnState(h, false);
@@ -378,7 +378,7 @@ void TestAcqDialogs::measNoInstrument()
     QVERIFY(!okButton(dlg)->isEnabled());
 }
 
-void TestAcqDialogs::measExecResult()
+void TstAcqDialogs::measExecResult()
 {
     CMeasCheck dlg(m_pCore.get());
     onModal(&dlg, [&dlg](QWidget*) {
@@ -395,7 +395,7 @@ void TestAcqDialogs::measExecResult()
     QCOMPARE(dlg2.exec(), 0);
 }
 
-void TestAcqDialogs::logHistorySwitch()
+void TstAcqDialogs::logHistorySwitch()
 {
     CLogCheck dlg(m_pCore.get());
     QVERIFY(dlg.m_pQRdoLive->isChecked());
@@ -427,7 +427,7 @@ void TestAcqDialogs::logHistorySwitch()
     QVERIFY(!okButton(dlg2)->isEnabled());
 }
 
-void TestAcqDialogs::logHistoryWithoutInstrument()
+void TstAcqDialogs::logHistoryWithoutInstrument()
 {
     for (int h : {0, 1, 3, 4})
         m_pCore->setPmConnState(h, false);
@@ -439,7 +439,7 @@ void TestAcqDialogs::logHistoryWithoutInstrument()
     QVERIFY(!okButton(dlg)->isEnabled());
 }
 
-void TestAcqDialogs::historyFileTexts()
+void TstAcqDialogs::historyFileTexts()
 {
     QString strCaption;
     QString strFilter;
@@ -462,7 +462,7 @@ void TestAcqDialogs::historyFileTexts()
     vtInstallLanguage(0);
 }
 
-void TestAcqDialogs::historyFileChosen()
+void TstAcqDialogs::historyFileChosen()
 {
     QVERIFY(QDir(m_pDir->path()).mkpath("PowerHistory"));
     const QString strFile = m_pDir->filePath("PowerHistory/run1.csv");
@@ -499,7 +499,7 @@ void TestAcqDialogs::historyFileChosen()
              QFileInfo(m_pDir->filePath("PowerHistory")).canonicalFilePath());
 }
 
-void TestAcqDialogs::historyFileCancelled()
+void TstAcqDialogs::historyFileCancelled()
 {
     CLogCheck dlg(m_pCore.get());
     bool bStillOpen = false;
@@ -516,5 +516,5 @@ void TestAcqDialogs::historyFileCancelled()
     QVERIFY(dlg.m_strHistoryPath.isEmpty());
 }
 
-QTEST_MAIN(TestAcqDialogs)
+QTEST_MAIN(TstAcqDialogs)
 #include "tst_acq_dialogs.moc"

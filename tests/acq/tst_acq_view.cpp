@@ -38,7 +38,7 @@ public slots:
 
 } // namespace
 
-class TestAcqView : public QObject
+class TstAcqView : public QObject
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<CTvPmCore> m_pCore;
 };
 
-void TestAcqView::init()
+void TstAcqView::init()
 {
     m_pDir.reset(new TempWorkDir);
     m_pCore.reset(new CTvPmCore(nullptr));
@@ -73,13 +73,13 @@ void TestAcqView::init()
     addHandHost(c, 1, 3, true, 4, "R313K-Q1", {{4, 3, "R313K-E", true}});
 }
 
-void TestAcqView::cleanup()
+void TstAcqView::cleanup()
 {
     m_pCore.reset();
     m_pDir.reset();
 }
 
-void TestAcqView::initialState()
+void TstAcqView::initialState()
 {
     CProbeView v(m_pCore.get());
     QCOMPARE(v.m_iHost, -1);
@@ -94,7 +94,7 @@ void TestAcqView::initialState()
     QVERIFY(v.importedFile().isEmpty());
 }
 
-void TestAcqView::titleOfDevice()
+void TstAcqView::titleOfDevice()
 {
     CProbeView v(m_pCore.get());
     v.setDevice(2);
@@ -106,7 +106,7 @@ void TestAcqView::titleOfDevice()
     QCOMPARE(v.m_strTitle, QStringLiteral("设备A : R316A-C"));
 }
 
-void TestAcqView::bindChannel_data()
+void TstAcqView::bindChannel_data()
 {
     QTest::addColumn<int>("chan");
     QTest::addColumn<int>("host");
@@ -125,7 +125,7 @@ void TestAcqView::bindChannel_data()
                                 << "" << 0;
 }
 
-void TestAcqView::bindChannel()
+void TstAcqView::bindChannel()
 {
     QFETCH(int, chan);
     QFETCH(int, host);
@@ -145,7 +145,7 @@ void TestAcqView::bindChannel()
     QCOMPARE(v.m_iUpdates, updates);
 }
 
-void TestAcqView::bindHost_data()
+void TstAcqView::bindHost_data()
 {
     QTest::addColumn<int>("host");
     QTest::addColumn<int>("feedPos");
@@ -159,7 +159,7 @@ void TestAcqView::bindHost_data()
     QTest::newRow("no host") << -1 << 0 << -1 << 0 << 0;
 }
 
-void TestAcqView::bindHost()
+void TstAcqView::bindHost()
 {
     QFETCH(int, host);
     QFETCH(int, feedPos);
@@ -179,7 +179,7 @@ void TestAcqView::bindHost()
     QCOMPARE(v.m_iUpdates, updates);
 }
 
-void TestAcqView::assignChanOnlyOnChange()
+void TstAcqView::assignChanOnlyOnChange()
 {
     CProbeView v(m_pCore.get());
     v.assignChan(2, 1);
@@ -196,7 +196,7 @@ void TestAcqView::assignChanOnlyOnChange()
     QCOMPARE(v.m_listTitles.size(), 2);
 }
 
-void TestAcqView::assignHostBuildsTitleFirst()
+void TstAcqView::assignHostBuildsTitleFirst()
 {
     CProbeView v(m_pCore.get());
     v.assignHost(1, 0, 3);
@@ -212,7 +212,7 @@ void TestAcqView::assignHostBuildsTitleFirst()
     QCOMPARE(v.m_listTitles.size(), 1);
 }
 
-void TestAcqView::lampRule()
+void TstAcqView::lampRule()
 {
     CProbeView v(m_pCore.get());
     QSignalSpy spy(&v, &CTvPmView::signal_pausePilopLamp);
@@ -232,7 +232,7 @@ void TestAcqView::lampRule()
     QCOMPARE(v.m_iPauses, 2);
 }
 
-void TestAcqView::lampWithoutLamp()
+void TstAcqView::lampWithoutLamp()
 {
     CProbeView v(m_pCore.get());
     v.m_bLampEnabled = false;
@@ -246,7 +246,7 @@ void TestAcqView::lampWithoutLamp()
     QVERIFY(!v.m_bAcquiring);
 }
 
-void TestAcqView::pauseFromWorkerThreadArrivesOnGuiThread()
+void TstAcqView::pauseFromWorkerThreadArrivesOnGuiThread()
 {
     CProbeView v(m_pCore.get());
     QThread* pWorker = QThread::create([&v] {
@@ -262,7 +262,7 @@ void TestAcqView::pauseFromWorkerThreadArrivesOnGuiThread()
     QCOMPARE(v.m_pPauseThread, QThread::currentThread());
 }
 
-void TestAcqView::styleFile()
+void TstAcqView::styleFile()
 {
     CProbeView v(m_pCore.get());
     v.setStyleSheet(QStringLiteral("QWidget{color: red;}"));
@@ -277,5 +277,5 @@ void TestAcqView::styleFile()
     QCOMPARE(v.styleSheet(), QStringLiteral("QWidget{color: red;}QLabel{color: blue;}"));
 }
 
-QTEST_MAIN(TestAcqView)
+QTEST_MAIN(TstAcqView)
 #include "tst_acq_view.moc"

@@ -63,7 +63,7 @@ QByteArray overloadScenario()
 
 } // namespace
 
-class TestAcqWorker : public QObject
+class TstAcqWorker : public QObject
 {
     Q_OBJECT
 
@@ -107,7 +107,7 @@ private:
     CFakePing m_oPing;
 };
 
-void TestAcqWorker::init()
+void TstAcqWorker::init()
 {
     g_bAuthority = false;
     m_oPing.m_listAddr.clear();
@@ -119,7 +119,7 @@ void TestAcqWorker::init()
     m_oPing.m_pDataMutex = &m_pBench->m_oDataMutex;
 }
 
-void TestAcqWorker::cleanup()
+void TstAcqWorker::cleanup()
 {
     m_pBench.reset();
     TvSys::setPing(nullptr);
@@ -128,7 +128,7 @@ void TestAcqWorker::cleanup()
 
 // --- Acquisition mode of a channel ---------------------------------------------------------
 
-void TestAcqWorker::acqModeTable_data()
+void TstAcqWorker::acqModeTable_data()
 {
     QTest::addColumn<int>("chanType");
     QTest::addColumn<int>("mode");
@@ -144,7 +144,7 @@ void TestAcqWorker::acqModeTable_data()
         QTest::addRow("type %d, normal, continuous", t) << t << 1 << 1 << int(EAM_NONE);
 }
 
-void TestAcqWorker::acqModeTable()
+void TstAcqWorker::acqModeTable()
 {
     QFETCH(int, chanType);
     QFETCH(int, mode);
@@ -163,7 +163,7 @@ void TestAcqWorker::acqModeTable()
 
 // --- Which fetches each view kind makes -------------------------------------------------
 
-void TestAcqWorker::viewFetches_data()
+void TstAcqWorker::viewFetches_data()
 {
     QTest::addColumn<int>("viewType");
     QTest::addColumn<int>("mode");
@@ -203,7 +203,7 @@ void TestAcqWorker::viewFetches_data()
         << 3 << 0 << 2 << 1 << QStringList{kOverloadQuery, kSingleQuery, "FETC2?"} << -2 << 1 << false;
 }
 
-void TestAcqWorker::viewFetches()
+void TstAcqWorker::viewFetches()
 {
     QFETCH(int, viewType);
     QFETCH(int, mode);
@@ -219,9 +219,9 @@ void TestAcqWorker::viewFetches()
     const int iHost = b.hostOf("peak1");
     QCOMPARE(iHost, 0);
     if (waiting) {
-        b.m_oSim.execute("peak1", "TRIG:SEQ1:SOUR HOLD");
-        b.m_oSim.execute("peak1", "INIT1:CONT 0");
-        b.m_oSim.execute("peak1", "INIT1");
+        b.sim().execute("peak1", "TRIG:SEQ1:SOUR HOLD");
+        b.sim().execute("peak1", "INIT1:CONT 0");
+        b.sim().execute("peak1", "INIT1");
     }
     b.setChanModes(0, mode, meth);
     // Readouts and histories bind the instrument, the graphs the channel.
@@ -231,8 +231,8 @@ void TestAcqWorker::viewFetches()
     b.startWorker();
 
     b.pass(-1);
-    QCOMPARE(b.m_oSim.commands("peak1"), commands);
-    QCOMPARE(b.m_oSim.commands("avg1"), QStringList());
+    QCOMPARE(b.sim().commands("peak1"), commands);
+    QCOMPARE(b.sim().commands("avg1"), QStringList());
     if (traceAvail == -2)
         QVERIFY(b.m_oRec.m_listTraces.isEmpty());
     else
@@ -254,34 +254,34 @@ void TestAcqWorker::viewFetches()
         QVERIFY(b.m_oRec.m_listOverloads.isEmpty());
 }
 
-void TestAcqWorker::singleTriggerWaitsForData()
+void TstAcqWorker::singleTriggerWaitsForData()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
     // The instrument armed for one acquisition that waits for its trigger.
-    b.m_oSim.execute("peak1", "TRIG:SEQ1:SOUR HOLD");
-    b.m_oSim.execute("peak1", "INIT1:CONT 0");
-    b.m_oSim.execute("peak1", "INIT1");
+    b.sim().execute("peak1", "TRIG:SEQ1:SOUR HOLD");
+    b.sim().execute("peak1", "INIT1:CONT 0");
+    b.sim().execute("peak1", "INIT1");
     b.setChanModes(0, 1, 2);
     CAcqTestView* pView = b.addView(0, EPVT_TRACE, 0);
     b.startWorker();
 
     for (int i = 0; i < 3; ++i)
         b.pass(-1);
-    QCOMPARE(b.m_oSim.commands("peak1"), (QStringList{kSingleQuery, kSingleQuery, kSingleQuery}));
+    QCOMPARE(b.sim().commands("peak1"), (QStringList{kSingleQuery, kSingleQuery, kSingleQuery}));
     QVERIFY(!b.m_pCore->isTraceDataValid(0));
     QCOMPARE(pView->m_iPauses, 0);
     QVERIFY(pView->m_bAcquiring);
 
     // The trigger arrives: the next pass that sees the data ready reads them
     // once and pauses the lamp.
-    b.m_oSim.clearCommandLog();
-    b.m_oSim.execute("peak1", "TRIG:SEQ1:SOUR INT");
+    b.sim().clearCommandLog();
+    b.sim().execute("peak1", "TRIG:SEQ1:SOUR INT");
     QStringList listCmds;
     for (int i = 0; i < 50 && !listCmds.contains("TRAC1?"); ++i) {
         QTest::qWait(20);
         b.pass(-1);
-        listCmds = b.m_oSim.commands("peak1");
+        listCmds = b.sim().commands("peak1");
     }
     QCOMPARE(listCmds.count("TRAC1?"), 1);
     QCOMPARE(listCmds.last(), QStringLiteral("TRAC1?"));
@@ -294,7 +294,7 @@ void TestAcqWorker::singleTriggerWaitsForData()
 
 // --- Parameters of the current channel ---------------------------------------------------
 
-void TestAcqWorker::currentChanParams_data()
+void TstAcqWorker::currentChanParams_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("meth");
@@ -319,7 +319,7 @@ void TestAcqWorker::currentChanParams_data()
         << 1 << 0 << false << false << QStringList{"FETC1:ARR:AME:STAT?"} << int(EPVT_TRACE);
 }
 
-void TestAcqWorker::currentChanParams()
+void TstAcqWorker::currentChanParams()
 {
     QFETCH(int, mode);
     QFETCH(int, meth);
@@ -341,14 +341,14 @@ void TestAcqWorker::currentChanParams()
     b.startWorker();
     b.pass(0);
     if (debugWnd) {
-        const QStringList listCmds = b.m_oSim.commands("peak1");
+        const QStringList listCmds = b.sim().commands("peak1");
         QVERIFY(listCmds.size() > 1);
         QCOMPARE(listCmds.first(), commands.first());
         for (const QString& c : listCmds)
             QVERIFY2(c.contains("DIAG:"), qPrintable(c));
-        QCOMPARE(b.m_oSim.commands("avg1"), QStringList());
+        QCOMPARE(b.sim().commands("avg1"), QStringList());
     } else {
-        QCOMPARE(b.m_oSim.commands("peak1"), commands);
+        QCOMPARE(b.sim().commands("peak1"), commands);
     }
     if (commands.contains("FETC1:ARR:AME:POW?")) {
         QVERIFY(b.m_pCore->isPowerParamValid(0));
@@ -361,13 +361,13 @@ void TestAcqWorker::currentChanParams()
     b.m_pDebugWnd = nullptr;
 }
 
-void TestAcqWorker::singleWaitingSkipsParams()
+void TstAcqWorker::singleWaitingSkipsParams()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
-    b.m_oSim.execute("peak1", "TRIG:SEQ1:SOUR HOLD");
-    b.m_oSim.execute("peak1", "INIT1:CONT 0");
-    b.m_oSim.execute("peak1", "INIT1");
+    b.sim().execute("peak1", "TRIG:SEQ1:SOUR HOLD");
+    b.sim().execute("peak1", "INIT1:CONT 0");
+    b.sim().execute("peak1", "INIT1");
     b.setChanModes(0, 1, 2);
     QWidget oWnd;
     b.m_pDebugWnd = &oWnd;
@@ -376,42 +376,42 @@ void TestAcqWorker::singleWaitingSkipsParams()
     b.startWorker();
     b.pass(0);
     // Not ready: no parameters, no debug data, no all-instrument power.
-    QCOMPARE(b.m_oSim.commands(), QStringList{kSingleQuery});
+    QCOMPARE(b.sim().commands(), QStringList{kSingleQuery});
     b.m_pDebugWnd = nullptr;
     b.m_pMultiPulseWnd = nullptr;
     b.m_pMultiPmWnd = nullptr;
 }
 
-void TestAcqWorker::allInstrumentPowerOnceWindowExists()
+void TstAcqWorker::allInstrumentPowerOnceWindowExists()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
     b.setChanModes(0, 0, 1);
     QList<QMap<M_INT32, M_REAL64>> listMaps;
     qRegisterMetaType<QMap<M_INT32, M_REAL64>>("QMap<M_INT32,M_REAL64>");
-    connect(b.m_pCore.get(), &CTvPmCore::signal_sendAllPmsPower, this,
+    connect(b.m_pCore, &CTvPmCore::signal_sendAllPmsPower, this,
             [&listMaps](QMap<M_INT32, M_REAL64> map) { listMaps << map; });
     b.startWorker();
     b.pass(0);
-    QCOMPARE(b.m_oSim.commands("avg1"), QStringList());
+    QCOMPARE(b.sim().commands("avg1"), QStringList());
     QVERIFY(listMaps.isEmpty());
 
     QWidget oWnd;
     b.m_pMultiPmWnd = &oWnd;
     b.pass(0);
-    QCOMPARE(b.m_oSim.commands("peak1"), QStringList{"FETC1?"});
-    QCOMPARE(b.m_oSim.commands("avg1"), QStringList{"FETC1?"});
-    QCOMPARE(b.m_oSim.commands("dir1"), QStringList{"FETC1:DIR?"});
+    QCOMPARE(b.sim().commands("peak1"), QStringList{"FETC1?"});
+    QCOMPARE(b.sim().commands("avg1"), QStringList{"FETC1?"});
+    QCOMPARE(b.sim().commands("dir1"), QStringList{"FETC1:DIR?"});
     QCOMPARE(listMaps.size(), 1);
     QCOMPARE(listMaps.first().keys(), (QList<int>{0, 1, 2}));
     // No current channel: no parameters, and no all-instrument power either.
-    b.m_oSim.clearCommandLog();
+    b.sim().clearCommandLog();
     b.pass(-1);
-    QCOMPARE(b.m_oSim.commands(), QStringList());
+    QCOMPARE(b.sim().commands(), QStringList());
     b.m_pMultiPmWnd = nullptr;
 }
 
-void TestAcqWorker::fourViewKindsFillStore()
+void TstAcqWorker::fourViewKindsFillStore()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
@@ -444,7 +444,7 @@ void TestAcqWorker::fourViewKindsFillStore()
     QCOMPARE(b.m_pWorker ? 1 : 0, 1);
 }
 
-void TestAcqWorker::overloadStates()
+void TstAcqWorker::overloadStates()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start(overloadScenario()));
@@ -458,17 +458,17 @@ void TestAcqWorker::overloadStates()
     b.startWorker();
     b.pass(-1);
     QCOMPARE(b.m_oRec.m_listOverloads, (QList<QPair<int, int>>{{iOver, 1}, {iR31x, 0}, {iOver, 1}}));
-    QCOMPARE(b.m_oSim.commands("over"), (QStringList{kOverloadQuery, "FETC1?", kOverloadQuery, "FETC1?"}));
+    QCOMPARE(b.sim().commands("over"), (QStringList{kOverloadQuery, "FETC1?", kOverloadQuery, "FETC1?"}));
     // Host type 1 has no overload query, and its value is still fetched.
-    QCOMPARE(b.m_oSim.commands("r31x"), QStringList{"FETC1?"});
+    QCOMPARE(b.sim().commands("r31x"), QStringList{"FETC1?"});
 }
 
-void TestAcqWorker::invalidTraceSignalsFailure()
+void TstAcqWorker::invalidTraceSignalsFailure()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
     // External trigger that never comes: the instrument sends its floor.
-    b.m_oSim.execute("peak1", "TRIG:SEQ1:SOUR EXT");
+    b.sim().execute("peak1", "TRIG:SEQ1:SOUR EXT");
     b.setChanModes(0, 1, 1);
     b.m_pCore->setSettsValue(ESI_TRIG_SOURCE, 1, 0, 0, 0);
     b.addView(0, EPVT_TRACE, 0);
@@ -478,7 +478,7 @@ void TestAcqWorker::invalidTraceSignalsFailure()
     QVERIFY(b.m_oRec.m_listRemoved.isEmpty());
 }
 
-void TestAcqWorker::traceFetchWaitsForWriteLock()
+void TstAcqWorker::traceFetchWaitsForWriteLock()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
@@ -491,17 +491,17 @@ void TestAcqWorker::traceFetchWaitsForWriteLock()
     b.m_pCore->m_rwLock.lockForWrite();
     emit b.signal_acquireData(-1);
     QTest::qWait(200);
-    const bool bReadout = b.m_oSim.commands("avg1").contains("FETC1?");
-    const bool bTrace = b.m_oSim.commands("peak1").contains("TRAC1?");
+    const bool bReadout = b.sim().commands("avg1").contains("FETC1?");
+    const bool bTrace = b.sim().commands("peak1").contains("TRAC1?");
     b.m_pCore->m_rwLock.unlock();
     QVERIFY(bReadout);
     QVERIFY(!bTrace);
     b.syncWorker();
     b.syncWorker();
-    QCOMPARE(b.m_oSim.commands("peak1"), QStringList{"TRAC1?"});
+    QCOMPARE(b.sim().commands("peak1"), QStringList{"TRAC1?"});
 }
 
-void TestAcqWorker::fetchesWaitForWriteLock_data()
+void TstAcqWorker::fetchesWaitForWriteLock_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("meth");
@@ -516,7 +516,7 @@ void TestAcqWorker::fetchesWaitForWriteLock_data()
     QTest::newRow("ccdf parameters") << 1 << 0 << -1 << 0 << QStringList{"FETC1:ARR:AME:STAT?"};
 }
 
-void TestAcqWorker::fetchesWaitForWriteLock()
+void TstAcqWorker::fetchesWaitForWriteLock()
 {
     QFETCH(int, mode);
     QFETCH(int, meth);
@@ -535,26 +535,26 @@ void TestAcqWorker::fetchesWaitForWriteLock()
     b.m_pCore->m_rwLock.lockForWrite();
     emit b.signal_acquireData(curChan);
     QTest::qWait(200);
-    const bool bReadout = b.m_oSim.commands("avg1").contains("FETC1?");
-    const QStringList listBefore = b.m_oSim.commands("peak1");
+    const bool bReadout = b.sim().commands("avg1").contains("FETC1?");
+    const QStringList listBefore = b.sim().commands("peak1");
     b.m_pCore->m_rwLock.unlock();
     b.syncWorker();
     b.syncWorker();
     // The readout does not wait for the lock; the guarded fetches do.
     QVERIFY(bReadout);
     QCOMPARE(listBefore, QStringList());
-    QCOMPARE(b.m_oSim.commands("peak1"), held);
+    QCOMPARE(b.sim().commands("peak1"), held);
 }
 
 // --- Misbehaving instruments ------------------------------------------------------------
 
-void TestAcqWorker::garbageRepliesKeepInstrument()
+void TstAcqWorker::garbageRepliesKeepInstrument()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
     SPmSimMisbehaviour mis;
     mis.bGarbageReply = true;
-    QVERIFY(b.m_oSim.setMisbehaviour("avg1", mis));
+    QVERIFY(b.sim().setMisbehaviour("avg1", mis));
     const int iAvg = b.hostOf("avg1");
     b.addView(0, EPVT_POWER, iAvg, 0);
     b.addView(1, EPVT_POWER, 0, 0);
@@ -570,11 +570,11 @@ void TestAcqWorker::garbageRepliesKeepInstrument()
     QVERIFY(dAvg > M_NO_VALUE_LIMIT);
     QVERIFY(dPeak < M_NO_VALUE_LIMIT);
     // A garbled overload answer counts as a failed query: no fetch.
-    QCOMPARE(b.m_oSim.commands("avg1"), (QStringList{kOverloadQuery, kOverloadQuery}));
-    QCOMPARE(b.m_oSim.commands("peak1").count("FETC1?"), 2);
+    QCOMPARE(b.sim().commands("avg1"), (QStringList{kOverloadQuery, kOverloadQuery}));
+    QCOMPARE(b.sim().commands("peak1").count("FETC1?"), 2);
 }
 
-void TestAcqWorker::closedConnectionRemovesOnce()
+void TstAcqWorker::closedConnectionRemovesOnce()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
@@ -588,23 +588,23 @@ void TestAcqWorker::closedConnectionRemovesOnce()
 
     SPmSimMisbehaviour mis;
     mis.iCloseAfter = 1;
-    QVERIFY(b.m_oSim.setMisbehaviour("avg1", mis));
-    b.m_oSim.clearCommandLog();
+    QVERIFY(b.sim().setMisbehaviour("avg1", mis));
+    b.sim().clearCommandLog();
     for (int i = 0; i < 3; ++i)
         b.pass(-1);
     QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
     QVERIFY(!b.m_pCore->checkPmIsConn(iAvg));
     QVERIFY(b.m_pCore->checkPmIsConn(0));
     // The other instrument was read in every pass.
-    QCOMPARE(b.m_oSim.commands("peak1").count("FETC1?"), 3);
+    QCOMPARE(b.sim().commands("peak1").count("FETC1?"), 3);
     // Nothing more went to the removed one after the pass that lost it.
-    const int iSeen = b.m_oSim.commands("avg1").size();
+    const int iSeen = b.sim().commands("avg1").size();
     b.pass(-1);
-    QCOMPARE(b.m_oSim.commands("avg1").size(), iSeen);
+    QCOMPARE(b.sim().commands("avg1").size(), iSeen);
     QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
 }
 
-void TestAcqWorker::corruptBlocks_data()
+void TstAcqWorker::corruptBlocks_data()
 {
     QTest::addColumn<int>("viewType");
     QTest::addColumn<int>("fault");
@@ -614,7 +614,7 @@ void TestAcqWorker::corruptBlocks_data()
     QTest::newRow("ccdf, oversized length") << int(EPVT_CCDF) << int(EPSBF_OVERSIZED);
 }
 
-void TestAcqWorker::corruptBlocks()
+void TstAcqWorker::corruptBlocks()
 {
     QFETCH(int, viewType);
     QFETCH(int, fault);
@@ -625,7 +625,7 @@ void TestAcqWorker::corruptBlocks()
     b.addView(1, EPVT_POWER, b.hostOf("avg1"), 0);
     SPmSimMisbehaviour mis;
     mis.iBlockFault = fault;
-    QVERIFY(b.m_oSim.setMisbehaviour("peak1", mis));
+    QVERIFY(b.sim().setMisbehaviour("peak1", mis));
     b.startWorker();
     b.pass(-1);
     // A block that does not decode is no valid trace, stores nothing and
@@ -634,10 +634,10 @@ void TestAcqWorker::corruptBlocks()
     QVERIFY(!b.m_pCore->isTraceDataValid(0));
     QVERIFY(!b.m_pCore->isCCDFDataValid(0));
     QVERIFY(b.m_oRec.m_listRemoved.isEmpty());
-    QVERIFY(b.m_oSim.commands("avg1").contains("FETC1?"));
+    QVERIFY(b.sim().commands("avg1").contains("FETC1?"));
 
     // Once the blocks are sound again the next pass fills the store.
-    b.m_oSim.clearMisbehaviour("peak1");
+    b.sim().clearMisbehaviour("peak1");
     b.pass(-1);
     QVERIFY(b.m_oRec.m_listRemoved.isEmpty());
     if (viewType == EPVT_TRACE) {
@@ -648,14 +648,14 @@ void TestAcqWorker::corruptBlocks()
     }
 }
 
-void TestAcqWorker::timeoutHandling_data()
+void TstAcqWorker::timeoutHandling_data()
 {
     QTest::addColumn<bool>("pingAnswers");
     QTest::newRow("ping fails") << false;
     QTest::newRow("ping answers, probe fails") << true;
 }
 
-void TestAcqWorker::timeoutHandling()
+void TstAcqWorker::timeoutHandling()
 {
     QFETCH(bool, pingAnswers);
     CAcqSimBench& b = *m_pBench;
@@ -667,7 +667,7 @@ void TestAcqWorker::timeoutHandling()
     b.startWorker();
     SPmSimMisbehaviour mis;
     mis.bNoReply = true;
-    QVERIFY(b.m_oSim.setMisbehaviour("avg1", mis));
+    QVERIFY(b.sim().setMisbehaviour("avg1", mis));
     m_oPing.m_bResult = pingAnswers;
 
     b.pass(-1);
@@ -677,20 +677,20 @@ void TestAcqWorker::timeoutHandling()
     QVERIFY(m_oPing.m_bMutexFree);
     // The instrument that timed out was asked once in the pass; the other
     // one was still read.
-    const QStringList listAvg = b.m_oSim.commands("avg1");
+    const QStringList listAvg = b.sim().commands("avg1");
     QCOMPARE(listAvg.first(), QString::fromLatin1(kOverloadQuery));
     QCOMPARE(listAvg.count(kOverloadQuery), 1);
     QVERIFY(!listAvg.contains("FETC1?"));
     QVERIFY(!listAvg.contains("FETC2?"));
     QCOMPARE(listAvg.contains("ABOR1"), pingAnswers);
-    QCOMPARE(b.m_oSim.commands("peak1"), (QStringList{kOverloadQuery, "FETC1?"}));
+    QCOMPARE(b.sim().commands("peak1"), (QStringList{kOverloadQuery, "FETC1?"}));
 
     b.pass(-1);
     QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
     QCOMPARE(m_oPing.addresses().size(), 1);
 }
 
-void TestAcqWorker::timeoutRecoveredInstrumentStays()
+void TstAcqWorker::timeoutRecoveredInstrumentStays()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
@@ -699,21 +699,21 @@ void TestAcqWorker::timeoutRecoveredInstrumentStays()
     b.startWorker();
     SPmSimMisbehaviour mis;
     mis.bNoReply = true;
-    QVERIFY(b.m_oSim.setMisbehaviour("avg1", mis));
+    QVERIFY(b.sim().setMisbehaviour("avg1", mis));
     // The instrument answers again by the time it is pinged.
-    CPmSimulator* pSim = &b.m_oSim;
+    CPmSimulator* pSim = &b.sim();
     m_oPing.m_fnDuring = [pSim] { pSim->clearMisbehaviour("avg1"); };
     b.pass(-1);
     QVERIFY(b.m_oRec.m_listRemoved.isEmpty());
     QVERIFY(b.m_pCore->checkPmIsConn(iAvg));
-    QVERIFY(b.m_oSim.commands("avg1").contains("ABOR1"));
+    QVERIFY(b.sim().commands("avg1").contains("ABOR1"));
     // And it is read again.
-    b.m_oSim.clearCommandLog();
+    b.sim().clearCommandLog();
     b.pass(-1);
-    QCOMPARE(b.m_oSim.commands("avg1"), (QStringList{kOverloadQuery, "FETC1?"}));
+    QCOMPARE(b.sim().commands("avg1"), (QStringList{kOverloadQuery, "FETC1?"}));
 }
 
-void TestAcqWorker::timeoutUnreadableStatusByteRemoves()
+void TstAcqWorker::timeoutUnreadableStatusByteRemoves()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
@@ -729,11 +729,11 @@ void TestAcqWorker::timeoutUnreadableStatusByteRemoves()
     QCOMPARE(m_oPing.addresses(), QStringList{"127.0.0.3"});
     QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
     QVERIFY(!b.m_pCore->checkPmIsConn(iAvg));
-    QCOMPARE(b.m_oSim.commands("avg1"), QStringList());
+    QCOMPARE(b.sim().commands("avg1"), QStringList());
     QVERIFY(b.m_pCore->checkPmIsConn(0));
 }
 
-void TestAcqWorker::timeoutDuringTimeoutHandlingDoesNotNest()
+void TstAcqWorker::timeoutDuringTimeoutHandlingDoesNotNest()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
@@ -741,7 +741,7 @@ void TestAcqWorker::timeoutDuringTimeoutHandlingDoesNotNest()
     b.startWorker();
     // While the handling runs (on the worker's thread), the instrument's
     // commands keep timing out and are reported again, at once.
-    CTvPmCore* pCore = b.m_pCore.get();
+    CTvPmCore* pCore = b.m_pCore;
     const M_UINT32 uiSession = pCore->host2handle(iAvg);
     int iNested = 0;
     m_oPing.m_fnDuring = [&] {
@@ -759,7 +759,7 @@ void TestAcqWorker::timeoutDuringTimeoutHandlingDoesNotNest()
     QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
 }
 
-void TestAcqWorker::visaErrorsBetweenPasses_data()
+void TstAcqWorker::visaErrorsBetweenPasses_data()
 {
     QTest::addColumn<qint64>("status");
     QTest::addColumn<bool>("knownSession");
@@ -772,7 +772,7 @@ void TestAcqWorker::visaErrorsBetweenPasses_data()
     QTest::newRow("session of no instrument") << qint64(VI_ERROR_CONN_LOST) << false << false;
 }
 
-void TestAcqWorker::visaErrorsBetweenPasses()
+void TstAcqWorker::visaErrorsBetweenPasses()
 {
     QFETCH(qint64, status);
     QFETCH(bool, knownSession);
@@ -792,7 +792,7 @@ void TestAcqWorker::visaErrorsBetweenPasses()
     QCOMPARE(b.m_pCore->checkPmIsConn(0), true);
 }
 
-void TestAcqWorker::unsafeAddressIsNotPinged_data()
+void TstAcqWorker::unsafeAddressIsNotPinged_data()
 {
     QTest::addColumn<QString>("address");
     QTest::newRow("empty") << QString();
@@ -801,7 +801,7 @@ void TestAcqWorker::unsafeAddressIsNotPinged_data()
     QTest::newRow("host name") << QStringLiteral("localhost");
 }
 
-void TestAcqWorker::unsafeAddressIsNotPinged()
+void TstAcqWorker::unsafeAddressIsNotPinged()
 {
     QFETCH(QString, address);
     CAcqSimBench& b = *m_pBench;
@@ -814,18 +814,18 @@ void TestAcqWorker::unsafeAddressIsNotPinged()
     b.deliverSignals();
     QCOMPARE(b.m_oRec.m_listRemoved, QList<int>{iAvg});
     QVERIFY(m_oPing.addresses().isEmpty());
-    QCOMPARE(b.m_oSim.commands("avg1"), QStringList());
+    QCOMPARE(b.sim().commands("avg1"), QStringList());
 }
 
 // --- Requests and the view table ----------------------------------------------------------
 
-void TestAcqWorker::slowPassesCoalesceRequests()
+void TstAcqWorker::slowPassesCoalesceRequests()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
     SPmSimMisbehaviour mis;
     mis.iReplyDelayMs = 100;
-    QVERIFY(b.m_oSim.setMisbehaviour("peak1", mis));
+    QVERIFY(b.sim().setMisbehaviour("peak1", mis));
     b.addView(0, EPVT_POWER, 0, 0);
     b.setChanModes(0, 1, 1);
     b.startWorker();
@@ -839,16 +839,16 @@ void TestAcqWorker::slowPassesCoalesceRequests()
     QCOMPARE(b.m_pWorker->requestCount(), 20);
     QVERIFY2(b.m_pWorker->passCount() <= 2, qPrintable(QString::number(b.m_pWorker->passCount())));
     // The merged pass used the channel of the latest request.
-    QVERIFY(b.m_oSim.commands("peak1").contains("FETC1:ARR:AME:POW?"));
+    QVERIFY(b.sim().commands("peak1").contains("FETC1:ARR:AME:POW?"));
 }
 
-void TestAcqWorker::viewRemovedWhilePassRuns()
+void TstAcqWorker::viewRemovedWhilePassRuns()
 {
     CAcqSimBench& b = *m_pBench;
     QVERIFY(b.start());
     SPmSimMisbehaviour mis;
     mis.iReplyDelayMs = 60;
-    QVERIFY(b.m_oSim.setMisbehaviour("peak1", mis));
+    QVERIFY(b.sim().setMisbehaviour("peak1", mis));
     b.setChanModes(0, 1, 1);
     b.setChanModes(1, 1, 0);
     b.addView(0, EPVT_POWER, 0, 0);
@@ -857,21 +857,21 @@ void TestAcqWorker::viewRemovedWhilePassRuns()
     b.addView(3, EPVT_CCDF, 1);
     b.startWorker();
     emit b.signal_acquireData(-1);
-    QTRY_VERIFY(!b.m_oSim.commands("peak1").isEmpty());
+    QTRY_VERIFY(!b.sim().commands("peak1").isEmpty());
     // Closing every window while the pass runs: each removal waits for the
     // pass (data mutex), so the pass never reads a deleted view.
     for (int i = 3; i >= 0; --i)
         b.removeView(i);
     b.syncWorker();
     b.syncWorker();
-    const QStringList listFirst = b.m_oSim.commands("peak1");
+    const QStringList listFirst = b.sim().commands("peak1");
     QCOMPARE(listFirst.count(kOverloadQuery), 2);
     QVERIFY(listFirst.contains("TRAC1?"));
     QVERIFY(listFirst.contains("PST2:CCDF:DATA?"));
-    b.m_oSim.clearCommandLog();
+    b.sim().clearCommandLog();
     b.pass(-1);
-    QCOMPARE(b.m_oSim.commands(), QStringList());
+    QCOMPARE(b.sim().commands(), QStringList());
 }
 
-QTEST_MAIN(TestAcqWorker)
+QTEST_MAIN(TstAcqWorker)
 #include "tst_acq_worker.moc"

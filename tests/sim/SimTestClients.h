@@ -296,24 +296,3 @@ private:
     quint32 m_uiLink = 0;
     quint32 m_uiMaxRecv = 0;
 };
-
-// Decodes a definite-length block of 32-bit floats; empty on a malformed block.
-inline QVector<double> decodeFloatBlock(const QByteArray& reply, bool bigEndian)
-{
-    QVector<double> out;
-    if (reply.size() < 2 || reply.at(0) != '#' || reply.at(1) < '1' || reply.at(1) > '9')
-        return out;
-    const int d = reply.at(1) - '0';
-    bool ok;
-    const int len = reply.mid(2, d).toInt(&ok);
-    if (!ok || reply.size() < 2 + d + len)
-        return out;
-    for (int i = 0; i + 4 <= len; i += 4) {
-        const char* p = reply.constData() + 2 + d + i;
-        const quint32 u = bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-        float f;
-        memcpy(&f, &u, 4);
-        out << double(f);
-    }
-    return out;
-}

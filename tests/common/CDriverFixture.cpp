@@ -1,0 +1,33 @@
+#include "CDriverFixture.h"
+
+CDriverFixture::~CDriverFixture()
+{
+    // The driver's sessions close before the instruments go away.
+    m_pDrv.reset();
+}
+
+bool CDriverFixture::adopt(std::unique_ptr<CTvPmUsbDrv> pDrv)
+{
+    m_pDrv = std::move(pDrv);
+    const int iStatus = m_pDrv->findAllInstr("TCPIP[0-9]*::?*INSTR");
+    if (iStatus < 0 || m_pDrv->m_mapPmInfo.isEmpty()) {
+        m_strError = QStringLiteral("the search found no instrument (status %1)").arg(iStatus);
+        return false;
+    }
+    for (const int iHost : m_pDrv->m_mapPmInfo.keys())
+        m_pDrv->setPmConnState(iHost, true);
+    sim().clearCommandLog();
+    return true;
+}
+
+int CDriverFixture::hostOf(const QString& strName) const
+{
+    if (!m_pDrv)
+        return -1;
+    const SPmSimEndpoint ep = sim().endpoint(strName);
+    for (auto it = m_pDrv->m_mapPmInfo.constBegin(); it != m_pDrv->m_mapPmInfo.constEnd(); ++it) {
+        if (it.value().strIpAddr == ep.strAddress)
+            return it.key();
+    }
+    return -1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A driver found and connected the way the program does it: a CPmSimFixture
+// serves the simulated instruments, a fresh driver object (the driver itself or
+// the program's core object) runs the LAN search on them and every instrument
+// found is marked connected. The simulator's command log starts after that.
+
+#include "CPmSimFixture.h"
+#include "CTvPmUsbDrv.h"
+
+#include <QString>
+
+#include <memory>
+
+class CDriverFixture
+{
+public:
+    CDriverFixture() = default;
+    ~CDriverFixture();
+    CDriverFixture(const CDriverFixture&) = delete;
+    CDriverFixture& operator=(const CDriverFixture&) = delete;
+
+    CPmSimFixture& simFixture() { return m_oSim; }
+    CPmSimulator& sim() { return m_oSim.sim(); }
+    const CPmSimulator& sim() const { return m_oSim.sim(); }
+    // Starts the simulator (see CPmSimFixture::start).
+    bool start(const QByteArray& baScenario = QByteArray()) { return m_oSim.start(baScenario); }
+
+    // A new driver of type TDrv in place of the previous one, searched and
+    // connected; null (see errorString()) when the search finds nothing.
+    template <class TDrv = CTvPmUsbDrv> TDrv* connect()
+    {
+        auto pDrv = std::make_unique<TDrv>();
+        TDrv* pRaw = pDrv.get();
+        return adopt(std::move(pDrv)) ? pRaw : nullptr;
+    }
+    // Deletes the driver, closing its sessions.
+    void disconnect() { m_pDrv.reset(); }
+    CTvPmUsbDrv* driver() const { return m_pDrv.get(); }
+
+    // Host id of a simulated instrument (by its address), -1 when not found.
+    int hostOf(const QString& strName) const;
+    QString errorString() const { return m_strError; }
+
+private:
+    bool adopt(std::unique_ptr<CTvPmUsbDrv> pDrv);
+
+    CPmSimFixture m_oSim;
+    std::unique_ptr<CTvPmUsbDrv> m_pDrv;
+    QString m_strError;
+};
