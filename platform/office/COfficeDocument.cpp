@@ -1,8 +1,5 @@
 #include "COfficeDocument.h"
 
-#include "CDocxReader.h"
-#include "CDocxWriter.h"
-
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -60,27 +57,15 @@ COfficeDocument::COfficeDocument()
     m_vecBlocks.append(SDocBlock());
 }
 
-SOfficeResult COfficeDocument::load(const QString& strPath)
+void COfficeDocument::takeContentOf(const COfficeDocument& oLoaded)
 {
-    if (!QFileInfo::exists(strPath))
-        return SOfficeResult::fail(OFFICE_ERR_NOT_FOUND, QStringLiteral("%1 does not exist").arg(strPath));
-    COfficeDocument oNew;
-    SOfficeResult o = CDocxReader(oNew).read(strPath);
-    if (!o.ok())
-        return o;
-    m_vecBlocks = oNew.m_vecBlocks;
-    m_bLandscape = oNew.m_bLandscape;
-    m_iViewType = oNew.m_iViewType;
-    m_bProofing = oNew.m_bProofing;
-    m_lstUnkept = oNew.m_lstUnkept;
+    m_vecBlocks = oLoaded.m_vecBlocks;
+    m_bLandscape = oLoaded.m_bLandscape;
+    m_iViewType = oLoaded.m_iViewType;
+    m_bProofing = oLoaded.m_bProofing;
+    m_lstUnkept = oLoaded.m_lstUnkept;
     ensureTrailingParagraph();
     m_iSelStart = m_iSelEnd = 0;
-    return o;
-}
-
-SOfficeResult COfficeDocument::save(const QString& strPath) const
-{
-    return CDocxWriter(*this).write(strPath);
 }
 
 void COfficeDocument::ensureTrailingParagraph()

@@ -83,15 +83,16 @@ struct SDocParaRef
 
 // An in-process word-processor document: body paragraphs and tables, a
 // selection in character positions (every paragraph ends in one mark, a
-// picture takes one position) and the page and view settings. Loads and
-// saves .docx; legacy binary documents are refused.
+// picture takes one position) and the page and view settings. COfficeFile
+// loads and saves it.
 class COfficeDocument
 {
 public:
     COfficeDocument(); // one empty paragraph
 
-    SOfficeResult load(const QString& strPath);
-    SOfficeResult save(const QString& strPath) const;
+    // Takes the content and page settings of a freshly loaded document; the
+    // typing format stays, the selection goes to the start.
+    void takeContentOf(const COfficeDocument& oLoaded);
 
     QVector<SDocBlock>& blocks() { return m_vecBlocks; }
     const QVector<SDocBlock>& blocks() const { return m_vecBlocks; }

@@ -1,9 +1,6 @@
 #include "COfficeWorkbook.h"
 
-#include "CCsvCodec.h"
 #include "COfficeZip.h"
-#include "CXlsxReader.h"
-#include "CXlsxWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,75 +143,11 @@ COfficeWorkbook::EFileKind COfficeWorkbook::fileKind(const QString& strPath)
     return FK_UNKNOWN;
 }
 
-SOfficeResult COfficeWorkbook::load(const QString& strPath)
+void COfficeWorkbook::swap(COfficeWorkbook& oOther)
 {
-    if (!QFileInfo::exists(strPath))
-        return SOfficeResult::fail(OFFICE_ERR_NOT_FOUND, QStringLiteral("%1 does not exist").arg(strPath));
-    switch (fileKind(strPath)) {
-    case FK_XLSX:
-        return loadXlsx(strPath);
-    case FK_CSV:
-        return loadCsv(strPath);
-    case FK_LEGACY:
-        return SOfficeResult::fail(
-            OFFICE_ERR_UNSUPPORTED,
-            QStringLiteral("%1: legacy binary workbooks are not supported").arg(strPath));
-    default:
-        return SOfficeResult::fail(
-            OFFICE_ERR_UNSUPPORTED,
-            QStringLiteral("%1: not a workbook format this program reads").arg(strPath));
-    }
-}
-
-SOfficeResult COfficeWorkbook::save(const QString& strPath) const
-{
-    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
-    if (strSuffix == QLatin1String("csv"))
-        return saveCsv(strPath);
-    if (fileKind(strPath) == FK_LEGACY && strSuffix != QLatin1String("xlsx"))
-        return SOfficeResult::fail(
-            OFFICE_ERR_UNSUPPORTED,
-            QStringLiteral("%1: legacy binary workbooks cannot be written").arg(strPath));
-    return saveXlsx(strPath);
-}
-
-SOfficeResult COfficeWorkbook::loadXlsx(const QString& strPath)
-{
-    COfficeWorkbook oNew; // fill a fresh book so a failed load leaves this one untouched
-    CXlsxReader oReader(oNew);
-    SOfficeResult o = oReader.read(strPath);
-    if (!o.ok())
-        return o;
-    m_vecSheets.swap(oNew.m_vecSheets);
-    m_vecStyles.swap(oNew.m_vecStyles);
-    m_hashStyles.swap(oNew.m_hashStyles);
-    m_iActive = oNew.m_iActive;
-    m_lstUnkept = oReader.unkeptContent();
-    return o;
-}
-
-SOfficeResult COfficeWorkbook::saveXlsx(const QString& strPath) const
-{
-    return CXlsxWriter(*this).write(strPath);
-}
-
-SOfficeResult COfficeWorkbook::loadCsv(const QString& strPath)
-{
-    auto pSheet = std::make_unique<COfficeSheet>(QStringLiteral("Sheet1"));
-    SOfficeResult o = CCsvCodec::read(strPath, *pSheet);
-    if (!o.ok())
-        return o;
-    clear();
-    // A CSV sheet is named after its file, as office programs do.
-    QString strName = QFileInfo(strPath).completeBaseName().left(31);
-    if (isValidSheetName(strName))
-        pSheet->setName(strName);
-    m_vecSheets[0] = std::move(pSheet);
-    return o;
-}
-
-SOfficeResult COfficeWorkbook::saveCsv(const QString& strPath) const
-{
-    const COfficeSheet* p = sheet(m_iActive);
-    return CCsvCodec::write(strPath, *p);
+    m_vecSheets.swap(oOther.m_vecSheets);
+    m_vecStyles.swap(oOther.m_vecStyles);
+    m_hashStyles.swap(oOther.m_hashStyles);
+    std::swap(m_iActive, oOther.m_iActive);
+    m_lstUnkept.swap(oOther.m_lstUnkept);
 }

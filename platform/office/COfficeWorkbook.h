@@ -11,8 +11,7 @@
 #include <vector>
 
 // An in-process workbook: sheets, the table of cell formats and the active
-// sheet. Loads and saves Office Open XML (.xlsx) and CSV (.csv, the active
-// sheet only); legacy binary workbooks are refused.
+// sheet. COfficeFile loads and saves it.
 class COfficeWorkbook
 {
 public:
@@ -49,20 +48,15 @@ public:
 
     // Kind by suffix, then by content for other names.
     static EFileKind fileKind(const QString& strPath);
-    SOfficeResult load(const QString& strPath);
-    // .csv writes the active sheet; every other name is written as .xlsx.
-    SOfficeResult save(const QString& strPath) const;
-
-    SOfficeResult loadXlsx(const QString& strPath);
-    SOfficeResult saveXlsx(const QString& strPath) const;
-    SOfficeResult loadCsv(const QString& strPath);
-    SOfficeResult saveCsv(const QString& strPath) const;
 
     void clear(); // back to one empty sheet
+    // Exchanges the whole content with another workbook (a freshly loaded one).
+    void swap(COfficeWorkbook& oOther);
 
     // Content of the loaded file that this model does not keep (charts,
     // pictures, conditional formats, ...): a save would drop it.
     const QStringList& unkeptContent() const { return m_lstUnkept; }
+    void setUnkeptContent(const QStringList& lst) { m_lstUnkept = lst; }
 
 private:
     std::vector<std::unique_ptr<COfficeSheet>> m_vecSheets;

@@ -1,5 +1,6 @@
 // CPMExcel on the in-process workbook layer: lifecycle, sheets, cell and
 // range operations, and the refusals users rely on.
+#include "COfficeFile.h"
 #include "COfficeWorkbook.h"
 #include "COfficeZip.h"
 #include "CPMExcel.h"
@@ -336,7 +337,7 @@ void TstOfficeExcel::openCreatesFolders()
     QCOMPARE(x.currentSheetName(), QStringLiteral("Sheet1"));
     x.close();
     COfficeWorkbook oBook;
-    QVERIFY(oBook.load(oDir.filePath(QStringLiteral("a/b/c/new.xlsx"))).ok());
+    QVERIFY(COfficeFile::load(oBook, oDir.filePath(QStringLiteral("a/b/c/new.xlsx"))).ok());
 }
 
 void TstOfficeExcel::legacyAndBrokenFiles_data()
@@ -502,7 +503,7 @@ void TstOfficeExcel::formats()
         x.close();
     }
     COfficeWorkbook b;
-    QVERIFY(b.load(strPath).ok());
+    QVERIFY(COfficeFile::load(b, strPath).ok());
     const COfficeSheet* s = b.sheet(0);
     QVERIFY(b.style(s->style(3, 2)).bBold);
     QCOMPARE(b.style(s->style(0, 25)).oFillColor, QColor(1, 2, 3));
@@ -582,7 +583,7 @@ void TstOfficeExcel::usedRangeTooLarge()
     COfficeWorkbook oBook;
     oBook.sheet(0)->setValue(0, 0, 1.0);
     oBook.sheet(0)->setValue(1048575, 16383, 2.0);
-    QVERIFY(oBook.save(strPath).ok());
+    QVERIFY(COfficeFile::save(oBook, strPath).ok());
     CPMExcel x;
     QVERIFY(x.open(strPath, 1));
     int a, b, c, d;

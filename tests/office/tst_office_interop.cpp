@@ -2,6 +2,7 @@
 // workbooks, Python's zipfile and XML parser for documents, Python's csv
 // module), and files made by those tools are read here.
 #include "COfficeDocument.h"
+#include "COfficeFile.h"
 #include "COfficeWorkbook.h"
 #include "CPMExcel.h"
 #include "CPMWord.h"
@@ -268,7 +269,7 @@ void TstOfficeInterop::documentFromOtherWriter()
     w.close();
 
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     QVERIFY(oDoc.m_bLandscape);
     const auto paras = oDoc.paragraphs();
     QCOMPARE(paras[0].pPara->strStyle, QStringLiteral("Heading1"));
@@ -279,7 +280,7 @@ void TstOfficeInterop::documentFromOtherWriter()
 
     // Written back here and read there: the content is still whole.
     const QString strCopy = oDir.filePath(QStringLiteral("copy.docx"));
-    QVERIFY(oDoc.save(strCopy).ok());
+    QVERIFY(COfficeFile::save(oDoc, strCopy).ok());
     const QJsonObject d = runPy(QStringLiteral("dump-docx"), strCopy);
     QVERIFY(d.value("missing_targets").toArray().isEmpty());
     const QJsonArray b = d.value("blocks").toArray();

@@ -2,6 +2,7 @@
 // and refused when the file is not what it claims to be.
 #include "CCsvCodec.h"
 #include "COfficeDocument.h"
+#include "COfficeFile.h"
 #include "COfficeWorkbook.h"
 #include "COfficeZip.h"
 #include "OfficeTestUtil.h"
@@ -201,9 +202,9 @@ void TstOfficeLayer::workbookRoundTrip()
     oBook.setActiveSheet(1);
 
     const QString strPath = oDir.filePath(QStringLiteral("round.xlsx"));
-    QVERIFY2(oBook.save(strPath).ok(), qPrintable(oBook.save(strPath).strDetail));
+    QVERIFY2(COfficeFile::save(oBook, strPath).ok(), qPrintable(COfficeFile::save(oBook, strPath).strDetail));
     COfficeWorkbook oBack;
-    const SOfficeResult oRes = oBack.load(strPath);
+    const SOfficeResult oRes = COfficeFile::load(oBack, strPath);
     QVERIFY2(oRes.ok(), qPrintable(oRes.strDetail));
     QCOMPARE(oBack.sheetCount(), 3);
     QCOMPARE(oBack.activeSheet(), 1);
@@ -267,7 +268,7 @@ void TstOfficeLayer::mainTypeFollowsSuffix()
     const QString strPath = oDir.filePath(name);
     COfficeWorkbook oBook;
     QVERIFY(oBook.sheet(0)->setValue(0, 0, 1.0));
-    QVERIFY(oBook.save(strPath).ok());
+    QVERIFY(COfficeFile::save(oBook, strPath).ok());
     COfficeZipReader oZip;
     QVERIFY(oZip.open(strPath).ok());
     QByteArray oTypes;
@@ -276,7 +277,7 @@ void TstOfficeLayer::mainTypeFollowsSuffix()
         oTypes.contains(QByteArray("PartName=\"/xl/workbook.xml\" ContentType=\"") + type.toLatin1() + '"'),
         oTypes.constData());
     COfficeWorkbook oBack;
-    QVERIFY(oBack.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oBack, strPath).ok());
     QCOMPARE(oBack.sheet(0)->value(0, 0), QVariant(1.0));
 }
 
@@ -293,7 +294,7 @@ void TstOfficeLayer::csvRoundTrip()
     s->setValue(2, 1, QStringLiteral("two\nlines"));
     s->setValue(4, 0, -3e-12);
     const QString strPath = oDir.filePath(QStringLiteral("t.csv"));
-    QVERIFY(oBook.save(strPath).ok());
+    QVERIFY(COfficeFile::save(oBook, strPath).ok());
     const QByteArray oRaw = officeFileBytes(strPath);
     const QString q(QChar(0x22));
     const QString strHead =
@@ -302,7 +303,7 @@ void TstOfficeLayer::csvRoundTrip()
     QVERIFY(oRaw.startsWith(oHead));
     QVERIFY(oRaw.contains("\r\n\r\n-3e-12\r\n"));
     COfficeWorkbook oBack;
-    QVERIFY(oBack.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oBack, strPath).ok());
     const COfficeSheet* b = oBack.sheet(0);
     QCOMPARE(b->name(), QStringLiteral("t"));
     QCOMPARE(b->value(0, 0), QVariant(QStringLiteral("频率/GHz")));
@@ -342,7 +343,7 @@ void TstOfficeLayer::csvRead()
     f.write(bytes);
     f.close();
     COfficeWorkbook oBook;
-    QVERIFY(oBook.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oBook, strPath).ok());
     QCOMPARE(oBook.sheet(0)->value(0, 0).toString(), a1);
     QCOMPARE(oBook.sheet(0)->value(1, 1), b2);
 }
@@ -354,10 +355,10 @@ void TstOfficeLayer::csvSparseWrite()
     TempWorkDir oDir;
     COfficeWorkbook oBook;
     oBook.sheet(0)->setValue(2, 3, 1.0);
-    QVERIFY(oBook.save(oDir.filePath(QStringLiteral("s.csv"))).ok());
+    QVERIFY(COfficeFile::save(oBook, oDir.filePath(QStringLiteral("s.csv"))).ok());
     QCOMPARE(officeFileBytes(oDir.filePath(QStringLiteral("s.csv"))), QByteArray("\r\n\r\n,,,1\r\n"));
     oBook.sheet(0)->setValue(1048575, 16383, 2.0);
-    const SOfficeResult o = oBook.save(oDir.filePath(QStringLiteral("big.csv")));
+    const SOfficeResult o = COfficeFile::save(oBook, oDir.filePath(QStringLiteral("big.csv")));
     QCOMPARE(o.eStatus, OFFICE_ERR_TOO_LARGE);
     QVERIFY(!QFile::exists(oDir.filePath(QStringLiteral("big.csv"))));
 }
@@ -430,7 +431,7 @@ void TstOfficeLayer::badWorkbooks()
     }
     COfficeWorkbook oBook;
     oBook.sheet(0)->setValue(0, 0, QStringLiteral("kept"));
-    const SOfficeResult o = oBook.load(strPath);
+    const SOfficeResult o = COfficeFile::load(oBook, strPath);
     QCOMPARE(int(o.eStatus), status);
     QVERIFY(!o.strDetail.isEmpty());
     // A refused load leaves the book as it was.
@@ -447,7 +448,7 @@ void TstOfficeLayer::hugeDeclaredDimension()
                                        "r=\"1048576\"><c r=\"XFD1048576\"><v>7</v></c></row>",
                                        "<dimension ref=\"A1:XFD1048576\"/>")));
     COfficeWorkbook oBook;
-    const SOfficeResult o = oBook.load(strPath);
+    const SOfficeResult o = COfficeFile::load(oBook, strPath);
     QVERIFY2(o.ok(), qPrintable(o.strDetail));
     QCOMPARE(oBook.sheet(0)->cellCount(), qint64(2));
     QCOMPARE(oBook.sheet(0)->value(0, 0), QVariant(QStringLiteral("hello")));
@@ -457,7 +458,7 @@ void TstOfficeLayer::hugeDeclaredDimension()
     QVERIFY(makeXlsx(
         strNoDim, sheetXml("<row><c><v>1</v></c><c><v>2</v></c></row><row><c t=\"s\"><v>0</v></c></row>")));
     COfficeWorkbook oBook2;
-    QVERIFY(oBook2.load(strNoDim).ok());
+    QVERIFY(COfficeFile::load(oBook2, strNoDim).ok());
     QCOMPARE(oBook2.sheet(0)->value(0, 1), QVariant(2.0));
     QCOMPARE(oBook2.sheet(0)->value(1, 0), QVariant(QStringLiteral("hello")));
 }
@@ -485,12 +486,12 @@ void TstOfficeLayer::failedSaveKeepsTarget()
     COfficeWorkbook oBook;
     oBook.sheet(0)->setValue(0, 0, 1.0);
     // The folder does not exist: refused, nothing created.
-    SOfficeResult o = oBook.save(oDir.filePath(QStringLiteral("no/such/dir/a.xlsx")));
+    SOfficeResult o = COfficeFile::save(oBook, oDir.filePath(QStringLiteral("no/such/dir/a.xlsx")));
     QCOMPARE(o.eStatus, OFFICE_ERR_WRITE);
     QVERIFY(!QFileInfo::exists(oDir.filePath(QStringLiteral("no"))));
     // The target is a folder: refused, the folder stays and no temporary is left.
     QVERIFY(QDir(oDir.path()).mkdir(QStringLiteral("taken.xlsx")));
-    o = oBook.save(oDir.filePath(QStringLiteral("taken.xlsx")));
+    o = COfficeFile::save(oBook, oDir.filePath(QStringLiteral("taken.xlsx")));
     QCOMPARE(o.eStatus, OFFICE_ERR_WRITE);
     QVERIFY(QFileInfo(oDir.filePath(QStringLiteral("taken.xlsx"))).isDir());
     QCOMPARE(QDir(oDir.path()).entryList(QDir::Files).size(), 0);
@@ -500,9 +501,9 @@ void TstOfficeLayer::failedSaveKeepsTarget()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(100000, 'o'));
     f.close();
-    QVERIFY(oBook.save(strPath).ok());
+    QVERIFY(COfficeFile::save(oBook, strPath).ok());
     COfficeWorkbook oBack;
-    QVERIFY(oBack.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oBack, strPath).ok());
     QCOMPARE(oBack.sheet(0)->value(0, 0), QVariant(1.0));
 }
 
@@ -542,9 +543,9 @@ void TstOfficeLayer::documentRoundTrip()
     oDoc.m_bLandscape = true;
 
     const QString strPath = oDir.filePath(QStringLiteral("d.docx"));
-    QVERIFY(oDoc.save(strPath).ok());
+    QVERIFY(COfficeFile::save(oDoc, strPath).ok());
     COfficeDocument oBack;
-    const SOfficeResult o = oBack.load(strPath);
+    const SOfficeResult o = COfficeFile::load(oBack, strPath);
     QVERIFY2(o.ok(), qPrintable(o.strDetail));
     QVERIFY(oBack.m_bLandscape);
     const auto vec = oBack.paragraphs();
@@ -595,7 +596,7 @@ void TstOfficeLayer::documentMainTypeFollowsSuffix()
     const QString strPath = oDir.filePath(name);
     COfficeDocument oDoc;
     oDoc.typeText(QStringLiteral("x"));
-    QVERIFY(oDoc.save(strPath).ok());
+    QVERIFY(COfficeFile::save(oDoc, strPath).ok());
     COfficeZipReader oZip;
     QVERIFY(oZip.open(strPath).ok());
     QByteArray oTypes;
@@ -624,7 +625,7 @@ void TstOfficeLayer::documentMacrosAreUnkept()
     oZip.addPart(QStringLiteral("word/vbaProject.bin"), QByteArray(64, '\x01'));
     QVERIFY(oZip.save(strPath).ok());
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     QCOMPARE(oDoc.paragraphs().first().pPara->text(), QStringLiteral("text"));
     QVERIFY(oDoc.m_lstUnkept.contains(QStringLiteral("macros")));
 }
@@ -702,7 +703,7 @@ void TstOfficeLayer::badDocuments()
                                    oHead + oRow + "</w:tr></w:tbl></w:body></w:document>"}}));
     }
     COfficeDocument oDoc;
-    const SOfficeResult o = oDoc.load(strPath);
+    const SOfficeResult o = COfficeFile::load(oDoc, strPath);
     QCOMPARE(int(o.eStatus), status);
     if (status == OFFICE_OK) {
         // The picture that cannot be had is dropped; the text stays.
@@ -724,12 +725,12 @@ void TstOfficeLayer::mutatedPartsNeverCrash()
     st.oFillColor = Qt::red;
     oGood.sheet(0)->setStyle(1, 1, oGood.internStyle(st));
     const QString strGood = oDir.filePath(QStringLiteral("good.xlsx"));
-    QVERIFY(oGood.save(strGood).ok());
+    QVERIFY(COfficeFile::save(oGood, strGood).ok());
     COfficeDocument oDoc;
     oDoc.typeText(QStringLiteral("para"));
     oDoc.addTable(oDoc.lastParagraph(), 2, 2);
     const QString strGoodDoc = oDir.filePath(QStringLiteral("good.docx"));
-    QVERIFY(oDoc.save(strGoodDoc).ok());
+    QVERIFY(COfficeFile::save(oDoc, strGoodDoc).ok());
 
     auto partsOf = [](const QString& strPath) {
         QList<QPair<QString, QByteArray>> lst;
@@ -769,14 +770,14 @@ void TstOfficeLayer::mutatedPartsNeverCrash()
         SOfficeResult o;
         if (bDoc) {
             COfficeDocument d;
-            o = d.load(strPath);
+            o = COfficeFile::load(d, strPath);
             if (o.ok())
-                QVERIFY(d.save(oDir.filePath(QStringLiteral("re.docx"))).ok());
+                QVERIFY(COfficeFile::save(d, oDir.filePath(QStringLiteral("re.docx"))).ok());
         } else {
             COfficeWorkbook b;
-            o = b.load(strPath);
+            o = COfficeFile::load(b, strPath);
             if (o.ok())
-                QVERIFY(b.save(oDir.filePath(QStringLiteral("re.xlsx"))).ok());
+                QVERIFY(COfficeFile::save(b, oDir.filePath(QStringLiteral("re.xlsx"))).ok());
         }
         iRefused += o.ok() ? 0 : 1;
     }

@@ -1,6 +1,7 @@
 // CPMWord on the in-process document layer: lifecycle, text, headings,
 // pictures, tables and reading tables back.
 #include "COfficeDocument.h"
+#include "COfficeFile.h"
 #include "COfficeZip.h"
 #include "CPMWord.h"
 #include "OfficeTestUtil.h"
@@ -63,7 +64,7 @@ void TstOfficeWord::openCreatesFolders()
     QVERIFY(w.open(strPath, 3));
     QVERIFY(QFileInfo(strPath).isFile());
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     w.close();
 }
 
@@ -99,7 +100,7 @@ void TstOfficeWord::insertTableAndReadBack()
         w.close();
     }
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     const SDocTable* t = oDoc.table(0);
     QVERIFY(t);
     QCOMPARE(t->strStyle, QStringLiteral("TableGrid"));
@@ -142,7 +143,7 @@ void TstOfficeWord::ignoredValues()
     w.setPageOrientation(1);
     w.close();
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     QVERIFY(oDoc.paragraphs().first().pPara->strAlign.isEmpty());
     QCOMPARE(oDoc.table(0)->iAutoFit, -1);
     QVERIFY(oDoc.m_bLandscape);
@@ -167,7 +168,7 @@ void TstOfficeWord::headingTextPicture()
         w.close();
     }
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     const auto vec = oDoc.paragraphs();
     QVERIFY(vec.size() >= 4);
     QCOMPARE(vec[0].pPara->strStyle, QStringLiteral("Heading2"));
@@ -231,7 +232,7 @@ void TstOfficeWord::textAfterTable()
         w.close();
     }
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     QCOMPARE(oDoc.tableCount(), 1);
     const SDocTable* t = oDoc.table(0);
     QCOMPARE(t->vecRows.size(), 3);
@@ -292,7 +293,7 @@ void TstOfficeWord::cellOperations()
     w.close();
 
     COfficeDocument oDoc;
-    QVERIFY(oDoc.load(strPath).ok());
+    QVERIFY(COfficeFile::load(oDoc, strPath).ok());
     const SDocTable* t = oDoc.table(0);
     QCOMPARE(t->iAutoFit, 0);
     QCOMPARE(t->vecColWidth.value(0), 100.0);

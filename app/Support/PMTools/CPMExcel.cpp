@@ -1,6 +1,7 @@
 #include "CPMExcel.h"
 
 #include "COfficeCellStyle.h"
+#include "COfficeFile.h"
 #include "COfficeWorkbook.h"
 
 #include <QApplication>
@@ -171,7 +172,7 @@ bool CPMExcel::open(const QString& fileName, int mode)
     }
     auto pBook = std::make_unique<COfficeWorkbook>();
     if (QFile::exists(fileName)) {
-        const SOfficeResult oRes = pBook->load(fileName);
+        const SOfficeResult oRes = COfficeFile::load(*pBook, fileName);
         if (!oRes.ok()) {
             qWarning().noquote() << oRes.strDetail;
             const QString strName = QDir::toNativeSeparators(fileName);
@@ -212,7 +213,7 @@ bool CPMExcel::open(const QString& fileName, int mode)
                 pBook->renameSheet(0, strSheet);
         }
         // The new file is written at once, so it exists from here on.
-        const SOfficeResult oRes = pBook->save(fileName);
+        const SOfficeResult oRes = COfficeFile::save(*pBook, fileName);
         if (!oRes.ok()) {
             qWarning().noquote() << oRes.strDetail;
             showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(fileName)));
@@ -239,7 +240,7 @@ void CPMExcel::save()
         return;
     }
     m_pWorkBook->setActiveSheet(m_pWorkBook->indexOf(m_pWorkSheet));
-    const SOfficeResult oRes = m_pWorkBook->save(m_strFileName);
+    const SOfficeResult oRes = COfficeFile::save(*m_pWorkBook, m_strFileName);
     if (!oRes.ok()) {
         qWarning().noquote() << oRes.strDetail;
         showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));

@@ -1,6 +1,7 @@
 #include "CPMWord.h"
 
 #include "COfficeDocument.h"
+#include "COfficeFile.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -133,7 +134,7 @@ bool CPMWord::open(const QString& fileName, int mode)
                 tr("不支持的文件格式，请另存为 .docx 后再打开：%1").arg(QDir::toNativeSeparators(fileName)));
             return false;
         }
-        const SOfficeResult oRes = pDoc->load(fileName);
+        const SOfficeResult oRes = COfficeFile::load(*pDoc, fileName);
         if (!oRes.ok()) {
             qWarning().noquote() << oRes.strDetail;
             const QString strName = QDir::toNativeSeparators(fileName);
@@ -162,7 +163,7 @@ bool CPMWord::open(const QString& fileName, int mode)
             return false;
         }
         // The new document is written at once, so it exists from here on.
-        const SOfficeResult oRes = pDoc->save(m_strFileName);
+        const SOfficeResult oRes = COfficeFile::save(*pDoc, m_strFileName);
         if (!oRes.ok()) {
             qWarning().noquote() << oRes.strDetail;
             showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
@@ -196,7 +197,7 @@ void CPMWord::save()
         qDebug().noquote() << "read-only document, not saved:" << m_strFileName;
         return;
     }
-    const SOfficeResult oRes = m_pDocument->save(m_strFileName);
+    const SOfficeResult oRes = COfficeFile::save(*m_pDocument, m_strFileName);
     if (!oRes.ok()) {
         qWarning().noquote() << oRes.strDetail;
         showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
@@ -213,7 +214,7 @@ void CPMWord::saveAs(const QString& fileName)
         return;
     }
     m_strFileName = strTarget;
-    const SOfficeResult oRes = m_pDocument->save(m_strFileName);
+    const SOfficeResult oRes = COfficeFile::save(*m_pDocument, m_strFileName);
     if (!oRes.ok()) {
         qWarning().noquote() << oRes.strDetail;
         showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
@@ -385,7 +386,7 @@ void CPMWord::insertFile(const QString& file)
         const SOfficeResult oRes =
             isLegacyDocument(file)
                 ? SOfficeResult::fail(OFFICE_ERR_UNSUPPORTED, QStringLiteral("%1: legacy document").arg(file))
-                : oOther.load(file);
+                : COfficeFile::load(oOther, file);
         if (!oRes.ok()) {
             qWarning().noquote() << "cannot insert" << file << ":" << oRes.strDetail;
             return;
