@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 bool isNoValue(double dValue)
 {
@@ -92,53 +94,75 @@ QString CGlobal::wattTextByResolution(double dValue, int iDigits)
     return resolutionText(&M_LinearDecimalToString, dValue, "W", iDigits);
 }
 
+namespace {
+// A unit family from its largest unit down; entry 0 stands at exponent step
+// iTopExp of GetFixValAndUnit (0: the base unit, 1: milli, -1: kilo, ...).
+struct SUnitLadder
+{
+    const char* const* ppUnits;
+    const char* const* ppPrefixes;
+    int iTopExp;
+    int iCount;
+};
+
+// dValue in the unit of step iStep, multiplied or divided by whole powers of 1000.
+double atStep(double dValue, int iStep)
+{
+    return iStep >= 0 ? dValue * std::pow(1000.0, iStep) : dValue / std::pow(1000.0, -iStep);
+}
+
+// Scale then suffix: the mantissa (dMant at step iExp, from GetFixValAndUnit)
+// written by number() and followed by its unit or prefix. A value beyond
+// either end of the family is written in that end's unit, rather than as a
+// false zero or a mantissa the family has no unit for.
+template <class FNumber>
+QString ladderText(double dValue, double dMant, int iExp, const SUnitLadder& l, bool bPrefixOnly,
+                   FNumber number)
+{
+    const int iLast = l.iTopExp + l.iCount - 1;
+    if (iExp < l.iTopExp || iExp > iLast) {
+        iExp = qBound(l.iTopExp, iExp, iLast);
+        dMant = atStep(dValue, iExp);
+    }
+    const int i = iExp - l.iTopExp;
+    return number(dMant) + QLatin1String(bPrefixOnly ? l.ppPrefixes[i] : l.ppUnits[i]);
+}
+} // namespace
+
 QString CGlobal::wattText(double dValue, int iPrecision, bool bPrefixOnly)
 {
     static const char* const kUnits[] = {"GW", "MW", "kW", "W", "mW", "uW", "nW", "pW", "fW"};
     static const char* const kPrefixes[] = {"G", "M", "k", "", "m", "u", "n", "p", "f"};
-    if (isNoValue(dValue))
-        return QStringLiteral("--");
+    static const SUnitLadder kLadder{kUnits, kPrefixes, -3, 9};
     double dMant = 0.0;
     int iExp = 0;
-    if (GetFixValAndUnit(dValue, dMant, iExp) != 0)
+    if (isNoValue(dValue) || GetFixValAndUnit(dValue, dMant, iExp) != 0 || iExp < kLadder.iTopExp)
         return QStringLiteral("--");
-    if (iExp < -3)
-        return QStringLiteral("--");
-    if (iExp > 5) {
-        // Below a femtowatt: written in femtowatts rather than as a false zero.
-        dMant = dValue * 1e15;
-        iExp = 5;
-    }
-    const int i = iExp + 3;
-    return QStringLiteral("%1").arg(dMant, 0, 'g', iPrecision) +
-           QLatin1String(bPrefixOnly ? kPrefixes[i] : kUnits[i]);
+    return ladderText(dValue, dMant, iExp, kLadder, bPrefixOnly,
+                      [iPrecision](double d) { return QStringLiteral("%1").arg(d, 0, 'g', iPrecision); });
 }
 
 QString CGlobal::timeText(double dValue, int iPrecision, bool bPrefixOnly)
 {
     static const char* const kUnits[] = {"s", "ms", "us", "ns", "ps"};
     static const char* const kPrefixes[] = {"", "m", "u", "n", "p"};
-    if (isNoValue(dValue))
-        return QStringLiteral("--");
+    static const SUnitLadder kLadder{kUnits, kPrefixes, 0, 5};
     double dMant = 0.0;
     int iExp = 0;
-    if (GetFixValAndUnit(dValue, dMant, iExp) != 0)
+    if (isNoValue(dValue) || GetFixValAndUnit(dValue, dMant, iExp) != 0)
         return QStringLiteral("--");
-    if (iExp < 0)
+    // A thousand seconds and more: whole seconds.
+    if (iExp < kLadder.iTopExp)
         return QStringLiteral("%1").arg(dValue, 0, 'f', 0) + QStringLiteral("s");
-    if (iExp > 4) {
-        // Below a picosecond: written in picoseconds.
-        dMant = dValue * 1e12;
-        iExp = 4;
-    }
-    return QStringLiteral("%1").arg(dMant, 0, 'g', iPrecision) +
-           QLatin1String(bPrefixOnly ? kPrefixes[iExp] : kUnits[iExp]);
+    return ladderText(dValue, dMant, iExp, kLadder, bPrefixOnly,
+                      [iPrecision](double d) { return QStringLiteral("%1").arg(d, 0, 'g', iPrecision); });
 }
 
 QString CGlobal::freqText(double dValue, int iDecimals, bool bPrefixOnly)
 {
     static const char* const kUnits[] = {"THz", "GHz", "MHz", "kHz", "Hz"};
     static const char* const kPrefixes[] = {"T", "G", "M", "k", ""};
+    static const SUnitLadder kLadder{kUnits, kPrefixes, -4, 5};
     if (isNoValue(dValue))
         return QStringLiteral("--");
     if (JudgeFloatIsEqualOrNot(qAbs(dValue), 0.0))
@@ -147,17 +171,13 @@ QString CGlobal::freqText(double dValue, int iDecimals, bool bPrefixOnly)
     int iExp = 0;
     if (GetFixValAndUnit(dValue, dMant, iExp) != 0)
         return QStringLiteral("--");
-    if (iExp < -4) {
-        // 1000 THz and more: stays in terahertz (never "DC").
-        dMant = dValue / 1e12;
-        iExp = -4;
-    }
-    if (iExp <= 0)
-        return QString::number(dMant, 'f', iDecimals) +
-               QLatin1String(bPrefixOnly ? kPrefixes[iExp + 4] : kUnits[iExp + 4]);
+    // Below one hertz: fractions of a hertz down to a millihertz, then nothing.
     if (iExp == 1)
         return QString::number(dValue, 'f', iDecimals) + QStringLiteral("Hz");
-    return QStringLiteral("--");
+    if (iExp > 1)
+        return QStringLiteral("--");
+    return ladderText(dValue, dMant, iExp, kLadder, bPrefixOnly,
+                      [iDecimals](double d) { return QString::number(d, 'f', iDecimals); });
 }
 
 int CGlobal::measValueKind(int iDirHost, int iRelState, int iMath, int iFeedGate, int iFeedType)
