@@ -91,7 +91,7 @@ void CTvPmDriver::runninglog(M_INT32 iStatus, const QString& strOp, const QStrin
 }
 
 int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply,
-                                 M_UINT32* pCount)
+                                 M_UINT32* pCount, bool bReportErrors)
 {
     if (pCmd == nullptr)
         return M_ERROR_NULL_POINTER;
@@ -119,7 +119,8 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
         locker.unlock();
         if (pCount)
             *pCount = uiWritten;
-        emit signal_sendVisaError(status, uiSession);
+        if (bReportErrors)
+            emit signal_sendVisaError(status, uiSession);
         return status;
     }
     if (iReplySize <= 0 || pReply == nullptr) {
@@ -139,7 +140,8 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
         locker.unlock();
         if (pCount)
             *pCount = 0;
-        emit signal_sendVisaError(status, uiSession);
+        if (bReportErrors)
+            emit signal_sendVisaError(status, uiSession);
         return status;
     }
     // A reply longer than the buffer: read its tail away while the session is

@@ -110,9 +110,11 @@ signals:
 
 protected:
     // The single exchange under which the public forms rest: write the command
-    // with a line feed, pause, read the reply; the mutex is held throughout and
-    // released before signal_sendVisaError is emitted.
-    int lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
+    // with a line feed, pause, read the reply (a longer reply is read away); the
+    // mutex is held throughout and released before signal_sendVisaError is
+    // emitted. bReportErrors false: failures only come back as the status.
+    int lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount,
+                        bool bReportErrors = true);
     // Reads away the rest of a reply that filled the caller's buffer; the
     // caller holds the mutex.
     static void drainReply(M_UINT32 uiSession);

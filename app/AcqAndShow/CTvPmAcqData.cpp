@@ -11,7 +11,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadLocker>
-#include <QVariant>
 
 namespace {
 
@@ -32,8 +31,7 @@ CTvPmAcqData::CTvPmAcqData(CTvPmCore* pCore, QObject* parent)
     qRegisterMetaType<M_INT32>("M_INT32");
     qRegisterMetaType<M_UINT32>("M_UINT32");
     if (m_pCore)
-        connect(m_pCore, SIGNAL(signal_sendVisaError(M_INT32, M_UINT32)), this,
-                SLOT(slot_dealVisaError(M_INT32, M_UINT32)));
+        connect(m_pCore, &CTvPmCore::signal_sendVisaError, this, &CTvPmAcqData::slot_dealVisaError);
 }
 
 CTvPmAcqData::CTvPmAcqData(CTvPmCore* pCore, CSettings* /*pSettings*/, QObject* parent)
@@ -86,14 +84,6 @@ void CTvPmAcqData::acquireOnce(M_INT32 iChan)
     dealDeferredTimeouts();
 }
 
-void* CTvPmAcqData::registryPtr(int iIndex) const
-{
-    const QList<QVariant>& list = m_pCore->m_listPtrs;
-    if (iIndex < 0 || iIndex >= list.size())
-        return nullptr;
-    return list.at(iIndex).value<void*>();
-}
-
 bool CTvPmAcqData::isHostInService(int iHost) const
 {
     return iHost >= 0 && !m_setTimedOut.contains(iHost) && m_pCore->checkPmIsConn(iHost);
@@ -101,7 +91,7 @@ bool CTvPmAcqData::isHostInService(int iHost) const
 
 void CTvPmAcqData::readViewsData()
 {
-    CTvPmView* const* apViews = static_cast<CTvPmView* const*>(registryPtr(EGPI_VIEWS));
+    CTvPmView* const* apViews = static_cast<CTvPmView* const*>(m_pCore->registeredPointer(EGPI_VIEWS));
     if (!apViews)
         apViews = m_apNoViews;
     for (int i = 0; i < 4; ++i) {

@@ -4,6 +4,16 @@
 // parameters of the current channel, and the debug and all-instrument data
 // once those windows exist; it also decides, after a VISA failure, whether an
 // instrument is gone, and tells the main window by signal.
+//
+// Lock order, the same on every thread (see app/README.md):
+//   1. the main window's data mutex (setDataMutex): held for a whole pass, and
+//      by the main window while it changes the view table or a connection;
+//   2. the core's read-write lock CGlobal::m_rwLock: read around the trace,
+//      CCDF and parameter fetches, written by a panel that changes what those
+//      fetches depend on (trigger method, detector mode);
+//   3. the driver's mutex CTvPmDriver::m_oMutex: one instrument exchange.
+// A thread holding a later lock never waits for an earlier one, and the
+// driver releases its mutex before it emits signal_sendVisaError.
 
 #include "TvPmTypes.h"
 
@@ -72,7 +82,6 @@ private:
     void readChanParams(int iChan);
     bool isChanReady(int iHost, int iChan);
     int checkOverload(int iHost);
-    void* registryPtr(int iIndex) const;
     // A host that may be read in this pass: connected and not timed out.
     bool isHostInService(int iHost) const;
     void dealVisaTMOError(int iHost);

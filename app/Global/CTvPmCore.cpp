@@ -1,12 +1,9 @@
 #include "CTvPmCore.h"
 
 #include <QStringList>
-#include <QThread>
 
 namespace {
-// VISA: the read stopped because the buffer was full.
-constexpr int kViSuccessMaxCnt = 0x3FFF0006;
-constexpr M_UINT32 kIdnReplySize = 128;
+constexpr int kIdnReplySize = 128;
 } // namespace
 
 CTvPmCore::CTvPmCore(QObject* parent) : CTvPmUsbDrv(parent), CGlobal() {}
@@ -97,23 +94,12 @@ bool CTvPmCore::probeHostIdn(int iHost)
     const M_UINT32 uiSession = m_mapPmInfo.value(iHost).uiHandle;
     if (uiSession == 0)
         return false;
-
-    QMutexLocker lock(&m_oMutex);
-    // The query with its line end only: a trailing zero byte would reach the
-    // instrument as the start of a further, malformed command.
-    static const char kQuery[] = "*IDN?\n";
-    int iStatus = sendCommand(uiSession, kQuery, sizeof(kQuery) - 1);
-    if (iStatus < 0)
-        return false;
-    QThread::usleep(WRITE_READ_PAUSE_US);
+    // The driver's own exchange (a longer reply is read away so that the next
+    // query gets its own answer), without the error signal: the caller is the
+    // one deciding about a failed instrument.
     char reply[kIdnReplySize];
     M_UINT32 uiCount = 0;
-    iStatus = receiveValue(uiSession, reply, kIdnReplySize, &uiCount);
-    // A longer reply is read away so that the next query gets its own answer.
-    int iStatusDrain = iStatus;
-    for (int i = 0; i < 512 && iStatusDrain == kViSuccessMaxCnt; ++i)
-        iStatusDrain = receiveValue(uiSession, reply, kIdnReplySize, &uiCount);
-    return iStatus >= 0;
+    return lockedWriteRead(uiSession, "*IDN?", kIdnReplySize, reply, &uiCount, false) >= 0;
 }
 
 void CTvPmCore::recordPreset(const char* const* ppCmds, int iCount)

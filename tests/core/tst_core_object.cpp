@@ -28,6 +28,7 @@ private slots:
     void lanFinder();
     void deviceNumber();
     void abortHost();
+    void probeSendsNoZeroByte_data();
     void probeSendsNoZeroByte();
     void probeFailures();
     void scpiPresets();
@@ -195,9 +196,18 @@ void TstCoreObject::abortHost()
     QVERIFY(m_pServer->commands().isEmpty());
 }
 
+void TstCoreObject::probeSendsNoZeroByte_data()
+{
+    QTest::addColumn<QByteArray>("idn");
+    QTest::newRow("short reply") << QByteArray("Tarvek Technology,R314Q,ZK1,1.0\n");
+    // Longer than the probe's buffer: the rest must not become the next reply.
+    QTest::newRow("long reply") << QByteArray("Tarvek Technology,R314Q," + QByteArray(3000, 'Z') + ",1.0\n");
+}
+
 void TstCoreObject::probeSendsNoZeroByte()
 {
-    m_pServer->setReply("*IDN?", "Tarvek Technology,R314Q,ZK1,1.0\n");
+    QFETCH(QByteArray, idn);
+    m_pServer->setReply("*IDN?", idn);
     m_pServer->setReply("SYST:ERR?", "0,\"No Error\"\n");
     CTvPmCore core;
     QSignalSpy errors(&core, &CTvPmCore::signal_sendVisaError);
