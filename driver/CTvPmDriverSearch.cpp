@@ -317,7 +317,7 @@ void CTvPmDriver::getChanInfo(int iHost, int iChan)
     sensor.strType = QString::fromUtf8(szType);
     sensor.strSerialNo = QString::fromUtf8(szSerial);
     sensor.iChanType = iType < 0 ? 0 : iType;
-    sensor.strName = QStringLiteral("%1-%2").arg(QString::fromLatin1(szType), QString::fromLatin1(szSerial));
+    sensor.strName = caption(QString::fromLatin1(szType), QString::fromLatin1(szSerial));
 }
 
 void CTvPmDriver::getInfoFromIDN(const char* pIdn, int iHost)
@@ -340,7 +340,7 @@ void CTvPmDriver::getInfoFromIDN(const char* pIdn, int iHost)
     info.strModel.remove(QStringLiteral("QZV"), Qt::CaseSensitive);
     info.strSerialNo = strField[2].toUpper();
     info.strVersion = strField[3];
-    info.strName = QStringLiteral("%1-%2").arg(info.strModel, info.strSerialNo);
+    info.strName = caption(info.strModel, info.strSerialNo);
 }
 
 void CTvPmDriver::getRemoteFromDesc(const char* pRsrc, int iHost)
@@ -403,7 +403,7 @@ int CTvPmDriver::simulateFind(int iCount)
             sensor.strType = info.strModel;
             sensor.strSerialNo = info.strSerialNo;
             sensor.iChanType = iChanType;
-            sensor.strName = QStringLiteral("%1-%2").arg(info.strModel, info.strSerialNo);
+            sensor.strName = caption(info.strModel, info.strSerialNo);
         }
         createChanSettsAndData(k, k);
         queryChanSettsRange(k);

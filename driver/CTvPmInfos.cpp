@@ -6,6 +6,11 @@ CTvPmInfos::CTvPmInfos() = default;
 
 CTvPmInfos::~CTvPmInfos() = default;
 
+QString CTvPmInfos::caption(const QString& strModel, const QString& strSerialNo)
+{
+    return QStringLiteral("%1-%2").arg(strModel, strSerialNo);
+}
+
 int CTvPmInfos::handle2host(M_UINT32 uiSession)
 {
     for (auto it = m_mapPmInfo.constBegin(); it != m_mapPmInfo.constEnd(); ++it) {

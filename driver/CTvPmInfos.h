@@ -18,7 +18,7 @@ struct SSensorInfo
     QString strVersion;  // never written; stays empty
     QString strReserved2;
     QString strReserved3;
-    QString strName;         // type and serial joined by "%1-%2"
+    QString strName;         // caption: type and serial (CTvPmInfos::caption)
     M_INT32 iChanType = 0;   // EPmChanType, 0 when no sensor model matches
     bool bConnected = false; // the channel is present
 };
@@ -36,7 +36,7 @@ struct STvPmInfo
     QString strGpibAddr;
     QString strReserved1;
     QString strReserved2;
-    QString strName;         // model and serial joined by "%1-%2"
+    QString strName;         // caption: model and serial (CTvPmInfos::caption)
     M_INT32 iHostType = 0;   // EPmHostType
     bool bValid = false;     // the search recognised the instrument
     bool bConnected = false; // the user connected it
@@ -50,6 +50,10 @@ class METERLINK_EXPORT CTvPmInfos
 public:
     CTvPmInfos();
     ~CTvPmInfos();
+
+    // The caption of an instrument or sensor as every window shows it: model
+    // (or sensor type) and serial number joined by "-".
+    static QString caption(const QString& strModel, const QString& strSerialNo);
 
     // Lowest host id whose session equals uiSession, -1 when none.
     int handle2host(M_UINT32 uiSession);

@@ -10,7 +10,7 @@ int CDrvTestBench::addOfflineHost(CTvPmUsbDrv& drv, int iHostType, const QList<Q
     info.uiHandle = uiSession;
     info.strModel = QStringLiteral("T%1").arg(iHostType);
     info.strSerialNo = QStringLiteral("SN%1").arg(iHost);
-    info.strName = info.strModel + QLatin1Char('-') + info.strSerialNo;
+    info.strName = CTvPmInfos::caption(info.strModel, info.strSerialNo);
     info.iHostType = iHostType;
     info.bValid = true;
     info.bConnected = true;
