@@ -4,8 +4,10 @@
 #include "COfficeWorkbook.h"
 #include "COfficeZip.h"
 #include "CPMExcel.h"
+#include "CPMWord.h"
 #include "OfficeTestUtil.h"
 #include "TempWorkDir.h"
+#include "VtResources.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ private slots:
     void numberFormatTable();
     void readOnlyMode();
     void openMissing();
+    void failureTextsInEnglish_data();
+    void failureTextsInEnglish();
     void openCreatesFolders();
     void legacyAndBrokenFiles_data();
     void legacyAndBrokenFiles();
@@ -324,6 +328,44 @@ void TstOfficeExcel::openMissing()
     QVERIFY(!QFileInfo::exists(strPath));
     QVERIFY(!QFileInfo::exists(oDir.filePath(QStringLiteral("nofolder"))));
     QCOMPARE(oBoxes.m_lstTexts.size(), 1);
+}
+
+void TstOfficeExcel::failureTextsInEnglish_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("workbook missing") << false << false << QStringLiteral("The file does not exist!");
+    QTest::newRow("document missing") << true << false << QStringLiteral("The file does not exist!");
+    QTest::newRow("workbook damaged")
+        << false << true << QStringLiteral("The file is damaged or is not a valid workbook: %1");
+    QTest::newRow("document damaged")
+        << true << true << QStringLiteral("The file is damaged or is not a valid document: %1");
+}
+
+// The failure texts both classes share and their own ones reach the user in the
+// language chosen.
+void TstOfficeExcel::failureTextsInEnglish()
+{
+    QFETCH(bool, word);
+    QFETCH(bool, exists);
+    QFETCH(QString, text);
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(word ? QStringLiteral("a.docx") : QStringLiteral("a.xlsx"));
+    if (exists) {
+        QFile oFile(strPath);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+        oFile.write("PK\x03\x04 not a package");
+    }
+    vtInitResources();
+    QVERIFY(vtInstallLanguage(1));
+    CBoxCatcher oBoxes;
+    CPMExcel x;
+    CPMWord w;
+    QVERIFY(!(word ? w.open(strPath, 1) : x.open(strPath, 1)));
+    QVERIFY(vtInstallLanguage(0));
+    QCOMPARE(oBoxes.m_lstTexts, QStringList{text.arg(QDir::toNativeSeparators(strPath))});
+    QCOMPARE(oBoxes.m_lstTitles, QStringList{QStringLiteral("Error")});
 }
 
 void TstOfficeExcel::openCreatesFolders()

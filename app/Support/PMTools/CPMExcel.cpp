@@ -126,23 +126,12 @@ QString oneLetterCell(int row, int column)
     if (writeRefused(sig, __FILE__, __LINE__))                                                               \
         return false;
 
-CPMExcel::CPMExcel(QObject* parent)
-    : QObject(parent), m_bAvailable(true), m_pWorkSheet(nullptr), m_bOpened(false), m_iSheetCount(0),
-      m_iOpenMode(3)
-{
-}
+CPMExcel::CPMExcel(QObject* parent) : CPMOfficeFile(parent, 3), m_pWorkSheet(nullptr), m_iSheetCount(0) {}
 
 CPMExcel::~CPMExcel()
 {
     if (m_bAvailable && m_bOpened)
         close();
-}
-
-void CPMExcel::showError(const QString& text) const
-{
-    qWarning().noquote() << text;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, tr("错误"), text, QMessageBox::Ok);
 }
 
 void CPMExcel::refreshSheetCount()
@@ -152,75 +141,44 @@ void CPMExcel::refreshSheetCount()
 
 bool CPMExcel::open(const QString& fileName, int mode)
 {
-    if (!m_bAvailable)
+    if (!beginOpen(fileName, mode))
         return false;
-    // A workbook still open is closed (and saved when writable) first, so its
-    // changes are not dropped by the new one.
-    if (m_bOpened)
-        close();
-    m_strFileName = fileName;
-    m_iOpenMode = mode;
-    m_bOpened = false;
     m_pWorkSheet = nullptr;
     m_pWorkBook.reset();
     m_iSheetCount = 0;
 
+    const QString strUnsupported = tr("不支持的文件格式，请另存为 .xlsx 或 .csv 后再打开：%1");
     if (COfficeWorkbook::fileKind(fileName) == COfficeWorkbook::FK_LEGACY) {
-        showError(tr("不支持的文件格式，请另存为 .xlsx 或 .csv 后再打开：%1")
-                      .arg(QDir::toNativeSeparators(fileName)));
+        showError(strUnsupported.arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
     auto pBook = std::make_unique<COfficeWorkbook>();
     if (QFile::exists(fileName)) {
         const SOfficeResult oRes = COfficeFile::load(*pBook, fileName);
         if (!oRes.ok()) {
-            qWarning().noquote() << oRes.strDetail;
-            const QString strName = QDir::toNativeSeparators(fileName);
-            switch (oRes.eStatus) {
-            case OFFICE_ERR_UNSUPPORTED:
-                showError(tr("不支持的文件格式，请另存为 .xlsx 或 .csv 后再打开：%1").arg(strName));
-                break;
-            case OFFICE_ERR_TOO_LARGE:
-                showError(tr("文件过大，无法打开：%1").arg(strName));
-                break;
-            case OFFICE_ERR_READ:
-                showError(tr("无法读取文件：%1").arg(strName));
-                break;
-            default:
-                showError(tr("文件已损坏或不是有效的工作簿：%1").arg(strName));
-                break;
-            }
+            showLoadFailure(oRes, fileName, strUnsupported, tr("文件已损坏或不是有效的工作簿：%1"));
             return false;
         }
         // Rewriting would drop what the model does not hold: such a file is only read.
         if (mode != 1 && !pBook->unkeptContent().isEmpty()) {
-            qWarning().noquote() << fileName << "holds content that would be lost:"
-                                 << pBook->unkeptContent().join(QStringLiteral(", "));
-            showError(
-                tr("文件包含本程序无法保留的内容（如图表、图片、批注），为避免丢失，不能以写入方式打开：%1")
-                    .arg(QDir::toNativeSeparators(fileName)));
+            showUnkeptContent(
+                fileName, pBook->unkeptContent(),
+                tr("文件包含本程序无法保留的内容（如图表、图片、批注），为避免丢失，不能以写入方式打开：%1"));
             return false;
         }
     } else if (mode & 2) {
-        const QString strDir = QFileInfo(fileName).absolutePath();
-        if (!QDir(strDir).exists() && !QDir().mkpath(strDir)) {
-            showError(tr("无法创建文件夹：%1").arg(QDir::toNativeSeparators(strDir)));
+        if (!makeFolderOf(fileName))
             return false;
-        }
         if (COfficeWorkbook::fileKind(fileName) == COfficeWorkbook::FK_CSV) {
             const QString strSheet = QFileInfo(fileName).completeBaseName().left(31);
             if (COfficeWorkbook::isValidSheetName(strSheet))
                 pBook->renameSheet(0, strSheet);
         }
         // The new file is written at once, so it exists from here on.
-        const SOfficeResult oRes = COfficeFile::save(*pBook, fileName);
-        if (!oRes.ok()) {
-            qWarning().noquote() << oRes.strDetail;
-            showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(fileName)));
+        if (!checkSaved(COfficeFile::save(*pBook, fileName), fileName))
             return false;
-        }
     } else {
-        showError(tr("文件不存在！"));
+        showMissingFile();
         return false;
     }
     m_pWorkBook = std::move(pBook);
@@ -240,11 +198,7 @@ void CPMExcel::save()
         return;
     }
     m_pWorkBook->setActiveSheet(m_pWorkBook->indexOf(m_pWorkSheet));
-    const SOfficeResult oRes = COfficeFile::save(*m_pWorkBook, m_strFileName);
-    if (!oRes.ok()) {
-        qWarning().noquote() << oRes.strDetail;
-        showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
-    }
+    checkSaved(COfficeFile::save(*m_pWorkBook, m_strFileName), m_strFileName);
 }
 
 void CPMExcel::close()

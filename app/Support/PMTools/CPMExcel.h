@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CPMOfficeFile.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -14,7 +16,7 @@ struct COfficeCellStyle;
 // Spreadsheet files for the program: open or create one workbook (.xlsx or
 // .csv), work on its current sheet, save, close. The workbook is held and
 // written in process by the office layer; no spreadsheet program is needed.
-class CPMExcel : public QObject
+class CPMExcel : public CPMOfficeFile
 {
     Q_OBJECT
 
@@ -43,7 +45,7 @@ public:
     // Workbooks and sheets.
     bool open(const QString& fileName, int mode);
     void save();
-    void close();
+    void close() override;
     void selectSheet(const QString& sheetName);
     void selectSheet(int sheetIndex);
     void deleteSheet(const QString& sheetName);
@@ -104,8 +106,6 @@ public:
     static QString fillRangeName(const QVariant& table);
     static QVariant transposeTable(const QVariant& table);
 
-    bool m_bAvailable;
-
 private:
     bool writeRefused(const char* pFunction, const char* pFile, int iLine) const;
     bool cellIndex(const QString& cell, int& iRow, int& iCol) const;
@@ -113,12 +113,8 @@ private:
     bool readyForCells() const;
     bool applyStyle(const QString& cell, const std::function<void(COfficeCellStyle&)>& fn);
     bool setRangeValue(int iRow0, int iCol0, int iRow1, int iCol1, const QVariant& data);
-    void showError(const QString& text) const;
 
     std::unique_ptr<COfficeWorkbook> m_pWorkBook;
     COfficeSheet* m_pWorkSheet;
-    bool m_bOpened;
     int m_iSheetCount;
-    QString m_strFileName;
-    int m_iOpenMode;
 };

@@ -81,19 +81,12 @@ void keepSelection(COfficeDocument& oDoc, const std::function<void()>& fnEdit)
 
 } // namespace
 
-CPMWord::CPMWord(QObject* parent) : QObject(parent), m_bAvailable(true), m_bOpened(false), m_iOpenMode(0) {}
+CPMWord::CPMWord(QObject* parent) : CPMOfficeFile(parent, 0) {}
 
 CPMWord::~CPMWord()
 {
     if (m_bAvailable && m_bOpened)
         close();
-}
-
-void CPMWord::showError(const QString& text) const
-{
-    qWarning().noquote() << text;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, tr("错误"), text, QMessageBox::Ok);
 }
 
 QString CPMWord::docxName(const QString& fileName)
@@ -106,25 +99,13 @@ QString CPMWord::docxName(const QString& fileName)
 
 bool CPMWord::makeFileDir(const QString& fileName)
 {
-    if (!m_bAvailable)
-        return false;
-    const QString strDir = QFileInfo(fileName).absolutePath();
-    if (!QDir(strDir).exists())
-        QDir().mkpath(strDir);
-    return QDir(strDir).exists();
+    return m_bAvailable && ensureFolderOf(fileName);
 }
 
 bool CPMWord::open(const QString& fileName, int mode)
 {
-    if (!m_bAvailable)
+    if (!beginOpen(fileName, mode))
         return false;
-    // A document still open is closed (and saved when writable) first, so its
-    // changes are not dropped by the new one.
-    if (m_bOpened)
-        close();
-    m_strFileName = fileName;
-    m_iOpenMode = mode;
-    m_bOpened = false;
     m_pDocument.reset();
 
     auto pDoc = std::make_unique<COfficeDocument>();
@@ -136,41 +117,25 @@ bool CPMWord::open(const QString& fileName, int mode)
         }
         const SOfficeResult oRes = COfficeFile::load(*pDoc, fileName);
         if (!oRes.ok()) {
-            qWarning().noquote() << oRes.strDetail;
-            const QString strName = QDir::toNativeSeparators(fileName);
-            if (oRes.eStatus == OFFICE_ERR_TOO_LARGE)
-                showError(tr("文件过大，无法打开：%1").arg(strName));
-            else if (oRes.eStatus == OFFICE_ERR_READ)
-                showError(tr("无法读取文件：%1").arg(strName));
-            else
-                showError(tr("文件已损坏或不是有效的文档：%1").arg(strName));
+            showLoadFailure(oRes, fileName, QString(), tr("文件已损坏或不是有效的文档：%1"));
             return false;
         }
         // Rewriting would drop what the model does not hold: such a file is only read.
         if ((mode & 2) && !pDoc->m_lstUnkept.isEmpty()) {
-            qWarning().noquote() << fileName << "holds content that would be lost:"
-                                 << pDoc->m_lstUnkept.join(QStringLiteral(", "));
-            showError(
-                tr("文件包含本程序无法保留的内容（如页眉、列表、批注），为避免丢失，不能以写入方式打开：%1")
-                    .arg(QDir::toNativeSeparators(fileName)));
+            showUnkeptContent(
+                fileName, pDoc->m_lstUnkept,
+                tr("文件包含本程序无法保留的内容（如页眉、列表、批注），为避免丢失，不能以写入方式打开：%1"));
             return false;
         }
     } else if (mode & 2) {
         m_strFileName = docxName(fileName);
-        if (!makeFileDir(m_strFileName)) {
-            showError(tr("无法创建文件夹：%1")
-                          .arg(QDir::toNativeSeparators(QFileInfo(m_strFileName).absolutePath())));
+        if (!makeFolderOf(m_strFileName))
             return false;
-        }
         // The new document is written at once, so it exists from here on.
-        const SOfficeResult oRes = COfficeFile::save(*pDoc, m_strFileName);
-        if (!oRes.ok()) {
-            qWarning().noquote() << oRes.strDetail;
-            showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
+        if (!checkSaved(COfficeFile::save(*pDoc, m_strFileName), m_strFileName))
             return false;
-        }
     } else {
-        showError(tr("文件不存在！"));
+        showMissingFile();
         m_bAvailable = false;
         return false;
     }
@@ -197,11 +162,7 @@ void CPMWord::save()
         qDebug().noquote() << "read-only document, not saved:" << m_strFileName;
         return;
     }
-    const SOfficeResult oRes = COfficeFile::save(*m_pDocument, m_strFileName);
-    if (!oRes.ok()) {
-        qWarning().noquote() << oRes.strDetail;
-        showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
-    }
+    checkSaved(COfficeFile::save(*m_pDocument, m_strFileName), m_strFileName);
 }
 
 void CPMWord::saveAs(const QString& fileName)
@@ -214,11 +175,7 @@ void CPMWord::saveAs(const QString& fileName)
         return;
     }
     m_strFileName = strTarget;
-    const SOfficeResult oRes = COfficeFile::save(*m_pDocument, m_strFileName);
-    if (!oRes.ok()) {
-        qWarning().noquote() << oRes.strDetail;
-        showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
-    }
+    checkSaved(COfficeFile::save(*m_pDocument, m_strFileName), m_strFileName);
 }
 
 void CPMWord::close()

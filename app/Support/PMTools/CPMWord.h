@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CPMOfficeFile.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ struct SDocTable;
 // text, pictures and tables): open or create one .docx, edit it at its
 // selection, save, close. The document is held and written in process by the
 // office layer; no word processor is needed.
-class CPMWord : public QObject
+class CPMWord : public CPMOfficeFile
 {
     Q_OBJECT
 
@@ -27,7 +29,7 @@ public:
     bool createDefaultDocument();
     void save();
     void saveAs(const QString& fileName);
-    void close();
+    void close() override;
     bool makeFileDir(const QString& fileName);
 
     // Page, view, font, paragraph and checks.
@@ -68,15 +70,10 @@ public:
     QVector<QVector<QStringList>> readTables();
 
 private:
-    void showError(const QString& text) const;
     bool documentOpen() const { return m_bAvailable && m_bOpened && m_pDocument; }
     SDocTable* selectionTable();
     struct SDocCell* selectionCell(int row, int column);
     static QString docxName(const QString& fileName);
 
     std::unique_ptr<COfficeDocument> m_pDocument;
-    QString m_strFileName;
-    bool m_bAvailable;
-    bool m_bOpened;
-    int m_iOpenMode;
 };
