@@ -8,10 +8,18 @@ CCustomMsgBox::CCustomMsgBox(const QString& title, const QString& text, QWidget*
                              const QString& iconPath, const QString& buttonText)
     : QMessageBox(parent)
 {
+    setIconPath(iconPath);
+    setUp(title, text, buttonText, std::nullopt);
+}
+
+void CCustomMsgBox::setUp(const QString& title, const QString& text, const QString& acceptText,
+                          const std::optional<QString>& rejectText)
+{
     setWindowTitle(title);
     setText(text);
-    setIconPath(iconPath);
-    addButton(buttonText, QMessageBox::AcceptRole);
+    addButton(acceptText, QMessageBox::AcceptRole);
+    if (rejectText)
+        addButton(*rejectText, QMessageBox::RejectRole);
 }
 
 void CCustomMsgBox::appendText(const QString& line)
@@ -24,17 +32,21 @@ void CCustomMsgBox::setIconPath(const QString& imagePath)
     setIconPixmap(QPixmap(imagePath));
 }
 
+namespace {
+// A reject button only when it has a text.
+std::optional<QString> namedButton(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+} // namespace
+
 int CCustomMsgBox::showCritical(QWidget* parent, const QFont& font, const QString& title, const QString& text,
                                 const QString& acceptText, const QString& rejectText)
 {
     CCustomMsgBox box(parent);
     box.setIcon(QMessageBox::Critical);
     box.setFont(font);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.addButton(acceptText, QMessageBox::AcceptRole);
-    if (!rejectText.isEmpty())
-        box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setUp(title, text, acceptText, namedButton(rejectText));
     return box.exec();
 }
 
@@ -43,9 +55,7 @@ int CCustomMsgBox::showCritical(QWidget* parent, const QString& title, const QSt
 {
     CCustomMsgBox box(parent);
     box.setIcon(QMessageBox::Critical);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.addButton(buttonText, QMessageBox::AcceptRole);
+    box.setUp(title, text, buttonText, std::nullopt);
     return box.exec();
 }
 
@@ -55,22 +65,16 @@ int CCustomMsgBox::showPixmapMessage(QWidget* parent, const QString& iconPath, c
 {
     CCustomMsgBox box(parent);
     box.setIconPath(iconPath);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.addButton(acceptText, QMessageBox::AcceptRole);
-    if (!rejectText.isEmpty())
-        box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setUp(title, text, acceptText, namedButton(rejectText));
     return box.exec();
 }
 
 int CCustomMsgBox::showPixmapChoice(QWidget* parent, const QString& iconPath, const QString& title,
                                     const QString& text, const QString& acceptText, const QString& rejectText)
 {
+    // A choice always has its second button.
     CCustomMsgBox box(parent);
     box.setIconPath(iconPath);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.addButton(acceptText, QMessageBox::AcceptRole);
-    box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setUp(title, text, acceptText, rejectText);
     return box.exec();
 }

@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+#include <optional>
+
 class CCustomMsgBox : public QMessageBox
 {
     Q_OBJECT
@@ -24,4 +26,9 @@ public:
                                  const QString& text, const QString& acceptText, const QString& rejectText);
     static int showPixmapChoice(QWidget* parent, const QString& iconPath, const QString& title,
                                 const QString& text, const QString& acceptText, const QString& rejectText);
+
+private:
+    // Title, text, the accept button and, when given, the reject button.
+    void setUp(const QString& title, const QString& text, const QString& acceptText,
+               const std::optional<QString>& rejectText);
 };

@@ -1,5 +1,6 @@
 #include "CTvPmDialog.h"
 
+#include "CTvPmFrame.h"
 #include "CTvPmTitleBar.h"
 
 #include <QDialogButtonBox>
@@ -22,18 +23,9 @@ const char* const kDialogStyle =
 
 CTvPmDialog::CTvPmDialog(QWidget* parent) : QDialog(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QFrame(this);
-    frame->setObjectName("CTvPmDialog_frame");
-    outer->addWidget(frame);
-
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(8, 0, 8, 8);
-    m_pTitleBar = new CTvPmTitleBar(this);
-    m_pTitleBar->setButtonHints(Qt::WindowCloseButtonHint);
-    frameLayout->addWidget(m_pTitleBar);
-    auto* content = new QWidget(frame);
+    QVBoxLayout* frameLayout =
+        CTvPmFrame::build(this, QStringLiteral("CTvPmDialog"), QMargins(8, 0, 8, 8), m_pTitleBar);
+    auto* content = new QWidget(frameLayout->parentWidget());
     frameLayout->addWidget(content);
 
     auto* contentLayout = new QVBoxLayout(content);
@@ -61,8 +53,6 @@ CTvPmDialog::CTvPmDialog(QWidget* parent) : QDialog(parent)
 
     setMinimumSize(360, 150);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName("CTvPmDialog");
     setStyleSheet(QLatin1String(kDialogStyle));
 
     // Through the virtual table, so a subclass's override runs.

@@ -1,5 +1,6 @@
 #include "CTvPmMsgBox.h"
 
+#include "CTvPmFrame.h"
 #include "CTvPmMsgText.h"
 #include "CTvPmTitleBar.h"
 
@@ -27,27 +28,17 @@ const char* const kMsgBoxStyle =
 
 CTvPmMsgBox::CTvPmMsgBox(QWidget* parent) : QDialog(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QFrame(this);
-    frame->setObjectName("CTvPmMsgBox_frame");
-    outer->addWidget(frame);
-
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(4, 0, 4, 4);
-    m_pTitleBar = new CTvPmTitleBar(this);
-    m_pTitleBar->setButtonHints(Qt::WindowCloseButtonHint);
+    QVBoxLayout* frameLayout =
+        CTvPmFrame::build(this, QStringLiteral("CTvPmMsgBox"), QMargins(4, 0, 4, 4), m_pTitleBar);
+    QWidget* frame = frameLayout->parentWidget();
     m_pMsgText = new CTvPmMsgText(frame);
     m_pQBtnBox = new QDialogButtonBox(frame);
     m_pQBtnBox->setCenterButtons(true);
-    frameLayout->addWidget(m_pTitleBar);
     frameLayout->addWidget(m_pMsgText);
     frameLayout->addWidget(m_pQBtnBox);
 
     setMinimumSize(200, 70);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName("CTvPmMsgBox");
     setStyleSheet(QLatin1String(kMsgBoxStyle));
 
     connect(m_pQBtnBox, SIGNAL(clicked(QAbstractButton*)), this, SLOT(slot_BtnClicked(QAbstractButton*)));

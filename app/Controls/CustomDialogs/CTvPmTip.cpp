@@ -1,5 +1,6 @@
 #include "CTvPmTip.h"
 
+#include "CTvPmFrame.h"
 #include "CTvPmTitleBar.h"
 
 #include <QEvent>
@@ -20,20 +21,12 @@ const char* const kTipStyle =
 
 CTvPmTip::CTvPmTip(QWidget* parent) : QDialog(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QFrame(this);
-    frame->setObjectName("CTvPmTip_frame");
-    outer->addWidget(frame);
-
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(4, 0, 4, 8);
-    m_pTitleBar = new CTvPmTitleBar(this);
+    QVBoxLayout* frameLayout =
+        CTvPmFrame::build(this, QStringLiteral("CTvPmTip"), QMargins(4, 0, 4, 8), m_pTitleBar);
     m_pTitleBar->setTitle(tr("警告"));
     m_pTitleBar->setIcon(":/image/images/icon/warn.png");
     m_pTitleBar->setButtonHints(Qt::WindowFlags(0x1000));
-    auto* content = new QWidget(frame);
-    frameLayout->addWidget(m_pTitleBar);
+    auto* content = new QWidget(frameLayout->parentWidget());
     frameLayout->addWidget(content);
 
     m_pQLblIcon = new QLabel(content);
@@ -60,8 +53,6 @@ CTvPmTip::CTvPmTip(QWidget* parent) : QDialog(parent)
 
     setMinimumSize(200, 200);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName("CTvPmTip");
     setWindowModality(Qt::ApplicationModal);
     setStyleSheet(QLatin1String(kTipStyle));
 }

@@ -1,5 +1,6 @@
 #include "CTvPmWindow.h"
 
+#include "CTvPmFrame.h"
 #include "CTvPmTitleBar.h"
 
 #include <QApplication>
@@ -21,28 +22,17 @@ CTvPmWindow::CTvPmWindow(QWidget* parent)
                                     ERZ_TOP_RIGHT, ERZ_BOTTOM_LEFT, ERZ_BOTTOM_RIGHT}),
       m_ptPress(0, 0), m_rcPress(), m_eZone(ERZ_NONE), m_bPressed(false)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QFrame(this);
-    frame->setObjectName("CTvPmWindow_frame");
-    outer->addWidget(frame);
-
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(8, 0, 8, 8);
-    m_pTitleBar = new CTvPmTitleBar(this);
+    QVBoxLayout* frameLayout =
+        CTvPmFrame::build(this, QStringLiteral("CTvPmWindow"), QMargins(8, 0, 8, 8), m_pTitleBar);
     m_pTitleBar->setObjectName("CTvPmWindow_title");
-    m_pTitleBar->setButtonHints(Qt::WindowCloseButtonHint);
-    m_pQWgtContent = new QWidget(frame);
+    m_pQWgtContent = new QWidget(frameLayout->parentWidget());
     m_pQWgtContent->setObjectName("CTvPmWindow_content");
     // Style sheet backgrounds of plain QWidget subclasses need this to be painted.
     m_pQWgtContent->setAttribute(Qt::WA_StyledBackground);
-    frameLayout->addWidget(m_pTitleBar);
     frameLayout->addWidget(m_pQWgtContent);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(512, 512);
-    setObjectName("CTvPmWindow");
     installEventFilter(this);
     qApp->installEventFilter(this);
     setStyleSheet(QLatin1String(kWindowStyle));
