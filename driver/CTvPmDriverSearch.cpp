@@ -3,6 +3,7 @@
 // built-in instruments of simulation mode.
 
 #include "CTvPmDriver.h"
+#include "TvPmScpiCommands.h"
 
 #include "pmtv.h"
 
@@ -220,7 +221,7 @@ bool CTvPmDriver::checkDevice(int iHost)
 
     char szIdn[kIdnReplySize] = {0};
     M_UINT32 uiCount = 0;
-    const int iStatus = hostWriteRead(iHost, "*IDN?", kIdnReplySize, szIdn, &uiCount);
+    const int iStatus = hostWriteRead(iHost, TvPmScpi::IDN, kIdnReplySize, szIdn, &uiCount);
     const M_UINT32 uiSession = host2handle(iHost);
     if (iStatus < 0 || uiCount == 0)
         return m_mapPmInfo.value(iHost).bValid; // silent: left open, not recognised
@@ -279,7 +280,7 @@ int CTvPmDriver::checkChanConnection(int iHost, int* pMask)
     char szReply[kQueryReplySize] = {0};
     int iStatus = M_SUCCESS_SIMULATED;
     if (!m_bSimulate) {
-        iStatus = hostWriteRead(iHost, "STAT:DEV:COND?", kQueryReplySize, szReply, nullptr);
+        iStatus = hostWriteRead(iHost, TvPmScpi::CHAN_MASK, kQueryReplySize, szReply, nullptr);
         if (iStatus < 0)
             return iStatus;
     }
@@ -299,14 +300,14 @@ void CTvPmDriver::getChanInfo(int iHost, int iChan)
     m_mapPmInfo[iHost].mapChans[iChan].bConnected = true;
 
     char szType[kQueryReplySize] = {0};
-    int iStatus = chanWriteRead(iChan, "SERV:SENS%d:TYPE?", kQueryReplySize, szType, nullptr);
+    int iStatus = chanWriteRead(iChan, TvPmScpi::SENSOR_TYPE, kQueryReplySize, szType, nullptr);
     if (iStatus < 0)
         szType[0] = '\0'; // a failed read may leave partial bytes behind
     szType[kQueryReplySize - 1] = '\0';
     M_RemoveLf(szType);
 
     char szSerial[kQueryReplySize] = {0};
-    iStatus = chanWriteRead(iChan, "SERV:SENS%d:SNUM?", kQueryReplySize, szSerial, nullptr);
+    iStatus = chanWriteRead(iChan, TvPmScpi::SENSOR_SERIAL, kQueryReplySize, szSerial, nullptr);
     if (iStatus < 0)
         szSerial[0] = '\0';
     szSerial[kQueryReplySize - 1] = '\0';

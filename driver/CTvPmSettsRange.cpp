@@ -3,6 +3,7 @@
 
 #include "CTvPmSettsValue.h"
 #include "CTvPmUsbDrv.h"
+#include "TvPmScpiCommands.h"
 #include "TvPmStatus.h"
 
 #include <cerrno>
@@ -121,23 +122,25 @@ int CTvPmSettsValue::queryGenRange(int iChan, EPmChanType eType)
     // Channel types are 1-16; 0 (no sensor model) and anything else are refused.
     if (iChan == -1 || eType < EPCT_R31X || eType > EPCT_R305)
         return M_ERROR_INVALID_CHAN;
-    int iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanFrequency, "SENS%d:FREQ?");
-    iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanAvgCount, "SENS%d:AVER:COUN?");
-    iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanOffset, "SENS%d:CORR:GAIN2?");
+    int iStatus =
+        readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanFrequency, TvPmScpi::RANGE_FREQUENCY);
+    iStatus =
+        readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanAvgCount, TvPmScpi::RANGE_AVG_COUNT);
+    iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanOffset, TvPmScpi::RANGE_OFFSET);
     if (isChanType2To16(eType))
-        iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanAperture, "SENS%d:SWE:APER?");
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rChanAperture,
+                                 TvPmScpi::RANGE_APERTURE);
     if (CTvPmUsbDrv::isTraceChanType(eType)) {
-        iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTracXStart, "SENS%d:TRAC:OFFS:TIME?");
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTracXStart,
+                                 TvPmScpi::RANGE_TRACE_START);
         iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTracXScale,
-                                 "SENS%d:TRAC:X:SCAL:PDIV?");
+                                 TvPmScpi::RANGE_TRACE_SCALE);
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTracAvgCount,
+                                 TvPmScpi::RANGE_TRACE_AVG_COUNT);
         iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTracAvgCount, "SENS%d:AVER2:COUN?");
-        // The four gates share one start and one length range, read with gate 1's commands.
-        iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rGateStart, "SENS%d:SWE1:OFFS:TIME?");
-        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rGateLength, "SENS%d:SWE1:TIME?");
+            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rGateStart, TvPmScpi::RANGE_GATE_START);
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rGateLength,
+                                 TvPmScpi::RANGE_GATE_LENGTH);
     }
     return iStatus;
 }
@@ -148,12 +151,15 @@ int CTvPmSettsValue::queryTrigRange(int iChan, EPmChanType eType)
         return M_ERROR_INVALID_CHAN;
     int iStatus = 0;
     if (isChanType2To16(eType))
-        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigDelay, "TRIG:SEQ%d:DEL?");
-    if (CTvPmUsbDrv::isTraceChanType(eType)) {
-        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigLevel, "TRIG:SEQ%d:LEV?");
-        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigHoldoff, "TRIG:SEQ%d:HOLD?");
         iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigHysteresis, "TRIG:SEQ%d:HYST?");
+            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigDelay, TvPmScpi::RANGE_TRIG_DELAY);
+    if (CTvPmUsbDrv::isTraceChanType(eType)) {
+        iStatus =
+            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigLevel, TvPmScpi::RANGE_TRIG_LEVEL);
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigHoldoff,
+                                 TvPmScpi::RANGE_TRIG_HOLDOFF);
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rTrigHysteresis,
+                                 TvPmScpi::RANGE_TRIG_HYSTERESIS);
     }
     return iStatus;
 }
@@ -172,15 +178,16 @@ int CTvPmSettsValue::queryExtRange(int iChan, EPmChanType eType)
     const bool bCcdfLength =
         (eType == EPCT_R312 || eType == EPCT_R314 || eType == EPCT_R316 || eType == EPCT_R326);
     if (bCcdfLength || eType == EPCT_R304)
-        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rCcdfCount, "PST%d:CCDF:COUN?");
+        iStatus =
+            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rCcdfCount, TvPmScpi::RANGE_CCDF_COUNT);
     if (bCcdfLength)
-        iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rCcdfXLength, "PST%d:CCDF:DATA:MAX?");
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rCcdfXLength,
+                                 TvPmScpi::RANGE_CCDF_LENGTH);
     if (eType == EPCT_R304 || eType == EPCT_R303 || eType == EPCT_R305) {
-        iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rBurstWidth, "SENS%d:CORR:PULS:WIDT?");
-        iStatus =
-            readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rBurstPeriod, "SENS%d:CORR:PULS:PER?");
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rBurstWidth,
+                                 TvPmScpi::RANGE_BURST_WIDTH);
+        iStatus = readRangeField(*this, m_mapRange, iChan, &SSettingsRange::rBurstPeriod,
+                                 TvPmScpi::RANGE_BURST_PERIOD);
     }
     return iStatus;
 }

@@ -145,6 +145,7 @@ private:
 
     int targetWriteRead(bool bChan, int iTarget, const char* pCmd, int iReplySize, char* pReply,
                         M_UINT32* pCount);
+    // How diagnostics name an instrument ("仪器<host>") or a channel ("通道<chan>").
     static QString targetText(bool bChan, int iTarget);
     static void debugTarget(bool bChan, int iTarget, const QString& strText, int iStatus);
     // A scalar query into pReply (cleared first); failures are logged with strFailText.

@@ -3,6 +3,7 @@
 // parameters, each read in one exchange and stored in the result store.
 
 #include "CTvPmUsbDrv.h"
+#include "TvPmScpiCommands.h"
 #include "pmtv.h"
 
 #include <QDebug>
@@ -27,11 +28,6 @@ constexpr double SIM_READOUT_DBM = -50.865;
 constexpr double SIM_READOUT_W = 0.0865;
 constexpr double SIM_TRACE_LOW = -30.743;
 constexpr double SIM_TRACE_HIGH = -0.563;
-
-QString chanText(int iChan)
-{
-    return QStringLiteral("通道%1").arg(iChan);
-}
 
 // A marker time as the instrument keeps it, in single precision; a value
 // beyond the float range stays as it is (it lies outside any trace window).
@@ -92,7 +88,7 @@ int CTvPmUsbDrv::storeParamList(int iHost, int iChan, const char* pCmd, int eKin
     M_UINT32 uiCount = 0;
     const int iStatus = chanWriteRead(iChan, pCmd, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << chanText(iChan) << strFailText << iStatus;
+        qDebug().noquote() << targetText(true, iChan) << strFailText << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)
@@ -109,7 +105,7 @@ int CTvPmUsbDrv::storeParamList(int iHost, int iChan, const char* pCmd, int eKin
     for (int i = 0; bOk && i < iNeed; ++i)
         bOk = scanWholeReal(fields.at(i), dValues[i]);
     if (!bOk) {
-        qDebug().noquote() << chanText(iChan) << strFailText << M_ERROR_INVALID_REPLY << szReply;
+        qDebug().noquote() << targetText(true, iChan) << strFailText << M_ERROR_INVALID_REPLY << szReply;
         return M_ERROR_INVALID_REPLY;
     }
     CTvPmChanData* pRec = chanDataRecord(iHost, iChan);
@@ -137,7 +133,7 @@ int CTvPmUsbDrv::storeBlockReply(int iHost, int iChan, const char* pCmd, int iRe
     M_UINT32 uiCount = 0;
     const int iStatus = chanWriteRead(iChan, pCmd, iReplySize, reply.data(), &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << chanText(iChan) << strFailText << iStatus;
+        qDebug().noquote() << targetText(true, iChan) << strFailText << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)
@@ -148,7 +144,7 @@ int CTvPmUsbDrv::storeBlockReply(int iHost, int iChan, const char* pCmd, int iRe
     const int iDecode = storeBlock(pRec, eKind, reply.data(), static_cast<int>(uiCount), iByteOrder,
                                    CTvPmChanData::minSize(eKind), nullptr);
     if (iDecode != 0) {
-        qDebug().noquote() << chanText(iChan) << strDecodeFailText << iDecode;
+        qDebug().noquote() << targetText(true, iChan) << strDecodeFailText << iDecode;
         return M_ERROR_INVALID_REPLY;
     }
     return iStatus;
@@ -187,14 +183,13 @@ int CTvPmUsbDrv::acquireFetchData(int iHost, int iMeas)
     M_UINT32 uiCount = 0;
     int iStatus = tvWriteRead(uiSession, szCmd, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << QStringLiteral("仪器%1").arg(iHost) << QStringLiteral("连续波数据读取失败")
-                           << iStatus;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("连续波数据读取失败") << iStatus;
     } else {
         double dValue = 0.0;
         if (!scanLeadingReal(szReply, dValue)) {
             // Not a reading: the store keeps what it held (the no-value marker
             // until a first reading) and the caller learns of the failure.
-            qDebug().noquote() << QStringLiteral("仪器%1").arg(iHost) << QStringLiteral("连续波数据读取失败")
+            qDebug().noquote() << targetText(false, iHost) << QStringLiteral("连续波数据读取失败")
                                << M_ERROR_INVALID_REPLY << szReply;
             iStatus = M_ERROR_INVALID_REPLY;
         } else {
@@ -231,9 +226,9 @@ int CTvPmUsbDrv::acquireTraceData(int iHost, int iChan)
     char szReply[BLOCK_REPLY_SIZE];
     std::memset(szReply, 0, sizeof(szReply));
     M_UINT32 uiCount = 0;
-    int iStatus = chanWriteRead(iChan, "TRAC%d?", sizeof(szReply), szReply, &uiCount);
+    int iStatus = chanWriteRead(iChan, TvPmScpi::TRACE, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << chanText(iChan) << QStringLiteral("读取迹线数据失败：") << iStatus;
+        qDebug().noquote() << targetText(true, iChan) << QStringLiteral("读取迹线数据失败：") << iStatus;
     } else if ((pRec = chanDataRecord(iHost, iChan)) == nullptr) {
         iStatus = M_ERROR_NO_ENTRY;
     } else {
@@ -243,7 +238,7 @@ int CTvPmUsbDrv::acquireTraceData(int iHost, int iChan)
         if (iDecode != 0) {
             // A reply that is not a whole trace is a failed trace: the stored
             // trace and its markers stay as they were.
-            qDebug().noquote() << chanText(iChan) << QStringLiteral("迹线数据转换失败") << iDecode;
+            qDebug().noquote() << targetText(true, iChan) << QStringLiteral("迹线数据转换失败") << iDecode;
             iStatus = M_ERROR_INVALID_REPLY;
         } else if (!bGrown) {
             checkTraceIsValid(iChan, iStatus);
@@ -340,7 +335,7 @@ int CTvPmUsbDrv::acquireCCDFData(int iHost, int iChan)
     int iCheck = 0;
     if (!checkedChanRecord(iHost, iChan, iCheck))
         return iCheck;
-    return storeBlockReply(iHost, iChan, "PST%d:CCDF:DATA?", BLOCK_REPLY_SIZE, CTvPmChanData::EA_CCDF, 1,
+    return storeBlockReply(iHost, iChan, TvPmScpi::CCDF_CURVE, BLOCK_REPLY_SIZE, CTvPmChanData::EA_CCDF, 1,
                            QStringLiteral("读取CCDF迹线数据失败："), QStringLiteral("转换失败"));
 }
 
@@ -349,7 +344,7 @@ int CTvPmUsbDrv::acquireParamPowerData(int iHost, int iChan)
     int iCheck = 0;
     if (!checkedChanRecord(iHost, iChan, iCheck))
         return iCheck;
-    return storeParamList(iHost, iChan, "FETC%d:ARR:AME:POW?", CTvPmChanData::EA_PARAM_POWER,
+    return storeParamList(iHost, iChan, TvPmScpi::PARAM_POWER, CTvPmChanData::EA_PARAM_POWER,
                           QStringLiteral("读取功率参数失败："));
 }
 
@@ -358,7 +353,7 @@ int CTvPmUsbDrv::acquireParamTimeData(int iHost, int iChan)
     int iCheck = 0;
     if (!checkedChanRecord(iHost, iChan, iCheck))
         return iCheck;
-    return storeParamList(iHost, iChan, "FETC%d:ARR:AME:TIME?", CTvPmChanData::EA_PARAM_TIME,
+    return storeParamList(iHost, iChan, TvPmScpi::PARAM_TIME, CTvPmChanData::EA_PARAM_TIME,
                           QStringLiteral("读取时间参数失败："));
 }
 
@@ -369,7 +364,7 @@ int CTvPmUsbDrv::acquireParamCCDFData(int iHost, int iChan)
         return M_ERROR_INVALID_CHAN;
     if (!chanDataRecord(iHost, iChan))
         return M_ERROR_NO_ENTRY;
-    return storeParamList(iHost, iChan, "FETC%d:ARR:AME:STAT?", CTvPmChanData::EA_PARAM_CCDF,
+    return storeParamList(iHost, iChan, TvPmScpi::PARAM_CCDF, CTvPmChanData::EA_PARAM_CCDF,
                           QStringLiteral("读取CCDF参数失败："));
 }
 
@@ -380,8 +375,8 @@ int CTvPmUsbDrv::acquireParamGateData(int iHost, int iChan)
         return iCheck;
     if (m_bSimulate)
         return M_SUCCESS_SIMULATED;
-    return storeBlockReply(iHost, iChan, "DIAG:SETT? 2000", PARAM_REPLY_SIZE, CTvPmChanData::EA_PARAM_GATE, 0,
-                           QStringLiteral("门测量数据读取失败"),
+    return storeBlockReply(iHost, iChan, TvPmScpi::PARAM_GATES, PARAM_REPLY_SIZE,
+                           CTvPmChanData::EA_PARAM_GATE, 0, QStringLiteral("门测量数据读取失败"),
                            QStringLiteral("Block2DoubleData转换错误的地方："));
 }
 
@@ -392,10 +387,9 @@ int CTvPmUsbDrv::acquireMultiPulseParam(int iChan)
     const int iHost = chan2host(iChan);
     std::vector<char> reply(BLOCK_REPLY_SIZE, '\0');
     M_UINT32 uiCount = 0;
-    const int iStatus = hostWriteRead(iHost, "DIAG:SETT? 3001", BLOCK_REPLY_SIZE, reply.data(), &uiCount);
+    const int iStatus = hostWriteRead(iHost, TvPmScpi::MULTI_PULSE, BLOCK_REPLY_SIZE, reply.data(), &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << QStringLiteral("仪器%1").arg(iHost) << QStringLiteral("读取多脉冲参数失败：")
-                           << iStatus;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("读取多脉冲参数失败：") << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)

@@ -3,6 +3,7 @@
 // query text, status byte, time-outs, acquisition flags and the SCPI recorder.
 
 #include "CTvPmUsbDrv.h"
+#include "TvPmScpiCommands.h"
 #include "pmtv.h"
 
 #include <QDebug>
@@ -475,9 +476,9 @@ int CTvPmUsbDrv::sendChanMeasAvgOpt(int iChan, int iOption)
     if (iChan == -1)
         return M_ERROR_INVALID_CHAN;
     static const char* const s_szCmds[3][2] = {
-        {"SENS%d:AVER:STAT 1", "SENS%d:AVER:COUN:AUTO 1"},
-        {"SENS%d:AVER:STAT 1", "SENS%d:AVER:COUN:AUTO 0"},
-        {"SENS%d:AVER:COUN:AUTO 0", "SENS%d:AVER:STAT 0"},
+        {TvPmScpi::AVG_ON, TvPmScpi::AVG_AUTO_ON},
+        {TvPmScpi::AVG_ON, TvPmScpi::AVG_AUTO_OFF},
+        {TvPmScpi::AVG_AUTO_OFF, TvPmScpi::AVG_OFF},
     };
     if (iOption < 0 || iOption > 2) {
         debugTarget(true, iChan, QStringLiteral("测量平均状态发送失败"), M_ERROR_OUT_OF_RANGE);
@@ -504,7 +505,7 @@ int CTvPmUsbDrv::sendChanMeasAvgCount(int iChan, int iCount)
         debugTarget(true, iChan, QStringLiteral("测量平均手动计数发送失败"), M_ERROR_OUT_OF_RANGE);
         return M_ERROR_OUT_OF_RANGE;
     }
-    const QByteArray text = joined("SENS%d:AVER:COUN", QByteArray::number(iCount));
+    const QByteArray text = joined(TvPmScpi::AVG_COUNT, QByteArray::number(iCount));
     return sendRecorded(true, iChan, cstr(text), QStringLiteral("测量平均手动计数发送失败"));
 }
 
@@ -520,8 +521,8 @@ int CTvPmUsbDrv::sendChanTrigMethod(int iChan, int iMethod)
 
     if (iMethod == 0) {
         const int iStatus =
-            sendRecorded(true, iChan, "TRIG:SEQ%d:SOUR IMM", QStringLiteral("自由运行模式发送失败"));
-        sendChanCmd(iChan, "INIT%d:CONT", "ON");
+            sendRecorded(true, iChan, TvPmScpi::TRIG_FREE_RUN, QStringLiteral("自由运行模式发送失败"));
+        sendChanCmd(iChan, TvPmScpi::INIT_CONT, "ON");
         return iStatus;
     }
 
@@ -529,18 +530,16 @@ int CTvPmUsbDrv::sendChanTrigMethod(int iChan, int iMethod)
     // table without a settings record gets the default one), then the
     // initiation mode.
     const int iSource = chanSettsRecord(iHost, iChan, true)->iTrigSource;
-    const char* pSource = "TRIG:SEQ%d:SOUR INT";
-    if (iSource == 1)
-        pSource = "TRIG:SEQ%d:SOUR EXT";
+    const char* pSource = iSource == 1 ? TvPmScpi::TRIG_EXTERNAL : TvPmScpi::TRIG_INTERNAL;
     chanWriteRead(iChan, pSource, 0, nullptr, nullptr);
 
-    const char* pCont = iMethod == 1 ? "INIT%d:CONT ON" : "INIT%d:CONT OFF";
+    const char* pCont = iMethod == 1 ? TvPmScpi::INIT_CONT_ON : TvPmScpi::INIT_CONT_OFF;
     const int iStatus = sendRecorded(true, iChan, pCont, QStringLiteral("连续触发/单次触发模式发送失败"));
     if (iStatus < 0)
         return iStatus;
     if (isTraceChanType(getChanType(iChan)))
-        sendChanCmd(iChan, "TRAC%d:STAT", 1);
-    sendChanCmd(iChan, "INIT%d");
+        sendChanCmd(iChan, TvPmScpi::TRACE_STATE, 1);
+    sendChanCmd(iChan, TvPmScpi::INIT);
     return iStatus;
 }
 
@@ -553,23 +552,22 @@ int CTvPmUsbDrv::sendPACalcFeed(int iHost, int iMeas, int iFeed, int iChanPos, i
     const int iChan = getChanInDriver(iHost, iChanPos);
     if (iChan == -1)
         return M_ERROR_INVALID_CHAN;
-    static const char* const s_szFuncs[4] = {"POW:AVER", "POW:PEAK", "POW:PTAV", "POW:MIN"};
 
     // A channel of the table without a settings record gets the default one.
     const SSensorSettings* pSetts = chanSettsRecord(iHost, iChan, true);
     QByteArray text;
     if (pSetts->iChanDetMode == 1 && pSetts->iTrigMethod != 0)
-        text = QStringLiteral("CALC%1:FEED%2 '%3 ON SWEEP%4'")
+        text = QString::fromLatin1(TvPmScpi::CALC_FEED_GATE)
                    .arg(qint64(iMeas) + 1)
                    .arg(iFeed)
-                   .arg(QLatin1String(s_szFuncs[iFunc]))
+                   .arg(QLatin1String(TvPmScpi::FEED_FUNCTIONS[iFunc]))
                    .arg(qint64(iGate) + 1)
                    .toLatin1();
     else
-        text = QStringLiteral("CALC%1:FEED%2 '%3'")
+        text = QString::fromLatin1(TvPmScpi::CALC_FEED)
                    .arg(qint64(iMeas) + 1)
                    .arg(iFeed)
-                   .arg(QLatin1String(s_szFuncs[iFunc]))
+                   .arg(QLatin1String(TvPmScpi::FEED_FUNCTIONS[iFunc]))
                    .toLatin1();
     return sendRecorded(false, iHost, cstr(text), QStringLiteral("门窗口配置命令写入失败"));
 }
@@ -578,22 +576,18 @@ int CTvPmUsbDrv::sendDirCalcFeed(int iHost, int iMeas, int iFeed, int /*iChan*/,
 {
     if (iHost == -1)
         return M_ERROR_INVALID_HOST;
-    static const char* const s_szDirs[3] = {"ABSORBE", "FORWARD", "REVERSE"};
-    static const char* const s_szFwdFuncs[5] = {"POW:AVER", "POW:PEAK", "POW:PTAV", "POW:BURST", "POW:CCDF"};
-    static const char* const s_szRevFuncs[8] = {"POW:AVER", "POW:PEAK", "POW:PTAV", "POW:BURST",
-                                                "POW:RCO",  "POW:RFR",  "POW:RLOS", "POW:SWR"};
     const char* pFunc = nullptr;
     if ((iDir == 0 || iDir == 1) && iFunc >= 0 && iFunc <= 4)
-        pFunc = s_szFwdFuncs[iFunc];
+        pFunc = TvPmScpi::FORWARD_FUNCTIONS[iFunc];
     else if (iDir == 2 && iFunc >= 0 && iFunc <= 7)
-        pFunc = s_szRevFuncs[iFunc];
+        pFunc = TvPmScpi::REVERSE_FUNCTIONS[iFunc];
     if (!pFunc)
         return 0;
-    const QByteArray text = QStringLiteral("CALC%1:DIR:FEED%2 '%3 ON %4'")
+    const QByteArray text = QString::fromLatin1(TvPmScpi::CALC_DIR_FEED)
                                 .arg(qint64(iMeas) + 1)
                                 .arg(iFeed)
                                 .arg(QLatin1String(pFunc))
-                                .arg(QLatin1String(s_szDirs[iDir]))
+                                .arg(QLatin1String(TvPmScpi::DIRECTIONS[iDir]))
                                 .toLatin1();
     return sendRecorded(false, iHost, cstr(text), QStringLiteral("输入测量配置命令写入失败"));
 }
@@ -606,9 +600,10 @@ int CTvPmUsbDrv::getCMD_FETCH(int iHost, int iMeas, int iRelState, int iMath, ch
         return M_ERROR_NULL_POINTER;
     const int iType = getPmHostType(iHost);
     const bool bDir = iType == EPHT_R304 || iType == EPHT_R303 || iType == EPHT_R305;
-    const char* pMath = iMath == 1 ? ":DIFF" : (iMath == 2 ? ":RAT" : "");
-    const char* pRel = iRelState == 1 ? ":REL" : "";
-    std::sprintf(pOut, "FETC%lld%s%s%s?", static_cast<long long>(iMeas) + 1, bDir ? ":DIR" : "", pMath, pRel);
+    const char* pMath = iMath == 1 ? TvPmScpi::FETCH_DIFFERENCE : (iMath == 2 ? TvPmScpi::FETCH_RATIO : "");
+    const char* pRel = iRelState == 1 ? TvPmScpi::FETCH_RELATIVE : "";
+    std::sprintf(pOut, TvPmScpi::FETCH_FORMAT, static_cast<long long>(iMeas) + 1,
+                 bDir ? TvPmScpi::FETCH_DIRECTIONAL : "", pMath, pRel);
     return 0;
 }
 
@@ -652,14 +647,14 @@ int CTvPmUsbDrv::queryFlagBySingleTrigger(int iChan)
     if (iChan == -1)
         return M_ERROR_INVALID_CHAN;
     int iFlag = 0;
-    const int iStatus = queryChanCmd(iChan, "DIAG:SETT? 6000", iFlag);
+    const int iStatus = queryChanCmd(iChan, TvPmScpi::SINGLE_TRIGGER_FLAG, iFlag);
     // The instrument answers 1 while a single trigger still waits and 0 once
     // its data can be read; the built-in instruments always have their data.
     if (iStatus == M_SUCCESS_SIMULATED)
         return 0;
     if (iStatus < 0) {
         // A query that failed is not "ready": the caller gets the negative status.
-        qDebug().noquote() << QStringLiteral("通道%1").arg(iChan)
+        qDebug().noquote() << targetText(true, iChan)
                            << QStringLiteral("读单次触发下 设备已触发 数据可读取 标识位失败......")
                            << iStatus;
         return iStatus;
@@ -675,7 +670,7 @@ int CTvPmUsbDrv::queryPmIsOverload(int iHost, int& iFlag)
     if (iType == EPHT_R31X || iType == EPHT_N140Q)
         return M_WARN_NOT_SUPPORTED;
     int iRead = iFlag;
-    const int iStatus = queryIntReply(false, iHost, "DIAG:SETT? 1500", iRead);
+    const int iStatus = queryIntReply(false, iHost, TvPmScpi::OVERLOAD_FLAG, iRead);
     if (iStatus < 0) {
         debugTarget(false, iHost, QStringLiteral("过载标志接收失败......"), iStatus);
         return iStatus;
@@ -690,6 +685,6 @@ int CTvPmUsbDrv::sendFetchEasy(int iHost, int iValue)
         return M_ERROR_INVALID_HOST;
     if (getPmHostType(iHost) == EPHT_R31X)
         return M_WARN_NOT_SUPPORTED;
-    const QByteArray text = "DIAG:SETT 1003," + QByteArray::number(iValue);
+    const QByteArray text = TvPmScpi::FETCH_EASY + QByteArray::number(iValue);
     return hostWriteRead(iHost, cstr(text), 0, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@
 // sensor EEPROM image. None of them is recorded by the SCPI recorder.
 
 #include "CTvPmUsbDrv.h"
+#include "TvPmScpiCommands.h"
 
 #include <QDebug>
 
@@ -21,11 +22,6 @@ constexpr int EEPROM_READ_SIZE = 512;
 // Upper bound of one batched register read: keeps the command and the reply
 // buffer of (count + 1) x 16 bytes within sane sizes.
 constexpr int DIAG_MAX_COUNT = 4096;
-
-QString hostText(int iHost)
-{
-    return QStringLiteral("仪器%1").arg(iHost);
-}
 
 // Text of a register value by format code.
 QString diagValueText(double dValue, int iFormat)
@@ -63,10 +59,10 @@ int CTvPmUsbDrv::sendCmd_DIAGUINT(int iHost, int iRegister, unsigned int uiValue
     if (iHost == -1)
         return M_ERROR_INVALID_HOST;
     char szCmd[DIAG_CMD_SIZE];
-    std::snprintf(szCmd, sizeof(szCmd), "%s %d, %u", "DIAG:SETT", iRegister, uiValue);
+    std::snprintf(szCmd, sizeof(szCmd), "%s %d, %u", TvPmScpi::DIAG_SET, iRegister, uiValue);
     const int iStatus = hostWriteRead(iHost, szCmd, 0, nullptr, nullptr);
     if (iStatus < 0)
-        qDebug().noquote() << hostText(iHost) << QStringLiteral("数据发送失败") << iStatus;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
     return iStatus;
 }
 
@@ -75,10 +71,10 @@ int CTvPmUsbDrv::sendCmd_DIAGINT(int iHost, int iRegister, int iValue)
     if (iHost == -1)
         return M_ERROR_INVALID_HOST;
     char szCmd[DIAG_CMD_SIZE];
-    std::snprintf(szCmd, sizeof(szCmd), "%s %d, %d", "DIAG:SETT", iRegister, iValue);
+    std::snprintf(szCmd, sizeof(szCmd), "%s %d, %d", TvPmScpi::DIAG_SET, iRegister, iValue);
     const int iStatus = hostWriteRead(iHost, szCmd, 0, nullptr, nullptr);
     if (iStatus < 0)
-        qDebug().noquote() << hostText(iHost) << QStringLiteral("数据发送失败") << iStatus;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
     return iStatus;
 }
 
@@ -89,9 +85,9 @@ int CTvPmUsbDrv::queryADCTemp(int iHost)
     char szReply[ADC_REPLY_SIZE];
     std::memset(szReply, 0, sizeof(szReply));
     M_UINT32 uiCount = 0;
-    const int iStatus = hostWriteRead(iHost, "DIAG:SENS:TEMP?", sizeof(szReply), szReply, &uiCount);
+    const int iStatus = hostWriteRead(iHost, TvPmScpi::ADC_TEMPERATURE, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << hostText(iHost) << QStringLiteral("ADC温度数据接收失败") << iStatus;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("ADC温度数据接收失败") << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)
@@ -105,7 +101,7 @@ int CTvPmUsbDrv::queryADCTemp(int iHost)
     if (fields.size() < 2 || !scanLeadingReal(fields.at(0).constData(), dCode) ||
         !scanLeadingReal(fields.at(1).constData(), dVolt) || std::trunc(dCode) < 0.0 ||
         std::trunc(dCode) > 4294967295.0) {
-        qDebug().noquote() << hostText(iHost) << QStringLiteral("ADC温度数据接收失败")
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("ADC温度数据接收失败")
                            << M_ERROR_INVALID_REPLY << szReply;
         return M_ERROR_INVALID_REPLY;
     }
@@ -121,7 +117,7 @@ int CTvPmUsbDrv::queryDiagData(int iHost, int iFirst, int iCount, int iFormat)
         return M_ERROR_OUT_OF_RANGE;
     QByteArray cmd;
     for (int i = 0; i < iCount; ++i) {
-        cmd += ":DIAG:SETT? ";
+        cmd += TvPmScpi::DIAG_GET;
         cmd += QByteArray::number(iFirst + i);
         cmd += ';';
     }
@@ -153,7 +149,8 @@ int CTvPmUsbDrv::queryDiagData(int iHost, int iFirst, int iCount, int iFormat)
         iPos = iEnd + 1;
     }
     if (iValues < iCount || bBadField) {
-        qDebug().noquote() << hostText(iHost) << QStringLiteral("调试数据不完整") << iValues << iCount;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("调试数据不完整") << iValues
+                           << iCount;
         return M_ERROR_INVALID_REPLY;
     }
     return iStatus;
@@ -211,9 +208,9 @@ QString CTvPmUsbDrv::acquireSystemError(int iHost)
     char szReply[SYST_ERR_REPLY_SIZE];
     std::memset(szReply, 0, sizeof(szReply));
     M_UINT32 uiCount = 0;
-    const int iStatus = hostWriteRead(iHost, "SYST:ERR?", sizeof(szReply), szReply, &uiCount);
+    const int iStatus = hostWriteRead(iHost, TvPmScpi::SYSTEM_ERROR, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0)
-        qDebug().noquote() << hostText(iHost) << QStringLiteral("错误列表读取失败：") << iStatus;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("错误列表读取失败：") << iStatus;
     szReply[sizeof(szReply) - 1] = '\0';
     return QString::fromUtf8(szReply);
 }
@@ -226,9 +223,9 @@ int CTvPmUsbDrv::acquirePmsInfo(int iHost, M_S_SENS_EEPROM_HEADER& header, SHead
     std::vector<char> reply(EEPROM_BUFFER_SIZE, '\0');
     M_UINT32 uiCount = 0;
     const int iStatus =
-        hostWriteRead(iHost, "DIAG:SETT? 2027, 500", EEPROM_READ_SIZE, reply.data(), &uiCount);
+        hostWriteRead(iHost, TvPmScpi::SENSOR_EEPROM, EEPROM_READ_SIZE, reply.data(), &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << hostText(iHost) << QStringLiteral("读取仪器信息失败：") << iStatus;
+        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("读取仪器信息失败：") << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)

@@ -1,5 +1,7 @@
 #include "CTvPmCore.h"
 
+#include "TvPmScpiCommands.h"
+
 #include <QStringList>
 
 namespace {
@@ -81,7 +83,7 @@ int CTvPmCore::abortHost(int iHost)
     const QList<int> chans = getChanList(iHost);
     for (int iChan : chans)
         if (checkChanIsConn(iChan))
-            iStatus = sendChanCmd(iChan, "ABOR%d");
+            iStatus = sendChanCmd(iChan, TvPmScpi::ABORT);
     return iStatus;
 }
 
@@ -99,7 +101,7 @@ bool CTvPmCore::probeHostIdn(int iHost)
     // one deciding about a failed instrument.
     char reply[kIdnReplySize];
     M_UINT32 uiCount = 0;
-    return lockedWriteRead(uiSession, "*IDN?", kIdnReplySize, reply, &uiCount, false) >= 0;
+    return lockedWriteRead(uiSession, TvPmScpi::IDN, kIdnReplySize, reply, &uiCount, false) >= 0;
 }
 
 void CTvPmCore::recordPreset(const char* const* ppCmds, int iCount)
@@ -112,15 +114,12 @@ void CTvPmCore::recordPreset(const char* const* ppCmds, int iCount)
 
 void CTvPmCore::recordTraceSettings()
 {
-    static const char* const kCmds[] = {"SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR INT", "INIT:CONT ON",
-                                        "TRAC:STAT ON"};
-    recordPreset(kCmds, 4);
+    recordPreset(TvPmScpi::TRACE_PRESET, 4);
 }
 
 void CTvPmCore::recordCCDFSettings()
 {
-    static const char* const kCmds[] = {"SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR IMM"};
-    recordPreset(kCmds, 2);
+    recordPreset(TvPmScpi::CCDF_PRESET, 2);
 }
 
 void CTvPmCore::writeRunningLog(long lStatus, const QString& strText)
