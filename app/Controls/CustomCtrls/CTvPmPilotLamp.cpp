@@ -5,7 +5,7 @@ CTvPmPilotLamp::CTvPmPilotLamp(QWidget* parent) : QLabel(parent), m_bOn(true), m
     setFixedSize(30, 30);
     setObjectName("CTvPmPilotLamp");
     setStyleSheet(lampStyle(QStringLiteral("url(:/image/images/run/run.png);")));
-    connect(&m_oTimer, SIGNAL(timeout()), this, SLOT(slot_blink()));
+    connect(&m_oTimer, &QTimer::timeout, this, &CTvPmPilotLamp::slot_blink);
 }
 
 QString CTvPmPilotLamp::lampStyle(const QString& image)

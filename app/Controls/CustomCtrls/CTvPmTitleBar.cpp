@@ -75,9 +75,8 @@ CTvPmTitleBar::CTvPmTitleBar(QWidget* parent) : QWidget(parent)
 
     setStyleSheet(QLatin1String(kTitleStyle));
 
-    connect(m_pQPBtnMin, SIGNAL(clicked()), this, SLOT(slot_buttonClicked()));
-    connect(m_pQPBtnMax, SIGNAL(clicked()), this, SLOT(slot_buttonClicked()));
-    connect(m_pQPBtnClose, SIGNAL(clicked()), this, SLOT(slot_buttonClicked()));
+    for (QPushButton* pButton : {m_pQPBtnMin, m_pQPBtnMax, m_pQPBtnClose})
+        connect(pButton, &QPushButton::clicked, this, &CTvPmTitleBar::slot_buttonClicked);
 }
 
 void CTvPmTitleBar::setTitle(const QString& title)

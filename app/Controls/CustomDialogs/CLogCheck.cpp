@@ -41,8 +41,8 @@ CLogCheck::CLogCheck(CTvPmCore* pCore, QWidget* parent) : CMeasCheck(pCore, pare
     setWindowModality(Qt::ApplicationModal);
     setObjectName(QStringLiteral("CLogCheck"));
 
-    connect(m_pRdoGroup, SIGNAL(buttonToggled(int, bool)), this, SLOT(slot_useHistoryOrNot(int, bool)));
-    connect(m_pQPBtnHistory, SIGNAL(clicked(bool)), this, SLOT(slot_setHistoryPath()));
+    connect(m_pRdoGroup, &QButtonGroup::idToggled, this, &CLogCheck::slot_useHistoryOrNot);
+    connect(m_pQPBtnHistory, &QPushButton::clicked, this, &CLogCheck::slot_setHistoryPath);
 }
 
 void CLogCheck::historyFileTexts(bool bSpreadsheet, QString& strCaption, QString& strFilter)

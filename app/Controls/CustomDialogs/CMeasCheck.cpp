@@ -46,8 +46,8 @@ CMeasCheck::CMeasCheck(CTvPmCore* pCore, QWidget* parent)
         m_pMeasRdo->setEnabled(false);
     m_pQPBtnOk->setEnabled(false);
 
-    connect(m_pQCmbDev, SIGNAL(currentIndexChanged(int)), this, SLOT(slot_selectHost()));
-    connect(m_pMeasRdo, SIGNAL(signal_valueChanged(int)), this, SLOT(slot_selectMeas()));
+    connect(m_pQCmbDev, qOverload<int>(&QComboBox::currentIndexChanged), this, &CMeasCheck::slot_selectHost);
+    connect(m_pMeasRdo, &CTvPmMeasRdo::signal_valueChanged, this, &CMeasCheck::slot_selectMeas);
 }
 
 void CMeasCheck::enableMeasOfType(EPmHostType eType)

@@ -32,7 +32,7 @@ CTvPmAddCheck::CTvPmAddCheck(CTvPmCore* pCore, int iKind, QWidget* parent)
     setFixedSize(400, 300);
     m_pQPBtnOk->setEnabled(false);
 
-    connect(m_pBtnGroup, SIGNAL(buttonToggled(int, bool)), this, SLOT(slot_selectChan(int, bool)));
+    connect(m_pBtnGroup, &QButtonGroup::idToggled, this, &CTvPmAddCheck::slot_selectChan);
 }
 
 bool CTvPmAddCheck::isChanTypeOffered(int iKind, int iChanType)

@@ -55,9 +55,9 @@ CTvPmDialog::CTvPmDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setStyleSheet(QLatin1String(kDialogStyle));
 
-    // Through the virtual table, so a subclass's override runs.
-    connect(m_pQPBtnOk, SIGNAL(clicked()), this, SLOT(slot_okeyClicked()));
-    connect(m_pQPBtnCancel, SIGNAL(clicked()), this, SLOT(reject()));
+    // Both are virtual: a subclass's override runs.
+    connect(m_pQPBtnOk, &QPushButton::clicked, this, &CTvPmDialog::slot_okeyClicked);
+    connect(m_pQPBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CTvPmDialog::slot_okeyClicked()

@@ -59,8 +59,8 @@ void CTvPmLogin::build(const QString& title)
     m_pQPBtnOk->setAutoDefault(false);
     setFixedSize(370, 180);
 
-    connect(m_pQLePassword, SIGNAL(textEdited(QString)), this, SLOT(slot_setOkBtnEnabled()));
-    connect(m_pQLePassword, SIGNAL(returnPressed()), this, SLOT(slot_okeyClicked()));
+    connect(m_pQLePassword, &QLineEdit::textEdited, this, &CTvPmLogin::slot_setOkBtnEnabled);
+    connect(m_pQLePassword, &QLineEdit::returnPressed, this, &CTvPmLogin::slot_okeyClicked);
     m_pQLePassword->setFocus();
 }
 

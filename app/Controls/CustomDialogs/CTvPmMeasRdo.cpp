@@ -21,7 +21,7 @@ CTvPmMeasRdo::CTvPmMeasRdo(QWidget* parent) : QWidget(parent)
         "url(:/image/images/controls/radio/rdo_off.png);    border-radius: 3px;    text-align: right;    "
         "padding-right: 2px;}QPushButton:disabled{    color:#868F99;    background-color: "
         "#00294C}QPushButton:checked{    border-image: url(:/image/images/controls/radio/rdo_on.png);}"));
-    connect(m_pBtnGroup, SIGNAL(buttonClicked(int)), this, SLOT(slot_setValue()));
+    connect(m_pBtnGroup, &QButtonGroup::idClicked, this, &CTvPmMeasRdo::slot_setValue);
 }
 
 void CTvPmMeasRdo::slot_setValue()

@@ -41,7 +41,7 @@ CTvPmMsgBox::CTvPmMsgBox(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setStyleSheet(QLatin1String(kMsgBoxStyle));
 
-    connect(m_pQBtnBox, SIGNAL(clicked(QAbstractButton*)), this, SLOT(slot_BtnClicked(QAbstractButton*)));
+    connect(m_pQBtnBox, &QDialogButtonBox::clicked, this, &CTvPmMsgBox::slot_BtnClicked);
 }
 
 CTvPmMsgBox::CTvPmMsgBox(int kind, const QString& title, const QString& text,

@@ -30,7 +30,7 @@ CTvPmProgress::CTvPmProgress(QWidget* parent) : CTvPmWindow(parent)
     m_pTitleBar->setButtonHints(Qt::WindowFlags(0x02000000));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(270, 120);
-    connect(m_pQTimer, SIGNAL(timeout()), this, SLOT(slot_forceShow()));
+    connect(m_pQTimer, &QTimer::timeout, this, &CTvPmProgress::slot_forceShow);
     m_oStartTime.start();
     m_pQTimer->start(m_iShowTime);
 }
