@@ -3,13 +3,13 @@
 // built-in instruments of simulation mode.
 
 #include "CTvPmDriver.h"
+#include "MeterLinkLog.h"
 #include "TvPmScpiCommands.h"
 
 #include "pmtv.h"
 
 #include <visa.h>
 
-#include <QDebug>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QThread>
@@ -230,7 +230,8 @@ bool CTvPmDriver::checkDevice(int iHost)
     // (A reply without a line end keeps its last character.)
     szIdn[qMin<M_UINT32>(uiCount, kIdnReplySize - 1)] = '\0';
     M_RemoveLf(szIdn);
-    qDebug().noquote() << QStringLiteral("已检测到设备:") << QString::fromLatin1(szIdn) << uiSession;
+    qCDebug(lcMeterLink).noquote() << QStringLiteral("已检测到设备:") << QString::fromLatin1(szIdn)
+                                   << uiSession;
 
     getInfoFromIDN(szIdn, iHost);
     const QByteArray baModel = m_mapPmInfo.value(iHost).strModel.toLatin1();
@@ -289,7 +290,8 @@ int CTvPmDriver::checkChanConnection(int iHost, int* pMask)
     if (parseMask(szReply, iMask))
         *pMask = iMask;
     else if (!m_bSimulate)
-        qDebug() << "STAT:DEV:COND?" << QStringLiteral("应答不是数字:") << QString::fromLatin1(szReply);
+        qCDebug(lcMeterLink) << "STAT:DEV:COND?" << QStringLiteral("应答不是数字:")
+                             << QString::fromLatin1(szReply);
     return iStatus;
 }
 

@@ -3,10 +3,9 @@
 // parameters, each read in one exchange and stored in the result store.
 
 #include "CTvPmUsbDrv.h"
+#include "MeterLinkLog.h"
 #include "TvPmScpiCommands.h"
 #include "pmtv.h"
-
-#include <QDebug>
 
 #include <cmath>
 #include <cstring>
@@ -88,7 +87,7 @@ int CTvPmUsbDrv::storeParamList(int iHost, int iChan, const char* pCmd, int eKin
     M_UINT32 uiCount = 0;
     const int iStatus = chanWriteRead(iChan, pCmd, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << targetText(true, iChan) << strFailText << iStatus;
+        qCDebug(lcMeterLink).noquote() << targetText(true, iChan) << strFailText << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)
@@ -105,7 +104,8 @@ int CTvPmUsbDrv::storeParamList(int iHost, int iChan, const char* pCmd, int eKin
     for (int i = 0; bOk && i < iNeed; ++i)
         bOk = scanWholeReal(fields.at(i), dValues[i]);
     if (!bOk) {
-        qDebug().noquote() << targetText(true, iChan) << strFailText << M_ERROR_INVALID_REPLY << szReply;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(true, iChan) << strFailText << M_ERROR_INVALID_REPLY << szReply;
         return M_ERROR_INVALID_REPLY;
     }
     CTvPmChanData* pRec = chanDataRecord(iHost, iChan);
@@ -133,7 +133,7 @@ int CTvPmUsbDrv::storeBlockReply(int iHost, int iChan, const char* pCmd, int iRe
     M_UINT32 uiCount = 0;
     const int iStatus = chanWriteRead(iChan, pCmd, iReplySize, reply.data(), &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << targetText(true, iChan) << strFailText << iStatus;
+        qCDebug(lcMeterLink).noquote() << targetText(true, iChan) << strFailText << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)
@@ -144,7 +144,7 @@ int CTvPmUsbDrv::storeBlockReply(int iHost, int iChan, const char* pCmd, int iRe
     const int iDecode = storeBlock(pRec, eKind, reply.data(), static_cast<int>(uiCount), iByteOrder,
                                    CTvPmChanData::minSize(eKind), nullptr);
     if (iDecode != 0) {
-        qDebug().noquote() << targetText(true, iChan) << strDecodeFailText << iDecode;
+        qCDebug(lcMeterLink).noquote() << targetText(true, iChan) << strDecodeFailText << iDecode;
         return M_ERROR_INVALID_REPLY;
     }
     return iStatus;
@@ -183,14 +183,15 @@ int CTvPmUsbDrv::acquireFetchData(int iHost, int iMeas)
     M_UINT32 uiCount = 0;
     int iStatus = tvWriteRead(uiSession, szCmd, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("连续波数据读取失败") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("连续波数据读取失败") << iStatus;
     } else {
         double dValue = 0.0;
         if (!scanLeadingReal(szReply, dValue)) {
             // Not a reading: the store keeps what it held (the no-value marker
             // until a first reading) and the caller learns of the failure.
-            qDebug().noquote() << targetText(false, iHost) << QStringLiteral("连续波数据读取失败")
-                               << M_ERROR_INVALID_REPLY << szReply;
+            qCDebug(lcMeterLink).noquote() << targetText(false, iHost) << QStringLiteral("连续波数据读取失败")
+                                           << M_ERROR_INVALID_REPLY << szReply;
             iStatus = M_ERROR_INVALID_REPLY;
         } else {
             const int iUnit = getSettsValue_INT(ESI_MEAS_UNIT, iHost, -2, iMeas);
@@ -228,7 +229,8 @@ int CTvPmUsbDrv::acquireTraceData(int iHost, int iChan)
     M_UINT32 uiCount = 0;
     int iStatus = chanWriteRead(iChan, TvPmScpi::TRACE, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << targetText(true, iChan) << QStringLiteral("读取迹线数据失败：") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(true, iChan) << QStringLiteral("读取迹线数据失败：") << iStatus;
     } else if ((pRec = chanDataRecord(iHost, iChan)) == nullptr) {
         iStatus = M_ERROR_NO_ENTRY;
     } else {
@@ -238,7 +240,8 @@ int CTvPmUsbDrv::acquireTraceData(int iHost, int iChan)
         if (iDecode != 0) {
             // A reply that is not a whole trace is a failed trace: the stored
             // trace and its markers stay as they were.
-            qDebug().noquote() << targetText(true, iChan) << QStringLiteral("迹线数据转换失败") << iDecode;
+            qCDebug(lcMeterLink).noquote()
+                << targetText(true, iChan) << QStringLiteral("迹线数据转换失败") << iDecode;
             iStatus = M_ERROR_INVALID_REPLY;
         } else if (!bGrown) {
             checkTraceIsValid(iChan, iStatus);
@@ -389,7 +392,8 @@ int CTvPmUsbDrv::acquireMultiPulseParam(int iChan)
     M_UINT32 uiCount = 0;
     const int iStatus = hostWriteRead(iHost, TvPmScpi::MULTI_PULSE, BLOCK_REPLY_SIZE, reply.data(), &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("读取多脉冲参数失败：") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("读取多脉冲参数失败：") << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)
@@ -404,7 +408,7 @@ int CTvPmUsbDrv::acquireMultiPulseParam(int iChan)
         iRes = Block2FloatData(reply.data(), static_cast<int>(uiCount), values.data(), iCount, 0);
     }
     if (iRes != 0) {
-        qDebug().noquote() << QStringLiteral("多脉冲参数解析失败") << iRes;
+        qCDebug(lcMeterLink).noquote() << QStringLiteral("多脉冲参数解析失败") << iRes;
         return iRes;
     }
     QVector<double> vecValues(iCount);

@@ -3,10 +3,9 @@
 // query text, status byte, time-outs, acquisition flags and the SCPI recorder.
 
 #include "CTvPmUsbDrv.h"
+#include "MeterLinkLog.h"
 #include "TvPmScpiCommands.h"
 #include "pmtv.h"
-
-#include <QDebug>
 
 #include <charconv>
 #include <cmath>
@@ -167,7 +166,7 @@ QString CTvPmUsbDrv::targetText(bool bChan, int iTarget)
 
 void CTvPmUsbDrv::debugTarget(bool bChan, int iTarget, const QString& strText, int iStatus)
 {
-    qDebug().noquote() << targetText(bChan, iTarget) << strText << iStatus;
+    qCDebug(lcMeterLink).noquote() << targetText(bChan, iTarget) << strText << iStatus;
 }
 
 int CTvPmUsbDrv::queryScalarReply(bool bChan, int iTarget, const char* pCmd, char* pReply, int iReplySize,
@@ -341,8 +340,8 @@ int CTvPmUsbDrv::sendComposed(bool bChan, int iTarget, const QByteArray& text, c
     if (iTarget == -1)
         return bChan ? M_ERROR_INVALID_CHAN : M_ERROR_INVALID_HOST;
     if (pDebugText)
-        qDebug().noquote() << targetText(bChan, iTarget) << QString::fromUtf8(pDebugText)
-                           << QString::fromLatin1(text);
+        qCDebug(lcMeterLink).noquote()
+            << targetText(bChan, iTarget) << QString::fromUtf8(pDebugText) << QString::fromLatin1(text);
     return sendRecorded(bChan, iTarget, cstr(text), QString::fromUtf8(pFailText) + QString::fromLatin1(text));
 }
 
@@ -654,9 +653,9 @@ int CTvPmUsbDrv::queryFlagBySingleTrigger(int iChan)
         return 0;
     if (iStatus < 0) {
         // A query that failed is not "ready": the caller gets the negative status.
-        qDebug().noquote() << targetText(true, iChan)
-                           << QStringLiteral("读单次触发下 设备已触发 数据可读取 标识位失败......")
-                           << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(true, iChan)
+            << QStringLiteral("读单次触发下 设备已触发 数据可读取 标识位失败......") << iStatus;
         return iStatus;
     }
     return iFlag;

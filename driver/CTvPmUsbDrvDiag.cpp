@@ -3,9 +3,8 @@
 // sensor EEPROM image. None of them is recorded by the SCPI recorder.
 
 #include "CTvPmUsbDrv.h"
+#include "MeterLinkLog.h"
 #include "TvPmScpiCommands.h"
-
-#include <QDebug>
 
 #include <cmath>
 #include <cstring>
@@ -62,7 +61,8 @@ int CTvPmUsbDrv::sendCmd_DIAGUINT(int iHost, int iRegister, unsigned int uiValue
     std::snprintf(szCmd, sizeof(szCmd), "%s %d, %u", TvPmScpi::DIAG_SET, iRegister, uiValue);
     const int iStatus = hostWriteRead(iHost, szCmd, 0, nullptr, nullptr);
     if (iStatus < 0)
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
     return iStatus;
 }
 
@@ -74,7 +74,8 @@ int CTvPmUsbDrv::sendCmd_DIAGINT(int iHost, int iRegister, int iValue)
     std::snprintf(szCmd, sizeof(szCmd), "%s %d, %d", TvPmScpi::DIAG_SET, iRegister, iValue);
     const int iStatus = hostWriteRead(iHost, szCmd, 0, nullptr, nullptr);
     if (iStatus < 0)
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
     return iStatus;
 }
 
@@ -87,7 +88,8 @@ int CTvPmUsbDrv::queryADCTemp(int iHost)
     M_UINT32 uiCount = 0;
     const int iStatus = hostWriteRead(iHost, TvPmScpi::ADC_TEMPERATURE, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("ADC温度数据接收失败") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("ADC温度数据接收失败") << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)
@@ -101,8 +103,8 @@ int CTvPmUsbDrv::queryADCTemp(int iHost)
     if (fields.size() < 2 || !scanLeadingReal(fields.at(0).constData(), dCode) ||
         !scanLeadingReal(fields.at(1).constData(), dVolt) || std::trunc(dCode) < 0.0 ||
         std::trunc(dCode) > 4294967295.0) {
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("ADC温度数据接收失败")
-                           << M_ERROR_INVALID_REPLY << szReply;
+        qCDebug(lcMeterLink).noquote() << targetText(false, iHost) << QStringLiteral("ADC温度数据接收失败")
+                                       << M_ERROR_INVALID_REPLY << szReply;
         return M_ERROR_INVALID_REPLY;
     }
     emit signal_sendADCTempData(iHost, static_cast<M_UINT32>(std::trunc(dCode)), dVolt);
@@ -149,8 +151,8 @@ int CTvPmUsbDrv::queryDiagData(int iHost, int iFirst, int iCount, int iFormat)
         iPos = iEnd + 1;
     }
     if (iValues < iCount || bBadField) {
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("调试数据不完整") << iValues
-                           << iCount;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("调试数据不完整") << iValues << iCount;
         return M_ERROR_INVALID_REPLY;
     }
     return iStatus;
@@ -210,7 +212,8 @@ QString CTvPmUsbDrv::acquireSystemError(int iHost)
     M_UINT32 uiCount = 0;
     const int iStatus = hostWriteRead(iHost, TvPmScpi::SYSTEM_ERROR, sizeof(szReply), szReply, &uiCount);
     if (iStatus < 0)
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("错误列表读取失败：") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("错误列表读取失败：") << iStatus;
     szReply[sizeof(szReply) - 1] = '\0';
     return QString::fromUtf8(szReply);
 }
@@ -225,7 +228,8 @@ int CTvPmUsbDrv::acquirePmsInfo(int iHost, M_S_SENS_EEPROM_HEADER& header, SHead
     const int iStatus =
         hostWriteRead(iHost, TvPmScpi::SENSOR_EEPROM, EEPROM_READ_SIZE, reply.data(), &uiCount);
     if (iStatus < 0) {
-        qDebug().noquote() << targetText(false, iHost) << QStringLiteral("读取仪器信息失败：") << iStatus;
+        qCDebug(lcMeterLink).noquote()
+            << targetText(false, iHost) << QStringLiteral("读取仪器信息失败：") << iStatus;
         return iStatus;
     }
     if (iStatus == M_SUCCESS_SIMULATED)

@@ -5,6 +5,7 @@
 #include "CPmSimScenarioReader.h"
 #include "CPmSimSocketServer.h"
 #include "CPmSimVxi11Server.h"
+#include "PmSimLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ void CPmSimulator::loadDefaultScenario()
     if (CPmSimScenarioReader::parse(CPmSimScenarioReader::defaultScenarioJson(), sc, &err))
         setScenario(sc);
     else
-        qWarning("pmsim: embedded scenario invalid: %s", qPrintable(err));
+        qCWarning(lcPmSim, "pmsim: embedded scenario invalid: %s", qPrintable(err));
 }
 
 bool CPmSimulator::loadScenarioJson(const QByteArray& json, QString* pError)
@@ -182,7 +183,7 @@ bool CPmSimulator::startInThread(QString* pError)
         QString err;
         bool ok = pm->listen(QHostAddress(it.key()), quint16(sc.iPortmapperPort), &err);
         if (!ok && sc.iPortmapperPort != 0 && m_bPortmapperFallback) {
-            qWarning("pmsim: %s; using any free port", qPrintable(err));
+            qCWarning(lcPmSim, "pmsim: %s; using any free port", qPrintable(err));
             ok = pm->listen(QHostAddress(it.key()), 0, &err);
         }
         if (!ok) {

@@ -4,9 +4,9 @@
 #include "CTvPmView.h"
 #include "TvGlobalTypes.h"
 #include "TvPmStartup.h"
+#include "VtAcqLog.h"
 #include "visa.h"
 
-#include <QDebug>
 #include <QMetaType>
 #include <QMutex>
 #include <QMutexLocker>
@@ -122,7 +122,7 @@ void CTvPmAcqData::readViewsData()
             break;
         }
         default:
-            qDebug() << "数据获取错误：窗口类型错误" << pView->m_iViewType;
+            qCDebug(lcVtAcq) << "数据获取错误：窗口类型错误" << pView->m_iViewType;
             break;
         }
     }
@@ -304,7 +304,7 @@ void CTvPmAcqData::dealVisaTMOError(int iHost)
         // or malformed address text counts as unreachable.
         const QString strAddr = info.strIpAddr.trimmed();
         if (!ping(strAddr)) {
-            qDebug() << "ping failed! " + strAddr << iHost;
+            qCDebug(lcVtAcq) << "ping failed! " + strAddr << iHost;
             bGone = true;
         }
     }

@@ -3,10 +3,10 @@
 
 #include "CTvPmProgress.h"
 #include "TvSysServices.h"
+#include "VtGlobalLog.h"
 
 #include <QCursor>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -123,13 +123,13 @@ void CGlobal::grabFullScreen(const QString& strFile)
     QScreen* pScreen = QGuiApplication::primaryScreen();
     const QPixmap pix = pScreen != nullptr ? pScreen->grabWindow(0) : QPixmap();
     if (pix.isNull() || !pix.save(strName, "jpg"))
-        qDebug() << "save full screen failed";
+        qCDebug(lcVtGlobal) << "save full screen failed";
 }
 
 void CGlobal::grabWidgetScreen(QWidget* pWidget, const QString& strFile)
 {
     if (pWidget == nullptr) {
-        qDebug() << "widget is not exit";
+        qCDebug(lcVtGlobal) << "widget is not exit";
         return;
     }
     QString strName = strFile;
@@ -137,7 +137,7 @@ void CGlobal::grabWidgetScreen(QWidget* pWidget, const QString& strFile)
         strName = pWidget->windowTitle() + QStringLiteral("-") + currentTimeText(0) + QStringLiteral(".jpg");
     const QPixmap pix = pWidget->grab();
     if (pix.isNull() || !pix.save(strName, "jpg"))
-        qDebug() << "save widget screen failed";
+        qCDebug(lcVtGlobal) << "save widget screen failed";
 }
 
 void CGlobal::runTimedProgress(const QString& strTitle, const QString& strText, const QString& strIcon,

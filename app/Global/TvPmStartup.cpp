@@ -3,10 +3,10 @@
 #include "CTvSysInstanceGuard.h"
 #include "TvPmStatus.h"
 #include "TvSysServices.h"
+#include "VtGlobalLog.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -100,7 +100,7 @@ bool isProcessRunning(const QString& strImage)
 bool ping(const QString& strAddress)
 {
     if (!TvSys::isIpAddress(strAddress)) {
-        qDebug() << "ping: not an IP address:" << strAddress;
+        qCDebug(lcVtGlobal) << "ping: not an IP address:" << strAddress;
         return false;
     }
     return TvSys::ping().ping(strAddress.trimmed(), 1, 2);

@@ -1,6 +1,7 @@
 #include "CTvSysPing.h"
 
-#include <QDebug>
+#include "VtSystemLog.h"
+
 #include <QHostAddress>
 #include <QProcess>
 
@@ -23,14 +24,14 @@ bool CTvSysPing::ping(const QString& strAddress, int iCount, int iWaitSec)
 {
     const QStringList args = arguments(strAddress, iCount, iWaitSec);
     if (args.isEmpty()) {
-        qDebug() << "ping refused: not an IP address:" << strAddress;
+        qCDebug(lcVtSystem) << "ping refused: not an IP address:" << strAddress;
         return false;
     }
     QProcess proc;
     proc.setProcessChannelMode(QProcess::MergedChannels);
     proc.start(m_strProgram, args, QIODevice::ReadOnly);
     if (!proc.waitForStarted(5000)) {
-        qDebug() << "ping could not be started:" << proc.errorString();
+        qCDebug(lcVtSystem) << "ping could not be started:" << proc.errorString();
         return false;
     }
     // Each request waits at most iWaitSec; allow the whole run plus a margin.
@@ -38,10 +39,11 @@ bool CTvSysPing::ping(const QString& strAddress, int iCount, int iWaitSec)
     if (!proc.waitForFinished(iLimitMs)) {
         proc.kill();
         proc.waitForFinished(1000);
-        qDebug() << "ping" << strAddress << "did not finish";
+        qCDebug(lcVtSystem) << "ping" << strAddress << "did not finish";
         return false;
     }
     const QString strOut = QString::fromLocal8Bit(proc.readAll());
-    qDebug().noquote() << "ping" << strAddress << "exit" << proc.exitCode() << ":" << strOut.trimmed();
+    qCDebug(lcVtSystem).noquote() << "ping" << strAddress << "exit" << proc.exitCode() << ":"
+                                  << strOut.trimmed();
     return proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
 }

@@ -3,10 +3,10 @@
 #include "CVirtualDigitKeyBoard.h"
 #include "TvPmStatus.h"
 #include "TvPmValueFunc.h"
+#include "VtControlsLog.h"
 #include "pmtv.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QToolTip>
@@ -232,8 +232,8 @@ int CDigitalInput::applyKeypadInput(const QString& strInput)
     QString strFormatted;
     const int iStatus = parseInput(strInput, dValue, strFormatted);
     if (iStatus != 0) {
-        qDebug() << __FILE__ << __LINE__ << Q_FUNC_INFO << "refused input" << strInput
-                 << QString::number(uint(iStatus), 16);
+        qCDebug(lcVtControls) << __FILE__ << __LINE__ << Q_FUNC_INFO << "refused input" << strInput
+                              << QString::number(uint(iStatus), 16);
         // A second point or minus sign is ignored without a word; a unit or number
         // the field cannot take is named next to the field.
         if (isVisible() && uint(iStatus) != uint(M_ERROR_INDEX_RANGE))

@@ -1,6 +1,7 @@
 #include "CTvPmMdiArea.h"
 
-#include <QDebug>
+#include "VtControlsLog.h"
+
 #include <QMdiSubWindow>
 #include <QtMath>
 
@@ -98,7 +99,7 @@ void CTvPmMdiArea::arrangeSquare()
     const int n = wins.size();
     const int c = int(std::ceil(std::sqrt(double(n))));
     if (c == 0) {
-        qDebug() << __FILE__ << __LINE__ << Q_FUNC_INFO << "none";
+        qCDebug(lcVtControls) << __FILE__ << __LINE__ << Q_FUNC_INFO << "none";
         return;
     }
     int cw = (width() - 5 * (c + 1)) / c;

@@ -1,7 +1,8 @@
 #include "CTvPmTitleBar.h"
 
+#include "VtControlsLog.h"
+
 #include <QApplication>
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,7 +117,7 @@ bool CTvPmTitleBar::mouseTransparent(QMouseEvent* event)
     const QPoint pos = event->localPos().toPoint();
     if (!m_rcTransparent.contains(pos))
         return true;
-    qDebug() << __FILE__ << __LINE__ << Q_FUNC_INFO << "我穿透了，嘎嘎嘎" << m_rcTransparent;
+    qCDebug(lcVtControls) << __FILE__ << __LINE__ << Q_FUNC_INFO << "我穿透了，嘎嘎嘎" << m_rcTransparent;
 
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     QWidget* under = nullptr;

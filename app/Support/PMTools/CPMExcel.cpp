@@ -3,9 +3,9 @@
 #include "COfficeCellStyle.h"
 #include "COfficeFile.h"
 #include "COfficeWorkbook.h"
+#include "VtPmToolsLog.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -194,7 +194,7 @@ void CPMExcel::save()
         return;
     // A workbook opened for reading is never written back.
     if (m_iOpenMode == 1) {
-        qDebug().noquote() << "read-only workbook, not saved:" << m_strFileName;
+        qCDebug(lcVtPmTools).noquote() << "read-only workbook, not saved:" << m_strFileName;
         return;
     }
     m_pWorkBook->setActiveSheet(m_pWorkBook->indexOf(m_pWorkSheet));
@@ -243,7 +243,7 @@ void CPMExcel::deleteSheet(int sheetIndex)
         return;
     const bool bCurrent = m_pWorkBook->sheet(sheetIndex) == m_pWorkSheet;
     if (!m_pWorkBook->removeSheet(sheetIndex)) {
-        qDebug().noquote() << "the last sheet of a workbook cannot be deleted";
+        qCDebug(lcVtPmTools).noquote() << "the last sheet of a workbook cannot be deleted";
         return;
     }
     refreshSheetCount();
@@ -257,7 +257,7 @@ void CPMExcel::addSheet(const QString& sheetName)
     if (!m_bAvailable || !m_pWorkBook)
         return;
     if (!m_pWorkBook->insertSheet(0, sheetName))
-        qDebug().noquote() << "sheet name not valid or already used:" << sheetName;
+        qCDebug(lcVtPmTools).noquote() << "sheet name not valid or already used:" << sheetName;
     refreshSheetCount();
 }
 
@@ -337,7 +337,7 @@ bool CPMExcel::setRangeValue(int iRow0, int iCol0, int iRow1, int iCol1, const Q
         return false;
     const SOfficeRange oRange{iRow0, iCol0, iRow1, iCol1};
     if (oRange.cellCount() > OfficeLimits::kMaxRangeCells) {
-        qDebug().noquote() << "range too large:" << OfficeCellRef::rangeName(oRange);
+        qCDebug(lcVtPmTools).noquote() << "range too large:" << OfficeCellRef::rangeName(oRange);
         return false;
     }
     bool bOk = true;
@@ -437,7 +437,7 @@ bool CPMExcel::setCellContent(const QString& cell, const QVariant& value, CPMExc
         return false;
     const QString strFmt = numberFormatText(int(format));
     if (strFmt.isEmpty()) {
-        qDebug().noquote() << "unknown number format" << int(format);
+        qCDebug(lcVtPmTools).noquote() << "unknown number format" << int(format);
         return false;
     }
     if (!applyStyle(cell, [&](COfficeCellStyle& s) { s.strNumFmt = toFileFormat(strFmt); }))
@@ -692,7 +692,8 @@ QVariant CPMExcel::readUsedRange()
     if (!m_pWorkSheet->usedRange(o))
         return QVariantList();
     if (o.cellCount() > OfficeLimits::kMaxRangeCells) {
-        qWarning().noquote() << "used range" << OfficeCellRef::rangeName(o) << "too large to read";
+        qCWarning(lcVtPmTools).noquote()
+            << "used range" << OfficeCellRef::rangeName(o) << "too large to read";
         return QVariant();
     }
     QVariantList lstRows;

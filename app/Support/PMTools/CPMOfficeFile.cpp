@@ -1,7 +1,8 @@
 #include "CPMOfficeFile.h"
 
+#include "VtPmToolsLog.h"
+
 #include <QApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -27,7 +28,7 @@ bool CPMOfficeFile::beginOpen(const QString& fileName, int mode)
 
 void CPMOfficeFile::showError(const QString& text) const
 {
-    qWarning().noquote() << text;
+    qCWarning(lcVtPmTools).noquote() << text;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QMessageBox::critical(nullptr, tr("错误"), text, QMessageBox::Ok);
 }
@@ -35,7 +36,7 @@ void CPMOfficeFile::showError(const QString& text) const
 void CPMOfficeFile::showLoadFailure(const SOfficeResult& oRes, const QString& fileName,
                                     const QString& strUnsupported, const QString& strDamaged) const
 {
-    qWarning().noquote() << oRes.strDetail;
+    qCWarning(lcVtPmTools).noquote() << oRes.strDetail;
     const QString strName = QDir::toNativeSeparators(fileName);
     if (oRes.eStatus == OFFICE_ERR_UNSUPPORTED && !strUnsupported.isEmpty())
         showError(strUnsupported.arg(strName));
@@ -50,8 +51,8 @@ void CPMOfficeFile::showLoadFailure(const SOfficeResult& oRes, const QString& fi
 void CPMOfficeFile::showUnkeptContent(const QString& fileName, const QStringList& lstUnkept,
                                       const QString& strMessage) const
 {
-    qWarning().noquote() << fileName
-                         << "holds content that would be lost:" << lstUnkept.join(QStringLiteral(", "));
+    qCWarning(lcVtPmTools).noquote() << fileName << "holds content that would be lost:"
+                                     << lstUnkept.join(QStringLiteral(", "));
     showError(strMessage.arg(QDir::toNativeSeparators(fileName)));
 }
 
@@ -73,7 +74,7 @@ bool CPMOfficeFile::checkSaved(const SOfficeResult& oRes, const QString& fileNam
 {
     if (oRes.ok())
         return true;
-    qWarning().noquote() << oRes.strDetail;
+    qCWarning(lcVtPmTools).noquote() << oRes.strDetail;
     showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(fileName)));
     return false;
 }

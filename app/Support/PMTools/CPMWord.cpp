@@ -2,10 +2,10 @@
 
 #include "COfficeDocument.h"
 #include "COfficeFile.h"
+#include "VtPmToolsLog.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,7 +159,7 @@ void CPMWord::save()
         return;
     // A document opened without the write flag is never written back.
     if (!(m_iOpenMode & 2)) {
-        qDebug().noquote() << "read-only document, not saved:" << m_strFileName;
+        qCDebug(lcVtPmTools).noquote() << "read-only document, not saved:" << m_strFileName;
         return;
     }
     checkSaved(COfficeFile::save(*m_pDocument, m_strFileName), m_strFileName);
@@ -171,7 +171,7 @@ void CPMWord::saveAs(const QString& fileName)
         return;
     const QString strTarget = docxName(fileName);
     if (!(m_iOpenMode & 2) && QFileInfo(strTarget) == QFileInfo(m_strFileName)) {
-        qDebug().noquote() << "read-only document, not saved over itself:" << m_strFileName;
+        qCDebug(lcVtPmTools).noquote() << "read-only document, not saved over itself:" << m_strFileName;
         return;
     }
     m_strFileName = strTarget;
@@ -302,7 +302,7 @@ void CPMWord::insertPicture(const QString& pictureFile)
     SDocRun oPicture;
     QString strWhy;
     if (!COfficeDocument::pictureFromFile(pictureFile, oPicture, strWhy, m_pDocument->textWidthPt())) {
-        qWarning().noquote() << strWhy;
+        qCWarning(lcVtPmTools).noquote() << strWhy;
         return;
     }
     m_pDocument->appendPicture(r, oPicture);
@@ -324,7 +324,7 @@ void CPMWord::insertFile(const QString& file)
         strSuffix == QLatin1String("log")) {
         QFile oFile(file);
         if (!oFile.open(QIODevice::ReadOnly) || oFile.size() > (16 << 20)) {
-            qWarning().noquote() << "cannot insert" << file;
+            qCWarning(lcVtPmTools).noquote() << "cannot insert" << file;
             return;
         }
         QString strText = QString::fromUtf8(oFile.readAll());
@@ -345,7 +345,7 @@ void CPMWord::insertFile(const QString& file)
                 ? SOfficeResult::fail(OFFICE_ERR_UNSUPPORTED, QStringLiteral("%1: legacy document").arg(file))
                 : COfficeFile::load(oOther, file);
         if (!oRes.ok()) {
-            qWarning().noquote() << "cannot insert" << file << ":" << oRes.strDetail;
+            qCWarning(lcVtPmTools).noquote() << "cannot insert" << file << ":" << oRes.strDetail;
             return;
         }
         vecBlocks = oOther.blocks();
@@ -413,7 +413,8 @@ void CPMWord::insertTable(const QVector<QStringList>& rows)
     const int iTable = m_pDocument->addTable(r, rows.size(), rows.first().size());
     SDocTable* t = iTable >= 0 ? m_pDocument->table(iTable) : nullptr;
     if (!t) {
-        qWarning().noquote() << "table of" << rows.size() << "x" << rows.first().size() << "refused";
+        qCWarning(lcVtPmTools).noquote()
+            << "table of" << rows.size() << "x" << rows.first().size() << "refused";
         return;
     }
     t->strStyle = QStringLiteral("TableGrid");
@@ -440,7 +441,7 @@ void CPMWord::addTable(int rows, int columns)
         return;
     const int iTable = m_pDocument->addTable(m_pDocument->lastParagraph(), rows, columns);
     if (iTable < 0) {
-        qWarning().noquote() << "table of" << rows << "x" << columns << "refused";
+        qCWarning(lcVtPmTools).noquote() << "table of" << rows << "x" << columns << "refused";
         return;
     }
     m_pDocument->table(iTable)->strStyle = QStringLiteral("TableGrid");
@@ -510,7 +511,7 @@ void CPMWord::insertCellPicture(int row, int column, const QString& pictureFile)
     SDocRun oPicture;
     QString strWhy;
     if (!COfficeDocument::pictureFromFile(pictureFile, oPicture, strWhy, std::max(10.0, dMax - 11)))
-        qWarning().noquote() << strWhy;
+        qCWarning(lcVtPmTools).noquote() << strWhy;
     else
         keepSelection(*m_pDocument, [&]() { c->vecParas.first().vecRuns.append(oPicture); });
 }

@@ -1,0 +1,3 @@
+#include "VtAcqLog.h"
+
+Q_LOGGING_CATEGORY(lcVtAcq, "vantrel.acq")

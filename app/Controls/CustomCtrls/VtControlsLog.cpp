@@ -1,0 +1,3 @@
+#include "VtControlsLog.h"
+
+Q_LOGGING_CATEGORY(lcVtControls, "vantrel.controls")

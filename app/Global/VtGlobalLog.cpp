@@ -1,0 +1,3 @@
+#include "VtGlobalLog.h"
+
+Q_LOGGING_CATEGORY(lcVtGlobal, "vantrel.global")

@@ -1,0 +1,3 @@
+#include "VtPmToolsLog.h"
+
+Q_LOGGING_CATEGORY(lcVtPmTools, "vantrel.pmtools")

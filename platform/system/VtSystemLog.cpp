@@ -1,0 +1,3 @@
+#include "VtSystemLog.h"
+
+Q_LOGGING_CATEGORY(lcVtSystem, "vantrel.system")

@@ -1,0 +1,3 @@
+#include "PmSimLog.h"
+
+Q_LOGGING_CATEGORY(lcPmSim, "vantrel.pmsim")
