@@ -112,23 +112,22 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
     m_pCmdBuf[n] = '\n';
     m_pCmdBuf[n + 1] = '\0';
 
+    // Every way out: the mutex is released before the count is handed back and
+    // a failure is reported.
+    auto finish = [&](ViStatus st, ViUInt32 uiCount) {
+        locker.unlock();
+        if (pCount)
+            *pCount = uiCount;
+        if (st < VI_SUCCESS && bReportErrors)
+            emit signal_sendVisaError(st, uiSession);
+        return static_cast<int>(st);
+    };
+
     ViUInt32 uiWritten = 0;
     ViStatus status = viWrite(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(m_pCmdBuf),
                               static_cast<ViUInt32>(n + 1), &uiWritten);
-    if (status < VI_SUCCESS) {
-        locker.unlock();
-        if (pCount)
-            *pCount = uiWritten;
-        if (bReportErrors)
-            emit signal_sendVisaError(status, uiSession);
-        return status;
-    }
-    if (iReplySize <= 0 || pReply == nullptr) {
-        locker.unlock();
-        if (pCount)
-            *pCount = uiWritten;
-        return status;
-    }
+    if (status < VI_SUCCESS || iReplySize <= 0 || pReply == nullptr)
+        return finish(status, uiWritten);
 
     // Give the instrument time to parse the command before asking for the reply.
     preciseSleep(WRITE_READ_PAUSE_US);
@@ -136,14 +135,8 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
     ViUInt32 uiRead = 0;
     status = viRead(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(pReply),
                     static_cast<ViUInt32>(iReplySize), &uiRead);
-    if (status < VI_SUCCESS) {
-        locker.unlock();
-        if (pCount)
-            *pCount = 0;
-        if (bReportErrors)
-            emit signal_sendVisaError(status, uiSession);
-        return status;
-    }
+    if (status < VI_SUCCESS)
+        return finish(status, 0);
     // A reply longer than the buffer: read its tail away while the session is
     // still ours, or the next query would receive it as its own reply.
     if (status == VI_SUCCESS_MAX_CNT)
@@ -153,10 +146,7 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
     if (uiRead >= static_cast<ViUInt32>(iReplySize))
         uiRead = static_cast<ViUInt32>(iReplySize - 1);
     pReply[uiRead] = '\0';
-    locker.unlock();
-    if (pCount)
-        *pCount = uiRead;
-    return status;
+    return finish(status, uiRead);
 }
 
 void CTvPmDriver::drainReply(M_UINT32 uiSession)

@@ -1,5 +1,7 @@
 #include "TvPmSensEeprom.h"
 
+#include "CIeeeBlock.h"
+
 #include <cstring>
 
 // Every image is untrusted: the checked decoders test each table against the
@@ -150,28 +152,25 @@ int AnalyseSenEepromReply(const char* pReply, int iLength, M_S_SENS_EEPROM_HEADE
 {
     if (pReply == nullptr || iLength <= 0)
         return ESEE_NULL;
-    if (pReply[0] != '#')
-        return ESEE_NOT_BLOCK;
-    if (iLength < 2)
-        return ESEE_TOO_SHORT;
-    const int d = pReply[1] - '0';
-    if (d < 1 || d > 9)
-        return ESEE_BAD_DIGIT_COUNT;
-    if (iLength <= d + 1)
-        return ESEE_TOO_SHORT;
+    int iHeaderLen = 0;
     long long llBytes = 0;
-    for (int i = 0; i < d; ++i) {
-        const char c = pReply[2 + i];
-        if (c < '0' || c > '9')
-            return ESEE_BAD_DIGITS;
-        llBytes = llBytes * 10 + (c - '0');
-    }
-    const long long llAvail = static_cast<long long>(iLength) - d - 2;
-    if (llBytes > llAvail)
+    switch (CIeeeBlock::readHeader(pReply, iLength, iHeaderLen, llBytes)) {
+    case EIBH_OK:
+        break;
+    case EIBH_NOT_BLOCK:
+        return ESEE_NOT_BLOCK;
+    case EIBH_BAD_COUNT:
+        return ESEE_BAD_DIGIT_COUNT;
+    case EIBH_BAD_DIGITS:
+        return ESEE_BAD_DIGITS;
+    case EIBH_TRUNCATED:
         return ESEE_TRUNCATED;
+    default:
+        return ESEE_TOO_SHORT;
+    }
 
     // The image is exactly the announced data; tables must lie inside it.
-    const unsigned char* pImage = reinterpret_cast<const unsigned char*>(pReply) + d + 2;
+    const unsigned char* pImage = reinterpret_cast<const unsigned char*>(pReply) + iHeaderLen;
     const int iImage = static_cast<int>(llBytes);
     int iRet = AnalyseSenHeader(header, pImage, iImage);
     if (iRet != 0)

@@ -98,19 +98,27 @@ struct SEngParts
     double dShown; // the scaled number as shown (signed)
 };
 
+// Starts the parts of a value: with a prefix, not NaN. A NaN is written as
+// "nan" without prefix, and true says the parts are complete.
+bool startParts(double value, SEngParts& out)
+{
+    out.bPrefix = true;
+    out.bNan = false;
+    if (!std::isnan(value))
+        return false;
+    out.bNan = true;
+    out.iIndex = kBlankIndex;
+    out.uiNumberLen = static_cast<unsigned int>(std::snprintf(out.szNumber, sizeof out.szNumber, "nan"));
+    out.dShown = value;
+    return true;
+}
+
 void formatFixed(double value, int d, int plus, int width, SEngParts& out)
 {
     const bool neg = value < 0.0;
     double e = std::fabs(value);
-    out.bPrefix = true;
-    out.bNan = false;
-    if (std::isnan(value)) {
-        out.bNan = true;
-        out.iIndex = kBlankIndex;
-        out.uiNumberLen = static_cast<unsigned int>(std::snprintf(out.szNumber, sizeof out.szNumber, "nan"));
-        out.dShown = value;
+    if (startParts(value, out))
         return;
-    }
     static const double kSteps[] = {1e18, 1e15, 1e12, 1e9, 1e6, 1e3, 1.0, 1e-3, 1e-6, 1e-9, 1e-12, 1e-15};
     int index = 0;
     double r = 0.0;
@@ -158,15 +166,8 @@ void formatSignificant(double value, int digits, SEngParts& out)
     const int n = digits < 1 ? 1 : digits;
     const bool neg = value < 0.0;
     const double e = std::fabs(value);
-    out.bPrefix = true;
-    out.bNan = false;
-    if (std::isnan(value)) {
-        out.bNan = true;
-        out.iIndex = kBlankIndex;
-        out.uiNumberLen = static_cast<unsigned int>(std::snprintf(out.szNumber, sizeof out.szNumber, "nan"));
-        out.dShown = value;
+    if (startParts(value, out))
         return;
-    }
     if (n > kMaxFormattedDigits) {
         // No record holds such a text; report its length only.
         out.szNumber[0] = '\0';

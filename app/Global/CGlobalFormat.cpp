@@ -253,27 +253,26 @@ QString rangeTail(int iAtten, double dFreqMin, double dFreqMax, double dPeakMin,
            CGlobal::dBmText(dAvgMax, 0) + sep + CGlobal::dBmText(dCwMin, 0) + tilde +
            CGlobal::dBmText(dCwMax, 0) + sep + QString::number(iOverload);
 }
-} // namespace
-
-QString CGlobal::deviceReportText(const SPmReportInfo& info)
+// The report line of an instrument's record: the given head fields, then its ranges.
+QString infoReportText(const SPmReportInfo& info, const QStringList& head)
 {
     if (!info.bNew)
         return QString();
-    const QStringList head{info.strInfo1, info.strInfo2, info.strInfo3, info.strInfo4, info.strInfo5};
     return head.join(QLatin1Char('@')) + QLatin1Char('@') +
            rangeTail(info.iAtten, info.dFreqMin, info.dFreqMax, info.dPeakMin, info.dPeakMax, info.dAvgMin,
                      info.dAvgMax, info.dCwMin, info.dCwMax, info.iOverloadCount);
 }
+} // namespace
+
+QString CGlobal::deviceReportText(const SPmReportInfo& info)
+{
+    return infoReportText(info, {info.strInfo1, info.strInfo2, info.strInfo3, info.strInfo4, info.strInfo5});
+}
 
 QString CGlobal::deviceReportTextLong(const SPmReportInfo& info)
 {
-    if (!info.bNew)
-        return QString();
-    const QStringList head{info.strInfo1, info.strInfo2, info.strInfo3, info.strInfo4,
-                           info.strInfo5, info.strInfo6, info.strInfo7};
-    return head.join(QLatin1Char('@')) + QLatin1Char('@') +
-           rangeTail(info.iAtten, info.dFreqMin, info.dFreqMax, info.dPeakMin, info.dPeakMax, info.dAvgMin,
-                     info.dAvgMax, info.dCwMin, info.dCwMax, info.iOverloadCount);
+    return infoReportText(info, {info.strInfo1, info.strInfo2, info.strInfo3, info.strInfo4, info.strInfo5,
+                                 info.strInfo6, info.strInfo7});
 }
 
 QString CGlobal::deviceReportText(const SDeviceReport& rep)

@@ -68,6 +68,16 @@ void COfficeDocument::takeContentOf(const COfficeDocument& oLoaded)
     m_iSelStart = m_iSelEnd = 0;
 }
 
+SDocRun COfficeDocument::typedRun(const QString& str) const
+{
+    SDocRun oRun;
+    oRun.strText = str;
+    oRun.strFont = m_oTyping.strFont;
+    oRun.dSize = m_oTyping.dSize;
+    oRun.bBold = m_oTyping.bBold;
+    return oRun;
+}
+
 void COfficeDocument::ensureTrailingParagraph()
 {
     if (m_vecBlocks.isEmpty() || m_vecBlocks.last().bTable)
@@ -275,11 +285,7 @@ void COfficeDocument::typeText(const QString& str)
         const SDocParaRef r = findPara(vec, m_iSelStart);
         if (!r.pPara)
             return;
-        SDocRun oRun;
-        oRun.strText = lst[i];
-        oRun.strFont = m_oTyping.strFont;
-        oRun.dSize = m_oTyping.dSize;
-        oRun.bBold = m_oTyping.bBold;
+        const SDocRun oRun = typedRun(lst[i]);
         insertInParagraph(*r.pPara, m_iSelStart - r.iStart, oRun);
         m_iSelStart = m_iSelEnd = m_iSelStart + lst[i].size();
     }
@@ -366,11 +372,7 @@ int COfficeDocument::appendText(const SDocParaRef& oRef, const QString& str)
                     break;
                 }
         }
-        SDocRun oRun;
-        oRun.strText = lst[i];
-        oRun.strFont = m_oTyping.strFont;
-        oRun.dSize = m_oTyping.dSize;
-        oRun.bBold = m_oTyping.bBold;
+        const SDocRun oRun = typedRun(lst[i]);
         r.pPara->vecRuns.append(oRun);
         normalizeRuns(*r.pPara);
     }

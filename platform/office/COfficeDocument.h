@@ -153,6 +153,8 @@ private:
     void deleteInParagraph(SDocParagraph& o, int iFrom, int iTo);
     void insertParagraphAfterRef(const SDocParaRef& r, const SDocParagraph& oNew);
     void ensureTrailingParagraph();
+    // A run of text in the typing format.
+    SDocRun typedRun(const QString& str) const;
 
     QVector<SDocBlock> m_vecBlocks;
     int m_iSelStart = 0;

@@ -76,57 +76,41 @@ void COfficeSheet::dropIfEmpty(QMap<quint64, SOfficeCell>::iterator it)
         m_mapCells.erase(it);
 }
 
-bool COfficeSheet::setValue(int iRow, int iCol, const QVariant& v)
+bool COfficeSheet::editCell(int iRow, int iCol, bool bEmpty, const std::function<void(SOfficeCell&)>& fnSet)
 {
     if (!inSheet(iRow, iCol))
         return false;
-    const QVariant oVal = normalizeValue(v);
     auto it = m_mapCells.find(key(iRow, iCol));
     if (it == m_mapCells.end()) {
-        if (!oVal.isValid())
+        if (bEmpty)
             return true;
         if (m_mapCells.size() >= OfficeLimits::kMaxCells)
             return false;
         it = m_mapCells.insert(key(iRow, iCol), SOfficeCell());
     }
-    it.value().oValue = oVal;
-    it.value().strFormula.clear();
+    fnSet(it.value());
     dropIfEmpty(it);
     return true;
+}
+
+bool COfficeSheet::setValue(int iRow, int iCol, const QVariant& v)
+{
+    const QVariant oVal = normalizeValue(v);
+    return editCell(iRow, iCol, !oVal.isValid(), [&oVal](SOfficeCell& c) {
+        c.oValue = oVal;
+        c.strFormula.clear();
+    });
 }
 
 bool COfficeSheet::setFormula(int iRow, int iCol, const QString& strFormula)
 {
-    if (!inSheet(iRow, iCol))
-        return false;
-    auto it = m_mapCells.find(key(iRow, iCol));
-    if (it == m_mapCells.end()) {
-        if (strFormula.isEmpty())
-            return true;
-        if (m_mapCells.size() >= OfficeLimits::kMaxCells)
-            return false;
-        it = m_mapCells.insert(key(iRow, iCol), SOfficeCell());
-    }
-    it.value().strFormula = strFormula;
-    dropIfEmpty(it);
-    return true;
+    return editCell(iRow, iCol, strFormula.isEmpty(),
+                    [&strFormula](SOfficeCell& c) { c.strFormula = strFormula; });
 }
 
 bool COfficeSheet::setStyle(int iRow, int iCol, int iStyle)
 {
-    if (!inSheet(iRow, iCol))
-        return false;
-    auto it = m_mapCells.find(key(iRow, iCol));
-    if (it == m_mapCells.end()) {
-        if (iStyle == 0)
-            return true;
-        if (m_mapCells.size() >= OfficeLimits::kMaxCells)
-            return false;
-        it = m_mapCells.insert(key(iRow, iCol), SOfficeCell());
-    }
-    it.value().iStyle = iStyle;
-    dropIfEmpty(it);
-    return true;
+    return editCell(iRow, iCol, iStyle == 0, [iStyle](SOfficeCell& c) { c.iStyle = iStyle; });
 }
 
 void COfficeSheet::clearContents(const SOfficeRange& oRange)

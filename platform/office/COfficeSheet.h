@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 struct SOfficeCell
 {
     QVariant oValue;    // double, bool or QString; invalid when empty
@@ -68,6 +70,10 @@ public:
 
 private:
     void dropIfEmpty(QMap<quint64, SOfficeCell>::iterator it);
+    // Applies fnSet to the cell, made when needed (within the cell limit): a
+    // change that leaves the cell empty (bEmpty) needs no new one, and a cell
+    // left empty goes.
+    bool editCell(int iRow, int iCol, bool bEmpty, const std::function<void(SOfficeCell&)>& fnSet);
 
     QString m_strName;
     QMap<quint64, SOfficeCell> m_mapCells;
