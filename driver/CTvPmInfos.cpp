@@ -89,40 +89,41 @@ int CTvPmInfos::getChannelInHost(int iChan)
     return iChan - m_mapPmInfo.value(iHost).iFirstChan;
 }
 
+SSensorInfo CTvPmInfos::sensorOf(int iChan)
+{
+    // A channel no host holds reads as an empty record (type 0, not connected).
+    const int iHost = chan2host(iChan);
+    return iHost < 0 ? SSensorInfo() : m_mapPmInfo.value(iHost).mapChans.value(iChan);
+}
+
 int CTvPmInfos::getChanType(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? 0 : m_mapPmInfo.value(iHost).mapChans.value(iChan).iChanType;
+    return sensorOf(iChan).iChanType;
 }
 
 QString CTvPmInfos::getChanModel(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? QString() : m_mapPmInfo.value(iHost).mapChans.value(iChan).strType;
+    return sensorOf(iChan).strType;
 }
 
 QString CTvPmInfos::getChanSerialNo(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? QString() : m_mapPmInfo.value(iHost).mapChans.value(iChan).strSerialNo;
+    return sensorOf(iChan).strSerialNo;
 }
 
 QString CTvPmInfos::getChanVersion(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? QString() : m_mapPmInfo.value(iHost).mapChans.value(iChan).strVersion;
+    return sensorOf(iChan).strVersion;
 }
 
 QString CTvPmInfos::getChanIDN(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? QString() : m_mapPmInfo.value(iHost).mapChans.value(iChan).strName;
+    return sensorOf(iChan).strName;
 }
 
 bool CTvPmInfos::checkChanIsConn(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? false : m_mapPmInfo.value(iHost).mapChans.value(iChan).bConnected;
+    return sensorOf(iChan).bConnected;
 }
 
 void CTvPmInfos::setPmConnState(int iHost, bool bConnected)

@@ -87,4 +87,8 @@ public:
 
     // Host id -> instrument record, ascending host id.
     QMap<int, STvPmInfo> m_mapPmInfo;
+
+private:
+    // A copy of the channel's sensor record; an empty one when no host holds it.
+    SSensorInfo sensorOf(int iChan);
 };

@@ -148,6 +148,8 @@ private:
     // How diagnostics name an instrument ("仪器<host>") or a channel ("通道<chan>").
     static QString targetText(bool bChan, int iTarget);
     static void debugTarget(bool bChan, int iTarget, const QString& strText, int iStatus);
+    // "DIAG:SETT <register>, <value>" to the host; a failure is logged.
+    int sendDiagSet(int iHost, int iRegister, const QByteArray& baValue);
     // A scalar query into pReply (cleared first); failures are logged with strFailText.
     int queryScalarReply(bool bChan, int iTarget, const char* pCmd, char* pReply, int iReplySize,
                          const QString& strFailText);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int DIAG_CMD_SIZE = 512;
 constexpr int ADC_REPLY_SIZE = 128;
 constexpr int SYST_ERR_REPLY_SIZE = 512;
 constexpr int EEPROM_BUFFER_SIZE = 2048;
@@ -55,24 +54,21 @@ struct SDiagSet
 
 int CTvPmUsbDrv::sendCmd_DIAGUINT(int iHost, int iRegister, unsigned int uiValue)
 {
-    if (iHost == -1)
-        return M_ERROR_INVALID_HOST;
-    char szCmd[DIAG_CMD_SIZE];
-    std::snprintf(szCmd, sizeof(szCmd), "%s %d, %u", TvPmScpi::DIAG_SET, iRegister, uiValue);
-    const int iStatus = hostWriteRead(iHost, szCmd, 0, nullptr, nullptr);
-    if (iStatus < 0)
-        qCDebug(lcMeterLink).noquote()
-            << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
-    return iStatus;
+    return sendDiagSet(iHost, iRegister, QByteArray::number(uiValue));
 }
 
 int CTvPmUsbDrv::sendCmd_DIAGINT(int iHost, int iRegister, int iValue)
 {
+    return sendDiagSet(iHost, iRegister, QByteArray::number(iValue));
+}
+
+int CTvPmUsbDrv::sendDiagSet(int iHost, int iRegister, const QByteArray& baValue)
+{
     if (iHost == -1)
         return M_ERROR_INVALID_HOST;
-    char szCmd[DIAG_CMD_SIZE];
-    std::snprintf(szCmd, sizeof(szCmd), "%s %d, %d", TvPmScpi::DIAG_SET, iRegister, iValue);
-    const int iStatus = hostWriteRead(iHost, szCmd, 0, nullptr, nullptr);
+    const QByteArray baCmd =
+        QByteArray(TvPmScpi::DIAG_SET) + ' ' + QByteArray::number(iRegister) + ", " + baValue;
+    const int iStatus = hostWriteRead(iHost, baCmd.constData(), 0, nullptr, nullptr);
     if (iStatus < 0)
         qCDebug(lcMeterLink).noquote()
             << targetText(false, iHost) << QStringLiteral("数据发送失败") << iStatus;
