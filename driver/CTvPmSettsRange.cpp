@@ -253,6 +253,18 @@ SSettingsRange CTvPmSettsValue::getWholeSettsRange(int iChan) const
     return m_mapRange.value(iChan);
 }
 
+namespace {
+// A value inside the range (its ends in either order) that differs from the
+// stored one (none stored counts as 0).
+template <typename T> bool isValidChange(const SRange<T>& range, const T* pStored, T value)
+{
+    const T stored = pStored ? *pStored : T(0);
+    if (value == stored)
+        return false;
+    return qMin(range.min, range.max) <= value && value <= qMax(range.min, range.max);
+}
+} // namespace
+
 bool CTvPmSettsValue::checkSettsValueIsValid(ESettsItemID eItem, int iValue, int iHost, int iChan, int iSub)
 {
     // Only the two integer-ranged items take this form; others would read
@@ -262,13 +274,8 @@ bool CTvPmSettsValue::checkSettsValueIsValid(ESettsItemID eItem, int iValue, int
     const auto* pRange = static_cast<const SRange<M_INT32>*>(getSettsRange(iChan, eItem));
     if (pRange == nullptr)
         return false;
-    const M_INT32 iLow = qMin(pRange->min, pRange->max);
-    const M_INT32 iHigh = qMax(pRange->min, pRange->max);
-    const auto* pStored = static_cast<const M_INT32*>(getSettsValue(eItem, iHost, iChan, iSub));
-    const M_INT32 iStored = pStored ? *pStored : 0;
-    if (iValue == iStored)
-        return false;
-    return iLow <= iValue && iValue <= iHigh;
+    return isValidChange(*pRange, static_cast<const M_INT32*>(getSettsValue(eItem, iHost, iChan, iSub)),
+                         iValue);
 }
 
 bool CTvPmSettsValue::checkSettsValueIsValid(ESettsItemID eItem, double dValue, int iHost, int iChan,
@@ -279,11 +286,6 @@ bool CTvPmSettsValue::checkSettsValueIsValid(ESettsItemID eItem, double dValue, 
     const auto* pRange = static_cast<const SRange<M_REAL64>*>(getSettsRange(iChan, eItem));
     if (pRange == nullptr)
         return false;
-    const M_REAL64 dLow = qMin(pRange->min, pRange->max);
-    const M_REAL64 dHigh = qMax(pRange->min, pRange->max);
-    const auto* pStored = static_cast<const M_REAL64*>(getSettsValue(eItem, iHost, iChan, iSub));
-    const M_REAL64 dStored = pStored ? *pStored : 0.0;
-    if (dValue == dStored)
-        return false;
-    return dLow <= dValue && dValue <= dHigh;
+    return isValidChange(*pRange, static_cast<const M_REAL64*>(getSettsValue(eItem, iHost, iChan, iSub)),
+                         dValue);
 }

@@ -264,31 +264,28 @@ void CPMWord::typeText(const QString& text)
         m_pDocument->typeText(text);
 }
 
-void CPMWord::insertHeading(const QString& text)
+void CPMWord::appendParagraph(const QString& text, const std::function<void(SDocParagraph&)>& fnFormat)
 {
     if (!documentOpen())
         return;
     const SDocParaRef r = m_pDocument->lastParagraph();
     if (!r.pPara)
         return;
-    // Style -3 is the word processor's built-in "Heading 2".
-    r.pPara->strStyle = QStringLiteral("Heading2");
+    fnFormat(*r.pPara);
     const int iEnd = m_pDocument->appendText(r, text);
     m_pDocument->setSelection(iEnd, iEnd);
     m_pDocument->insertParagraphAfter();
 }
 
+void CPMWord::insertHeading(const QString& text)
+{
+    // Style -3 is the word processor's built-in "Heading 2".
+    appendParagraph(text, [](SDocParagraph& o) { o.strStyle = QStringLiteral("Heading2"); });
+}
+
 void CPMWord::insertText(const QString& text)
 {
-    if (!documentOpen())
-        return;
-    const SDocParaRef r = m_pDocument->lastParagraph();
-    if (!r.pPara)
-        return;
-    r.pPara->strAlign = QStringLiteral("both");
-    const int iEnd = m_pDocument->appendText(r, text);
-    m_pDocument->setSelection(iEnd, iEnd);
-    m_pDocument->insertParagraphAfter();
+    appendParagraph(text, [](SDocParagraph& o) { o.strAlign = QStringLiteral("both"); });
 }
 
 void CPMWord::insertPicture(const QString& pictureFile)

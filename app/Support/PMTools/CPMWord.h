@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class COfficeDocument;
+struct SDocParagraph;
 struct SDocTable;
 
 // Word-processor documents for the program (test records with headings,
@@ -74,6 +76,9 @@ private:
     SDocTable* selectionTable();
     struct SDocCell* selectionCell(int row, int column);
     static QString docxName(const QString& fileName);
+    // Text at the end of the last paragraph, formatted by fnFormat; a new
+    // paragraph follows it.
+    void appendParagraph(const QString& text, const std::function<void(SDocParagraph&)>& fnFormat);
 
     std::unique_ptr<COfficeDocument> m_pDocument;
 };
