@@ -113,18 +113,21 @@ bool COfficeSheet::setStyle(int iRow, int iCol, int iStyle)
     return editCell(iRow, iCol, iStyle == 0, [iStyle](SOfficeCell& c) { c.iStyle = iStyle; });
 }
 
+QMap<quint64, SOfficeCell>::iterator COfficeSheet::clearContent(QMap<quint64, SOfficeCell>::iterator it)
+{
+    it.value().oValue = QVariant();
+    it.value().strFormula.clear();
+    if (it.value().iStyle == 0)
+        return m_mapCells.erase(it);
+    return ++it;
+}
+
 void COfficeSheet::clearContents(const SOfficeRange& oRange)
 {
     for (int r = oRange.iRow0; r <= oRange.iRow1; ++r) {
         auto it = m_mapCells.lowerBound(key(r, oRange.iCol0));
-        while (it != m_mapCells.end() && keyRow(it.key()) == r && keyCol(it.key()) <= oRange.iCol1) {
-            it.value().oValue = QVariant();
-            it.value().strFormula.clear();
-            if (it.value().iStyle == 0)
-                it = m_mapCells.erase(it);
-            else
-                ++it;
-        }
+        while (it != m_mapCells.end() && keyRow(it.key()) == r && keyCol(it.key()) <= oRange.iCol1)
+            it = clearContent(it);
         // Skip straight to the next row that holds cells.
         if (it == m_mapCells.end())
             break;
@@ -135,14 +138,8 @@ void COfficeSheet::clearContents(const SOfficeRange& oRange)
 
 void COfficeSheet::clearAllContents()
 {
-    for (auto it = m_mapCells.begin(); it != m_mapCells.end();) {
-        it.value().oValue = QVariant();
-        it.value().strFormula.clear();
-        if (it.value().iStyle == 0)
-            it = m_mapCells.erase(it);
-        else
-            ++it;
-    }
+    for (auto it = m_mapCells.begin(); it != m_mapCells.end();)
+        it = clearContent(it);
 }
 
 bool COfficeSheet::usedRange(SOfficeRange& oRange) const

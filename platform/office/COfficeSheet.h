@@ -70,6 +70,8 @@ public:
 
 private:
     void dropIfEmpty(QMap<quint64, SOfficeCell>::iterator it);
+    // Clears value and formula of a cell (a cell without format goes); the next cell.
+    QMap<quint64, SOfficeCell>::iterator clearContent(QMap<quint64, SOfficeCell>::iterator it);
     // Applies fnSet to the cell, made when needed (within the cell limit): a
     // change that leaves the cell empty (bEmpty) needs no new one, and a cell
     // left empty goes.
