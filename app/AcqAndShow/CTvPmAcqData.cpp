@@ -57,7 +57,7 @@ void CTvPmAcqData::slot_dataAcquisition(M_INT32 iChan)
     // The pass itself is queued behind every request already waiting, so a
     // backlog that built up during a slow pass is drained into one pass.
     m_bPassRequested = true;
-    QMetaObject::invokeMethod(this, "slot_runRequestedPass", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CTvPmAcqData::slot_runRequestedPass, Qt::QueuedConnection);
 }
 
 void CTvPmAcqData::slot_runRequestedPass()
