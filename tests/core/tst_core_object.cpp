@@ -5,7 +5,6 @@
 #include "CDrvTestBench.h"
 #include "CScriptedScpiServer.h"
 #include "CTvPmCore.h"
-#include "TempWorkDir.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -40,9 +39,8 @@ private slots:
 
 private:
     void registerWindows(CTvPmCore& core);
-    std::unique_ptr<TempWorkDir> m_pWork;
     std::unique_ptr<CDrvTestBench> m_pBench;
-    std::unique_ptr<CScriptedScpiServer> m_pServer;
+    CScriptedScpiServer* m_pServer = nullptr; // the bench's scripted instrument
     void* m_views[4] = {};
     QObject* m_pDebugWnd = nullptr;
     QObject* m_pPulseWnd = nullptr;
@@ -51,19 +49,17 @@ private:
 
 void TstCoreObject::init()
 {
-    m_pWork.reset(new TempWorkDir);
     m_pBench.reset(new CDrvTestBench);
-    m_pServer.reset(new CScriptedScpiServer);
-    QVERIFY(m_pServer->isListening());
+    QVERIFY(m_pBench->isReady());
+    m_pServer = &m_pBench->instr();
     m_pDebugWnd = m_pPulseWnd = m_pMultiWnd = nullptr;
     g_bAuthority = false;
 }
 
 void TstCoreObject::cleanup()
 {
-    m_pServer.reset();
+    m_pServer = nullptr;
     m_pBench.reset();
-    m_pWork.reset();
     g_bAuthority = false;
 }
 
@@ -176,7 +172,7 @@ void TstCoreObject::deviceNumber()
 void TstCoreObject::abortHost()
 {
     CTvPmCore core;
-    const int h = m_pBench->addHost(core, m_pServer->resource(), EPHT_R314, Chans{{1, 4}, {2, 4}, {4, 4}}, 0);
+    const int h = m_pBench->addHost(core, EPHT_R314, Chans{{1, 4}, {2, 4}, {4, 4}}, 0);
     QVERIFY(h >= 0);
     core.setChanConnState(1, false);
     QCOMPARE(core.abortHost(h), 0);
@@ -211,7 +207,7 @@ void TstCoreObject::probeSendsNoZeroByte()
     m_pServer->setReply("SYST:ERR?", "0,\"No Error\"\n");
     CTvPmCore core;
     QSignalSpy errors(&core, &CTvPmCore::signal_sendVisaError);
-    const int h = m_pBench->addHost(core, m_pServer->resource(), EPHT_R314, Chans{{1, 4}}, 0);
+    const int h = m_pBench->addHost(core, EPHT_R314, Chans{{1, 4}}, 0);
     QVERIFY(h >= 0);
     QVERIFY(core.probeHostIdn(h));
     // The next command must arrive as it was sent, not behind a stray byte.
@@ -235,7 +231,7 @@ void TstCoreObject::probeFailures()
 void TstCoreObject::scpiPresets()
 {
     CTvPmCore core;
-    const int h = m_pBench->addHost(core, m_pServer->resource(), EPHT_R314, Chans{{1, 4}}, 0);
+    const int h = m_pBench->addHost(core, EPHT_R314, Chans{{1, 4}}, 0);
     QVERIFY(h >= 0);
     QSignalSpy spy(&core, &CTvPmCore::signal_recordCommand);
     core.recordTraceSettings(); // recorder off: nothing
@@ -262,7 +258,7 @@ void TstCoreObject::runningLogFields()
         core.writeRunningLog(7, "only");
         core.writeRunningLog(0, "x@#y");
     }
-    QFile f(m_pWork->filePath("running.log"));
+    QFile f(m_pBench->workDir().filePath("running.log"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     QVERIFY2(text.contains(" : A()C, status=-5"), qPrintable(text));
@@ -274,7 +270,7 @@ void TstCoreObject::runningLogFields()
 void TstCoreObject::guardedAcquisitionsBeforeWindows()
 {
     CTvPmCore core;
-    const int h = m_pBench->addHost(core, m_pServer->resource(), EPHT_R314, Chans{{1, 4}}, 0);
+    const int h = m_pBench->addHost(core, EPHT_R314, Chans{{1, 4}}, 0);
     QVERIFY(h >= 0);
     QSignalSpy spy(&core, &CTvPmCore::signal_sendAllPmsPower);
     // Not even registered yet, then registered with no window created.
@@ -321,7 +317,7 @@ void TstCoreObject::fetchAllPmsPower()
     QCOMPARE(spy.count(), 0);
 
     const int hDead = CDrvTestBench::addOfflineHost(core, hostType, Chans{{1, 4}}, 0, 0x7ffffff0u);
-    const int h = m_pBench->addHost(core, m_pServer->resource(), hostType, Chans{{1, 4}}, 4);
+    const int h = m_pBench->addHost(core, hostType, Chans{{1, 4}}, 4);
     QVERIFY(h >= 0);
     SPowermeterSettings setts = core.getWholeSetts(h);
     setts.measSetts.measItems[0].iMeasRelState = rel;

@@ -6,7 +6,6 @@
 #include "CDrvTestBench.h"
 #include "CScriptedScpiServer.h"
 #include "CTvPmUsbDrv.h"
-#include "TempWorkDir.h"
 #include "TvIeeeBlock.h"
 
 #include <visa.h>
@@ -53,9 +52,8 @@ class TstDriverAcq : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempWorkDir> m_pWork;
-    std::unique_ptr<CScriptedScpiServer> m_pServer;
     std::unique_ptr<CDrvTestBench> m_pBench;
+    CScriptedScpiServer* m_pServer = nullptr; // the bench's scripted instrument
     std::unique_ptr<CTvPmUsbDrv> m_pDrv;
     int m_iHost = -1;    // type 2, trace channel at position 2 (id 1)
     int m_iDirHost = -1; // type 13, no channels
@@ -71,22 +69,20 @@ private slots:
     }
     void init()
     {
-        m_pWork.reset(new TempWorkDir);
-        m_pServer.reset(new CScriptedScpiServer);
-        QVERIFY(m_pServer->isListening());
         m_pBench.reset(new CDrvTestBench);
+        QVERIFY(m_pBench->isReady());
+        m_pServer = &m_pBench->instr();
         m_pDrv.reset(new CTvPmUsbDrv);
-        m_iHost = m_pBench->addHost(*m_pDrv, m_pServer->resource(), EPHT_R312, Chans{{2, EPCT_R312}}, 0);
-        m_iDirHost = m_pBench->addHost(*m_pDrv, m_pServer->resource(), EPHT_R303, Chans{}, 4);
+        m_iHost = m_pBench->addHost(*m_pDrv, EPHT_R312, Chans{{2, EPCT_R312}}, 0);
+        m_iDirHost = m_pBench->addHost(*m_pDrv, EPHT_R303, Chans{}, 4);
         QCOMPARE(m_iHost, 0);
         QCOMPARE(m_iDirHost, 1);
     }
     void cleanup()
     {
         m_pDrv.reset();
+        m_pServer = nullptr;
         m_pBench.reset();
-        m_pServer.reset();
-        m_pWork.reset();
     }
 
     // --- readouts --------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "CDrvTestBench.h"
 #include "CScriptedScpiServer.h"
 #include "CTvPmUsbDrv.h"
-#include "TempWorkDir.h"
 #include "TvIeeeBlock.h"
 
 #include <QSignalSpy>
@@ -60,16 +59,12 @@ class TstDriverDiag : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempWorkDir> m_pWork;
-    std::unique_ptr<CScriptedScpiServer> m_pServer;
     std::unique_ptr<CDrvTestBench> m_pBench;
+    CScriptedScpiServer* m_pServer = nullptr; // the bench's scripted instrument
     std::unique_ptr<CTvPmUsbDrv> m_pDrv;
     int m_iHost = -1;
 
-    int addHostOfType(int iType)
-    {
-        return m_pBench->addHost(*m_pDrv, m_pServer->resource(), iType, Chans{}, 0);
-    }
+    int addHostOfType(int iType) { return m_pBench->addHost(*m_pDrv, iType, Chans{}, 0); }
 
 private slots:
     void initTestCase()
@@ -80,10 +75,9 @@ private slots:
     }
     void init()
     {
-        m_pWork.reset(new TempWorkDir);
-        m_pServer.reset(new CScriptedScpiServer);
-        QVERIFY(m_pServer->isListening());
         m_pBench.reset(new CDrvTestBench);
+        QVERIFY(m_pBench->isReady());
+        m_pServer = &m_pBench->instr();
         m_pDrv.reset(new CTvPmUsbDrv);
         m_iHost = addHostOfType(EPHT_R312);
         QCOMPARE(m_iHost, 0);
@@ -91,9 +85,8 @@ private slots:
     void cleanup()
     {
         m_pDrv.reset();
+        m_pServer = nullptr;
         m_pBench.reset();
-        m_pServer.reset();
-        m_pWork.reset();
     }
 
     void registerWrites()

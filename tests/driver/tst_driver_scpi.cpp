@@ -6,7 +6,6 @@
 #include "CDrvTestBench.h"
 #include "CScriptedScpiServer.h"
 #include "CTvPmUsbDrv.h"
-#include "TempWorkDir.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -32,9 +31,8 @@ class TstDriverScpi : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempWorkDir> m_pWork;
-    std::unique_ptr<CScriptedScpiServer> m_pServer;
     std::unique_ptr<CDrvTestBench> m_pBench;
+    CScriptedScpiServer* m_pServer = nullptr; // the bench's scripted instrument
     std::unique_ptr<CProbeDrv> m_pDrv;
     int m_iHost = -1;    // host type 2 with channels at positions 1 and 2 (ids 0, 1)
     int m_iDirHost = -1; // directional host type 13, same instrument
@@ -49,24 +47,21 @@ private slots:
     }
     void init()
     {
-        m_pWork.reset(new TempWorkDir);
-        m_pServer.reset(new CScriptedScpiServer);
-        QVERIFY(m_pServer->isListening());
         m_pBench.reset(new CDrvTestBench);
+        QVERIFY(m_pBench->isReady());
+        m_pServer = &m_pBench->instr();
         m_pDrv.reset(new CProbeDrv);
-        m_iHost = m_pBench->addHost(*m_pDrv, m_pServer->resource(), EPHT_R312,
-                                    Chans{{1, EPCT_R312}, {2, EPCT_R313}}, 0);
+        m_iHost = m_pBench->addHost(*m_pDrv, EPHT_R312, Chans{{1, EPCT_R312}, {2, EPCT_R313}}, 0);
         QCOMPARE(m_iHost, 0);
-        m_iDirHost = m_pBench->addHost(*m_pDrv, m_pServer->resource(), EPHT_R303, Chans{}, 4);
+        m_iDirHost = m_pBench->addHost(*m_pDrv, EPHT_R303, Chans{}, 4);
         QCOMPARE(m_iDirHost, 1);
         g_bAuthority = false;
     }
     void cleanup()
     {
         m_pDrv.reset();
+        m_pServer = nullptr;
         m_pBench.reset();
-        m_pServer.reset();
-        m_pWork.reset();
         g_bAuthority = false;
     }
 
@@ -565,7 +560,7 @@ private slots:
     {
         // Channel type 5 gets the trace switch only while the user-rights flag is set.
         CProbeDrv& drv = *m_pDrv;
-        const int iHost = m_pBench->addHost(drv, m_pServer->resource(), EPHT_R315, Chans{{1, EPCT_R315}}, 8);
+        const int iHost = m_pBench->addHost(drv, EPHT_R315, Chans{{1, EPCT_R315}}, 8);
         QVERIFY(iHost >= 0);
         QCOMPARE(drv.sendChanTrigMethod(8, 1), 0);
         g_bAuthority = true;
