@@ -8,7 +8,8 @@
 #                                         the configure step on any violation
 #
 # A header belongs to the library whose sources list it; a header name used by
-# two libraries is itself an error, since includes are resolved by name.
+# two libraries is itself an error, since includes are resolved by name. The
+# check runs whenever CMake configures; tools/test.sh configures on every run.
 
 set_property(GLOBAL PROPERTY VT_LAYER_NAMES "")
 
