@@ -1,0 +1,114 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CTvPmPowerView</name>
+    <message>
+        <source>设备- :--</source>
+        <translation>Device- :--</translation>
+    </message>
+    <message>
+        <source>测量--1</source>
+        <translation>Measure 1</translation>
+    </message>
+    <message>
+        <source>相对测量</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>通道偏置</source>
+        <translation>Chan Ofs</translation>
+    </message>
+    <message>
+        <source>频响偏置</source>
+        <translation>FDO</translation>
+    </message>
+    <message>
+        <source>超限</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>最小值:</source>
+        <translation>Min:</translation>
+    </message>
+    <message>
+        <source>最大值:</source>
+        <translation>Max:</translation>
+    </message>
+    <message>
+        <source>设备%1 :%2</source>
+        <translation>Device%1 :%2</translation>
+    </message>
+    <message>
+        <source>测量%1</source>
+        <translation>Measure %1</translation>
+    </message>
+    <message>
+        <source>频响偏置(%1)</source>
+        <translation>FDO(%1)</translation>
+    </message>
+    <message>
+        <source>门%1</source>
+        <translation>Gate%1</translation>
+    </message>
+</context>
+<context>
+    <name>MyTransFlag</name>
+    <message>
+        <source>均值</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>峰均比</source>
+        <translation>PAR</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>吸收</source>
+        <translation>FWD</translation>
+    </message>
+    <message>
+        <source>前向</source>
+        <translation>F-R</translation>
+    </message>
+    <message>
+        <source>反向</source>
+        <translation>REV</translation>
+    </message>
+    <message>
+        <source>峰值因子</source>
+        <translation>PTAV</translation>
+    </message>
+    <message>
+        <source>突发功率</source>
+        <translation>Burst</translation>
+    </message>
+    <message>
+        <source>CCDF</source>
+        <translation>CCDF</translation>
+    </message>
+    <message>
+        <source>反射系数</source>
+        <translation>RCO</translation>
+    </message>
+    <message>
+        <source>反向/前向</source>
+        <translation>RFR</translation>
+    </message>
+    <message>
+        <source>回波损耗</source>
+        <translation>RL</translation>
+    </message>
+    <message>
+        <source>驻波比</source>
+        <translation>SWR</translation>
+    </message>
+</context>
+</TS>
