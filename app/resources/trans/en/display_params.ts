@@ -111,4 +111,146 @@
         <translation>SWR</translation>
     </message>
 </context>
+<context>
+    <name>CTvPmParams</name>
+    <message>
+        <source>脉
+冲
+参
+数</source>
+        <translation>PULSE</translation>
+    </message>
+    <message>
+        <source>门
+参
+数</source>
+        <translation>GATE</translation>
+    </message>
+    <message>
+        <source>标
+记
+参
+数</source>
+        <translation>MARK</translation>
+    </message>
+    <message>
+        <source>统
+计
+参
+数</source>
+        <translation>CCDF</translation>
+    </message>
+    <message>
+        <source>峰值功率:</source>
+        <translation>Peak Pwr:</translation>
+    </message>
+    <message>
+        <source>最小功率:</source>
+        <translation>Min Pwr:</translation>
+    </message>
+    <message>
+        <source>平均功率:</source>
+        <translation>Avg Pwr:</translation>
+    </message>
+    <message>
+        <source>顶部功率:</source>
+        <translation>Top Pwr:</translation>
+    </message>
+    <message>
+        <source>底部功率:</source>
+        <translation>Base Pwr:</translation>
+    </message>
+    <message>
+        <source>峰均比:</source>
+        <translation>PAR:</translation>
+    </message>
+    <message>
+        <source>过冲:</source>
+        <translation>Overshoot:</translation>
+    </message>
+    <message>
+        <source>脉冲顶降:</source>
+        <translation>Droop:</translation>
+    </message>
+    <message>
+        <source>脉冲宽度:</source>
+        <translation>Pul Width:</translation>
+    </message>
+    <message>
+        <source>脉冲周期:</source>
+        <translation>PRI:</translation>
+    </message>
+    <message>
+        <source>脉冲频率:</source>
+        <translation>PRF:</translation>
+    </message>
+    <message>
+        <source>边沿延时:</source>
+        <translation>Edge Delay:</translation>
+    </message>
+    <message>
+        <source>上升时间:</source>
+        <translation>Rise Time:</translation>
+    </message>
+    <message>
+        <source>下降时间:</source>
+        <translation>Fall Time:</translation>
+    </message>
+    <message>
+        <source>占空比:</source>
+        <translation>Duty Cycle:</translation>
+    </message>
+    <message>
+        <source>关闭时间:</source>
+        <translation>Off Time:</translation>
+    </message>
+    <message>
+        <source>均值</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>峰均比</source>
+        <translation>PAR</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>门%1%2:</source>
+        <translation>Gate%1 %2:</translation>
+    </message>
+    <message>
+        <source>标记1功率:</source>
+        <translation>Mark1 Pwr:</translation>
+    </message>
+    <message>
+        <source>标记2功率:</source>
+        <translation>Mark2 Pwr:</translation>
+    </message>
+    <message>
+        <source>最大功率:</source>
+        <translation>Max Pwr:</translation>
+    </message>
+    <message>
+        <source>计数(MSa):</source>
+        <translation>Cnt(MSa):</translation>
+    </message>
+    <message>
+        <source>平均值:</source>
+        <translation>Avg:</translation>
+    </message>
+    <message>
+        <source>最大值:</source>
+        <translation>Max:</translation>
+    </message>
+    <message>
+        <source>最小值:</source>
+        <translation>Min:</translation>
+    </message>
+</context>
 </TS>
