@@ -253,4 +253,106 @@
         <translation>Min:</translation>
     </message>
 </context>
+<context>
+    <name>CTvPmParamsDIY</name>
+    <message>
+        <source>峰值功率</source>
+        <translation>Peak Pwr</translation>
+    </message>
+    <message>
+        <source>最小功率</source>
+        <translation>Min Pwr</translation>
+    </message>
+    <message>
+        <source>平均功率</source>
+        <translation>Avg Pwr</translation>
+    </message>
+    <message>
+        <source>顶部功率</source>
+        <translation>Top Pwr</translation>
+    </message>
+    <message>
+        <source>底部功率</source>
+        <translation>Base Pwr</translation>
+    </message>
+    <message>
+        <source>峰均比</source>
+        <translation>PAR</translation>
+    </message>
+    <message>
+        <source>过冲</source>
+        <translation>Overshoot</translation>
+    </message>
+    <message>
+        <source>脉冲顶降</source>
+        <translation>Droop</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>Pul Width</translation>
+    </message>
+    <message>
+        <source>脉冲周期</source>
+        <translation>PRI</translation>
+    </message>
+    <message>
+        <source>脉冲频率</source>
+        <translation>PRF</translation>
+    </message>
+    <message>
+        <source>边沿延时</source>
+        <translation>Edge Delay</translation>
+    </message>
+    <message>
+        <source>上升时间</source>
+        <translation>Rise Time</translation>
+    </message>
+    <message>
+        <source>下降时间</source>
+        <translation>Fall Time</translation>
+    </message>
+    <message>
+        <source>占空比</source>
+        <translation>Duty Cycle</translation>
+    </message>
+    <message>
+        <source>关闭时间</source>
+        <translation>Off Time</translation>
+    </message>
+    <message>
+        <source>参数选择窗口</source>
+        <translation>Parameter Selected Window</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>仅可选择%1个参数！</source>
+        <translation>Only %1 parameters can be selected!</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CTvPmParamsPad</name>
+    <message>
+        <source>门%1%2:</source>
+        <translation>Gate%1 %2:</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>配置失败！</source>
+        <translation>Configure FAILED!</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>
