@@ -419,6 +419,16 @@ void TstDisplayReadout::unboundReadoutKeepsFirstTexts()
     QCOMPARE(m_pView->m_iViewType, int(EPVT_POWER));
     QCOMPARE(m_pView->objectName(), QStringLiteral("CTvPmPowerView"));
     QVERIFY(m_pView->styleSheet().contains(QLatin1String("QWidget#CTvPmPowerView")));
+    // Unbound, a language change re-sets the first texts (no device letter).
+    QVERIFY(vtInstallLanguage(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(text("m_pQLblTitle"), QStringLiteral("Device- :--"));
+    QCOMPARE(text("m_pQLblMeas"), QStringLiteral("Measure 1"));
+    QCOMPARE(text("m_pQLblFdo"), QStringLiteral("FDO"));
+    QCOMPARE(text("m_pQLblMinCap"), QStringLiteral("Min:"));
+    QVERIFY(vtInstallLanguage(0));
+    QCoreApplication::processEvents();
+    QCOMPARE(text("m_pQLblTitle"), QStringLiteral("设备- :--"));
 
     // Without a settings container the readout still shows the reading.
     m_pView.reset(new CTvPmPowerView(m_pCore.get(), static_cast<CTvPmViewSetts*>(nullptr), nullptr));

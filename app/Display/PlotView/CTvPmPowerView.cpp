@@ -100,32 +100,31 @@ void CTvPmPowerView::buildLabels()
     {
         CTvPmReadoutLabel** ppLabel;
         const char* pszName;
-        QString strText;
         QWidget* pBand;
         int iRow, iCol, iRowSpan, iColSpan;
     };
     const SCell cells[] = {
-        {&m_pQLblTitle, "m_pQLblTitle", tr("设备- :--"), m_pQWgtTop, 0, 0, 2, 32},
-        {&m_pQLblMeas, "m_pQLblMeas", tr("测量--1"), m_pQWgtTop, 2, 1, 2, 9},
-        {&m_pQLblFunc, "m_pQLblFunc", QStringLiteral("--"), m_pQWgtTop, 5, 1, 2, 12},
-        {&m_pQLblFreq, "m_pQLblFreq", QStringLiteral("--"), m_pQWgtTop, 2, 16, 2, 9},
-        {&m_pQLblRel, "m_pQLblRel", tr("相对测量"), m_pQWgtTop, 5, 16, 2, 4},
-        {&m_pQLblChanOfs, "m_pQLblChanOfs", tr("通道偏置"), m_pQWgtTop, 5, 21, 2, 4},
-        {&m_pQLblFdo, "m_pQLblFdo", tr("频响偏置"), m_pQWgtTop, 5, 26, 2, 5},
-        {&m_pQLblLimit, "m_pQLblLimit", tr("超限"), m_pQWgtTop, 2, 27, 2, 2},
-        {&m_pQLblLamp, "m_pQLblLamp", QString(), m_pQWgtTop, 0, 0, 8, 32},
-        {&m_pQLblValue, "m_pQLblValue", QStringLiteral("--"), m_pQWgtValue, 0, 0, 3, 2},
-        {&m_pQLblUnit, "m_pQLblUnit", QStringLiteral(" "), m_pQWgtValue, 1, 2, 2, 1},
-        {&m_pQLblMinCap, "m_pQLblMinCap", tr("最小值:"), m_pQWgtExtremes, 0, 0, 1, 4},
-        {&m_pQLblMin, "m_pQLblMin", QStringLiteral("--"), m_pQWgtExtremes, 0, 4, 1, 6},
-        {&m_pQLblMaxCap, "m_pQLblMaxCap", tr("最大值:"), m_pQWgtExtremes, 0, 11, 1, 4},
-        {&m_pQLblMax, "m_pQLblMax", QStringLiteral("--"), m_pQWgtExtremes, 0, 15, 1, 6},
+        {&m_pQLblTitle, "m_pQLblTitle", m_pQWgtTop, 0, 0, 2, 32},
+        {&m_pQLblMeas, "m_pQLblMeas", m_pQWgtTop, 2, 1, 2, 9},
+        {&m_pQLblFunc, "m_pQLblFunc", m_pQWgtTop, 5, 1, 2, 12},
+        {&m_pQLblFreq, "m_pQLblFreq", m_pQWgtTop, 2, 16, 2, 9},
+        {&m_pQLblRel, "m_pQLblRel", m_pQWgtTop, 5, 16, 2, 4},
+        {&m_pQLblChanOfs, "m_pQLblChanOfs", m_pQWgtTop, 5, 21, 2, 4},
+        {&m_pQLblFdo, "m_pQLblFdo", m_pQWgtTop, 5, 26, 2, 5},
+        {&m_pQLblLimit, "m_pQLblLimit", m_pQWgtTop, 2, 27, 2, 2},
+        {&m_pQLblLamp, "m_pQLblLamp", m_pQWgtTop, 0, 0, 8, 32},
+        {&m_pQLblValue, "m_pQLblValue", m_pQWgtValue, 0, 0, 3, 2},
+        {&m_pQLblUnit, "m_pQLblUnit", m_pQWgtValue, 1, 2, 2, 1},
+        {&m_pQLblMinCap, "m_pQLblMinCap", m_pQWgtExtremes, 0, 0, 1, 4},
+        {&m_pQLblMin, "m_pQLblMin", m_pQWgtExtremes, 0, 4, 1, 6},
+        {&m_pQLblMaxCap, "m_pQLblMaxCap", m_pQWgtExtremes, 0, 11, 1, 4},
+        {&m_pQLblMax, "m_pQLblMax", m_pQWgtExtremes, 0, 15, 1, 6},
     };
     QGridLayout* pTopGrid = makeBandGrid(m_pQWgtTop, 8, 32);
     QGridLayout* pValueGrid = makeBandGrid(m_pQWgtValue, 3, 3);
     QGridLayout* pExtGrid = makeBandGrid(m_pQWgtExtremes, 1, 21);
     for (const SCell& c : cells) {
-        auto* pLabel = new CTvPmReadoutLabel(c.strText, c.pBand);
+        auto* pLabel = new CTvPmReadoutLabel(QString(), c.pBand);
         pLabel->setObjectName(QLatin1String(c.pszName));
         pLabel->setTextColor(Qt::white);
         QGridLayout* pGrid =
@@ -151,6 +150,25 @@ void CTvPmPowerView::buildLabels()
     m_pQLblUnit->m_bFitAsNumber = true;
     m_pQLblMinCap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pQLblMaxCap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFirstTexts();
+}
+
+void CTvPmPowerView::setFirstTexts()
+{
+    m_pQLblTitle->setText(tr("设备- :--"));
+    m_pQLblMeas->setText(tr("测量--1"));
+    m_pQLblFunc->setText(QStringLiteral("--"));
+    m_pQLblFreq->setText(QStringLiteral("--"));
+    m_pQLblRel->setText(tr("相对测量"));
+    m_pQLblChanOfs->setText(tr("通道偏置"));
+    m_pQLblFdo->setText(tr("频响偏置"));
+    m_pQLblLimit->setText(tr("超限"));
+    m_pQLblValue->setText(QStringLiteral("--"));
+    m_pQLblUnit->setText(QStringLiteral(" "));
+    m_pQLblMinCap->setText(tr("最小值:"));
+    m_pQLblMin->setText(QStringLiteral("--"));
+    m_pQLblMaxCap->setText(tr("最大值:"));
+    m_pQLblMax->setText(QStringLiteral("--"));
 }
 
 CTvPmPowerView::SBands CTvPmPowerView::bandRects(int iWidth, int iHeight)
@@ -210,6 +228,11 @@ void CTvPmPowerView::showTitle()
 
 void CTvPmPowerView::retranslateTexts()
 {
+    // Unbound, the labels hold their first texts (and no device letter).
+    if (m_iHost == -1) {
+        setFirstTexts();
+        return;
+    }
     m_pQLblTitle->setText(titleText());
     if (!m_bAcquiring)
         readData();

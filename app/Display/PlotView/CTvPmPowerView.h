@@ -79,6 +79,7 @@ protected:
 
 private:
     void buildLabels();
+    void setFirstTexts();
     void buildBands();
     void placeBands();
     QString titleText() const;
