@@ -2,8 +2,7 @@
 
 #include "CTvPmCore.h"
 #include "TvGlobalTypes.h"
-
-#include <QFile>
+#include "TvPmStyleFile.h"
 
 CTvPmView::CTvPmView(CTvPmCore* pCore, QWidget* parent)
     : QWidget(parent, Qt::WindowFlags()), m_pCore(pCore), m_iHost(-1), m_iHostType(0), m_iChan(-1),
@@ -92,13 +91,5 @@ void CTvPmView::slot_timerStartOrStop(bool bOn)
 
 void CTvPmView::applyStyleFile(const QString& strPath)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    const int iZero = data.indexOf('\0');
-    if (iZero >= 0)
-        data.truncate(iZero);
-    setStyleSheet(styleSheet() + QString::fromLatin1(data));
-    file.close();
+    appendStyleFile(this, strPath);
 }

@@ -1,0 +1,63 @@
+#include "DisplayTestSupport.h"
+
+#include "TvPmStatus.h"
+
+#include <algorithm>
+
+M_INT32 CMeasSettsTable::getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)
+{
+    const SMeas m = m_mapMeas.value(qMakePair(iHost, iMeas));
+    switch (iKind) {
+    case 0:
+        return m.iRel;
+    case 1:
+        return m.iGain;
+    case 2:
+        return m.iLimitOn;
+    default:
+        return 0;
+    }
+}
+
+M_INT32 CMeasSettsTable::getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)
+{
+    const SMeas m = m_mapMeas.value(qMakePair(iHost, iMeas));
+    if ((iKind != 0 && iKind != 1) || !m.iLimitOn)
+        return 0;
+    ++m_iFailQueries;
+    return m.iLimitFail;
+}
+
+M_INT32 CMeasSettsTable::getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost)
+{
+    m_iLastDirHost = iDirHost;
+    return m_mapMeas.value(qMakePair(iHost, iMeas)).iKind;
+}
+
+M_INT32 CMeasSettsTable::getMeasFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32& iMath, M_INT32& iF1Chan,
+                                          M_INT32& iF1Gate, M_INT32& iF1Type, M_INT32& iF2Chan,
+                                          M_INT32& iF2Gate, M_INT32& iF2Type)
+{
+    if (iHost == -1)
+        return M_ERROR_INVALID_HOST;
+    if (iMeas < 0 || iMeas > 3)
+        return M_ERROR_INDEX_RANGE;
+    const SMeas m = m_mapMeas.value(qMakePair(iHost, iMeas));
+    iMath = m.iMath;
+    iF1Chan = m.iF1Chan;
+    iF1Gate = m.iF1Gate;
+    iF1Type = m.iF1Type;
+    iF2Chan = m.iF2Chan;
+    iF2Gate = m.iF2Gate;
+    iF2Type = m.iF2Type;
+    return 0;
+}
+
+void storeParamSet(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& values)
+{
+    CTvPmChanData* pRec = core.chanDataRecord(iHost, iChan);
+    if (!pRec)
+        return;
+    double* p = pRec->growArray(eKind, values.size());
+    std::copy(values.begin(), values.end(), p);
+}
