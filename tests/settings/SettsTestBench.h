@@ -16,6 +16,14 @@
 
 #include <memory>
 
+class QWidget;
+
+// Changes the panel's child widget of that object name the way a user does,
+// so that its change signal fires: a combo's index, a button row's id, a
+// field's or spin box's value, a check box's state; a push button is clicked.
+// False when there is no such widget.
+bool userSets(QWidget& oPanel, const QString& strName, double dValue);
+
 class CSettsTestBench
 {
 public:
@@ -43,11 +51,19 @@ public:
     // get the store's initial ranges.
     int addDeadHost(int iHostType, const QList<QPair<int, int>>& listChans, int iFirstChan);
 
+    // Store items of a channel from "item=value" pairs separated by blanks
+    // ("0=1 2=2.5e9"); diffStore lists the pairs the store does not hold
+    // (empty when it holds them all).
+    void setStore(int iHost, int iChan, const QString& strSpec);
+    QString diffStore(int iHost, int iChan, const QString& strSpec);
+
     // What one pmsim instrument received since the last clearLog().
     QStringList commands(const QString& strName) const { return m_oSim.sim().commands(strName); }
     void clearLog() { m_oSim.sim().clearCommandLog(); }
 
 private:
+    static QList<QPair<int, double>> parseSpec(const QString& strSpec);
+
     CPmSimFixture m_oSim;
     CDrvTestBench m_oBench;
     std::unique_ptr<CTvPmCore> m_pCore;

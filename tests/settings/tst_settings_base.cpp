@@ -32,7 +32,7 @@ public:
     explicit CTestPanel(CTvPmUsbDrv* pDrv) : CTvPmSettsBase(pDrv)
     {
         setRowCount(5);
-        m_pFreq = makeUnitField(0, {"GHz", "MHz", "kHz", "Hz"}, 3, 0.001, 1000, 3, 1e9);
+        m_pFreq = makeUnitField(0, "m_pFreq", {"GHz", "MHz", "kHz", "Hz"}, 3, 0.001, 1000, 3, 1e9);
         m_pMode = new CTvPmComboBox(this);
         m_pMode->addItems({"avg", "norm"});
         m_pStep = new QCheckBox(this);

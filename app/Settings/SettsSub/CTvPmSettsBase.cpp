@@ -1,5 +1,6 @@
 #include "CTvPmSettsBase.h"
 
+#include "CTvPmComboBox.h"
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
 #include "TvPmValueFunc.h"
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -27,6 +29,10 @@ const char* const kFrameStyle =
 constexpr int kRowTop = 25;
 constexpr int kRowPitch = 34;
 constexpr int kRowHeight = 26;
+// A field's value comes from a mantissa of three decimals scaled by its unit,
+// which can miss the stored value or a range bound by the last bits of a
+// double: values this close (relative) count as that value.
+constexpr double kSnapTolerance = 1e-9;
 
 int rounded(M_REAL64 dValue)
 {
@@ -183,17 +189,20 @@ QRect CTvPmSettsBase::fieldRect(int iRow)
     return QRect(110, kRowTop + kRowPitch * iRow, 180, kRowHeight);
 }
 
-CTvPmLabel* CTvPmSettsBase::makeCaption(int iRow)
+CTvPmLabel* CTvPmSettsBase::makeCaption(int iRow, const char* pszName)
 {
     auto* pLabel = new CTvPmLabel(QString(), this, Qt::WindowFlags(), false, false);
+    pLabel->setObjectName(pszName);
     pLabel->setGeometry(captionRect(iRow));
     return pLabel;
 }
 
-CTvPmDBLSpin* CTvPmSettsBase::makeUnitField(int iRow, const QStringList& listUnits, int iBaseUnit,
-                                            M_REAL64 dMin, M_REAL64 dMax, int iDecimals, M_REAL64 dValue)
+CTvPmDBLSpin* CTvPmSettsBase::makeUnitField(int iRow, const char* pszName, const QStringList& listUnits,
+                                            int iBaseUnit, M_REAL64 dMin, M_REAL64 dMax, int iDecimals,
+                                            M_REAL64 dValue)
 {
     auto* pField = new CTvPmDBLSpin(this);
+    pField->setObjectName(pszName);
     pField->setGeometry(fieldRect(iRow));
     setUnits(pField, listUnits, iBaseUnit, dMin, dMax, iDecimals);
     pField->setValue(dValue);
@@ -211,14 +220,34 @@ void CTvPmSettsBase::setUnits(CTvPmDBLSpin* pField, const QStringList& listUnits
     pField->setRange(dMin, dMax);
 }
 
-CTvPmRadioBtn* CTvPmSettsBase::makeButtonRow(int iRow, int iButtons, int iChosen)
+CTvPmRadioBtn* CTvPmSettsBase::makeButtonRow(int iRow, const char* pszName, int iButtons, int iChosen)
 {
     auto* pRow = new CTvPmRadioBtn(this);
+    pRow->setObjectName(pszName);
     for (int i = 0; i < iButtons; ++i)
         pRow->addButton(QString());
     pRow->setGeometry(fieldRect(iRow));
     pRow->setValue(iChosen);
     return pRow;
+}
+
+CTvPmComboBox* CTvPmSettsBase::makeCombo(int iRow, const char* pszName, int iItems)
+{
+    auto* pCombo = new CTvPmComboBox(this);
+    pCombo->setObjectName(pszName);
+    for (int i = 0; i < iItems; ++i)
+        pCombo->addItem(QString());
+    pCombo->setGeometry(fieldRect(iRow));
+    pCombo->setCurrentIndex(0);
+    return pCombo;
+}
+
+QCheckBox* CTvPmSettsBase::makeCheck(const QRect& oPlace, const char* pszName)
+{
+    auto* pCheck = new QCheckBox(this);
+    pCheck->setObjectName(pszName);
+    pCheck->setGeometry(oPlace);
+    return pCheck;
 }
 
 // ---------------------------------------------------------------------------
@@ -324,6 +353,20 @@ M_INT32 CTvPmSettsBase::sendChan(const char* pszStem, M_REAL64 dArg)
     return m_pPmDrv ? m_pPmDrv->sendChanCmd(m_iChan, pszStem, dArg) : M_ERROR_NULL_POINTER;
 }
 
+M_REAL64 CTvPmSettsBase::snapToStore(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub)
+{
+    if (!m_pPmDrv || !CTvPmSettsValue::isRealItem(eItem) || CTvPmSettsValue::isIntRangeItem(eItem))
+        return dValue;
+    QVector<M_REAL64> vecRefs{storedValue(eItem, iSub)};
+    if (const auto* pRange = static_cast<const SRange<M_REAL64>*>(m_pPmDrv->getSettsRange(m_iChan, eItem)))
+        vecRefs << pRange->min << pRange->max;
+    for (const M_REAL64 dRef : qAsConst(vecRefs)) {
+        if (std::fabs(dValue - dRef) <= kSnapTolerance * std::max(std::fabs(dRef), std::fabs(dValue)))
+            return dRef;
+    }
+    return dValue;
+}
+
 M_INT32 CTvPmSettsBase::applyItem(ESettsItemID eItem, M_REAL64 dValue, bool bRangeCheck,
                                   const std::function<M_INT32()>& fnSend, M_INT32 iSub)
 {
@@ -348,8 +391,9 @@ M_INT32 CTvPmSettsBase::applyItem(ESettsItemID eItem, M_REAL64 dValue, bool bRan
     return iStatus;
 }
 
-M_INT32 CTvPmSettsBase::applyNumber(ESettsItemID eItem, M_REAL64 dValue, const char* pszStem)
+M_INT32 CTvPmSettsBase::applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem)
 {
+    const M_REAL64 dValue = snapToStore(eItem, dFieldValue);
     return applyItem(eItem, dValue, true, [&] {
         if (CTvPmSettsValue::isRealItem(eItem))
             return sendChan(pszStem, dValue);

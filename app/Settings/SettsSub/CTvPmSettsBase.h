@@ -31,6 +31,7 @@
 #include <functional>
 
 class CGlobal;
+class CTvPmComboBox;
 class CTvPmCore;
 class CTvPmLabel;
 class QLabel;
@@ -109,17 +110,23 @@ protected:
     void setRowCount(int iRows);
     static QRect captionRect(int iRow);
     static QRect fieldRect(int iRow);
+    // The widgets below are the panel's children; pszName is their object
+    // name (the member's name, by the program's convention).
     // A row caption (text set by retranslateUi).
-    CTvPmLabel* makeCaption(int iRow);
+    CTvPmLabel* makeCaption(int iRow, const char* pszName);
     // A unit field in its row: units (the first iBaseUnit-th is the base unit),
     // the range as CTvPmDBLSpin takes it, decimals and initial value.
-    CTvPmDBLSpin* makeUnitField(int iRow, const QStringList& listUnits, int iBaseUnit, M_REAL64 dMin,
-                                M_REAL64 dMax, int iDecimals, M_REAL64 dValue);
+    CTvPmDBLSpin* makeUnitField(int iRow, const char* pszName, const QStringList& listUnits, int iBaseUnit,
+                                M_REAL64 dMin, M_REAL64 dMax, int iDecimals, M_REAL64 dValue);
     // Refills a unit field's units and range; the caller holds the field quiet.
     static void setUnits(CTvPmDBLSpin* pField, const QStringList& listUnits, int iBaseUnit, M_REAL64 dMin,
                          M_REAL64 dMax, int iDecimals);
     // A row of exclusive buttons in its row (captions set by retranslateUi).
-    CTvPmRadioBtn* makeButtonRow(int iRow, int iButtons, int iChosen);
+    CTvPmRadioBtn* makeButtonRow(int iRow, const char* pszName, int iButtons, int iChosen);
+    // A combo box of iItems entries in its row (texts set by retranslateUi).
+    CTvPmComboBox* makeCombo(int iRow, const char* pszName, int iItems);
+    // A check box at a place of the row layout (text set by retranslateUi).
+    QCheckBox* makeCheck(const QRect& oPlace, const char* pszName);
 
     // --- Widgets --------------------------------------------------------------------
     // The value an item widget holds: combo index, button id, check state
@@ -179,8 +186,11 @@ protected:
     // or a failed command sets the widget back from the store.
     M_INT32 applyItem(ESettsItemID eItem, M_REAL64 dValue, bool bRangeCheck,
                       const std::function<M_INT32()>& fnSend, M_INT32 iSub = 0);
-    // Range-checked number: sent with "%d" (int items) or "%lg".
-    M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dValue, const char* pszStem);
+    // Range-checked number: sent with "%d" (int items) or "%lg". A real value
+    // within rounding of the stored value or a range bound counts as it
+    // (snapToStore), so that a field's unit scaling cannot refuse a bound.
+    M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem);
+    M_REAL64 snapToStore(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
     // Enumerated item: sends the keyword of the index (an index outside the
     // list is refused with M_ERROR_INDEX_RANGE and the widget set back).
     M_INT32 applyKeyword(ESettsItemID eItem, M_INT32 iIndex, const char* pszStem,
