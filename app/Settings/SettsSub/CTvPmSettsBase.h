@@ -127,6 +127,19 @@ protected:
     CTvPmComboBox* makeCombo(int iRow, const char* pszName, int iItems);
     // A check box at a place of the row layout (text set by retranslateUi).
     QCheckBox* makeCheck(const QRect& oPlace, const char* pszName);
+    // The same without an object name (the forms of the first version).
+    CTvPmLabel* makeCaption(int iRow) { return makeCaption(iRow, nullptr); }
+    CTvPmDBLSpin* makeUnitField(int iRow, const QStringList& listUnits, int iBaseUnit, M_REAL64 dMin,
+                                M_REAL64 dMax, int iDecimals, M_REAL64 dValue)
+    {
+        return makeUnitField(iRow, nullptr, listUnits, iBaseUnit, dMin, dMax, iDecimals, dValue);
+    }
+    CTvPmRadioBtn* makeButtonRow(int iRow, int iButtons, int iChosen)
+    {
+        return makeButtonRow(iRow, nullptr, iButtons, iChosen);
+    }
+    CTvPmComboBox* makeCombo(int iRow, int iItems) { return makeCombo(iRow, nullptr, iItems); }
+    QCheckBox* makeCheck(const QRect& oPlace) { return makeCheck(oPlace, nullptr); }
 
     // --- Widgets --------------------------------------------------------------------
     // The value an item widget holds: combo index, button id, check state
