@@ -72,6 +72,14 @@ int CSettsTestBench::addDeadHost(int iHostType, const QList<QPair<int, int>>& li
     return iHost;
 }
 
+void answerCompoundQueries(CScriptedScpiServer& server, const QByteArray* pReply)
+{
+    server.setHandler([pReply](const QByteArray& cmd) {
+        return cmd.startsWith(':') ? CScriptedScpiServer::SReply::line(*pReply)
+                                   : CScriptedScpiServer::SReply::none();
+    });
+}
+
 QList<QPair<int, double>> CSettsTestBench::parseSpec(const QString& strSpec)
 {
     QList<QPair<int, double>> list;

@@ -24,6 +24,10 @@ class QWidget;
 // False when there is no such widget.
 bool userSets(QWidget& oPanel, const QString& strName, double dValue);
 
+// Has a scripted instrument answer every compound query (":q1;:q2;...") with
+// the text *pReply holds at that moment, and nothing else.
+void answerCompoundQueries(CScriptedScpiServer& server, const QByteArray* pReply);
+
 class CSettsTestBench
 {
 public:

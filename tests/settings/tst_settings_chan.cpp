@@ -58,10 +58,7 @@ private slots:
                                               {{1, EPCT_R312}, {2, EPCT_R316}, {3, EPCT_R313}}, CHAN_PEAK);
         const int iAvg = m_oBench.addSimHost("avg1", EPHT_R31X, {{1, EPCT_R31X}}, CHAN_TYPE1);
         const int iDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
-        m_oScript.setHandler([this](const QByteArray& cmd) {
-            return cmd.startsWith(':') ? CScriptedScpiServer::SReply::line(m_baReply)
-                                       : CScriptedScpiServer::SReply::none();
-        });
+        answerCompoundQueries(m_oScript, &m_baReply);
         const int iScript =
             m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R31X}}, CHAN_SCRIPT);
         QVERIFY(iPeak >= 0 && iAvg >= 0 && iScript >= 0);

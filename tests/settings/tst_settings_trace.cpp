@@ -62,10 +62,7 @@ private slots:
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
         m_iHostPeak = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R313}}, CHAN_PEAK);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
-        m_oScript.setHandler([this](const QByteArray& cmd) {
-            return cmd.startsWith(':') ? CScriptedScpiServer::SReply::line(m_baReply)
-                                       : CScriptedScpiServer::SReply::none();
-        });
+        answerCompoundQueries(m_oScript, &m_baReply);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{1, EPCT_R312}}, CHAN_SCRIPT);
         QVERIFY(m_iHostPeak >= 0 && m_iHostScript >= 0);
     }
