@@ -16,3 +16,6 @@ vt_layer(core vt_global)
 vt_layer(views vt_display vt_dialogs)
 # The acquisition worker, which drives the views.
 vt_layer(workers vt_acq)
+# The settings panels and their container, which read the core and drive the
+# instruments' settings.
+vt_layer(panels vt_settings)

@@ -1100,7 +1100,12 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdZero(const SPmSimCall& c)
     const QString p = c.strParams.toUpper();
     if (p != QLatin1String("ONCE") && p != QLatin1String("1") && p != QLatin1String("ON"))
         raise(-224, "Illegal parameter value");
-    m_iZeroUntil = m_oClock.elapsed() + 300;
+    // Zeroing (settings panels): duration and failure as the simulation
+    // controls set them.
+    m_iZeroUntil = m_oClock.elapsed() + qint64(settingValue(PSS_SIM_ZERO_TIME, {}).toDouble());
+    const int iError = int(settingValue(PSS_SIM_ZERO_ERROR, {}).toDouble());
+    if (iError != 0)
+        pushError(iError, QStringLiteral("Zero failed"));
     return std::nullopt;
 }
 

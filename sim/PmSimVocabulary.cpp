@@ -81,6 +81,12 @@ const SPmSimSettingDef g_aSettings[] = {
     {PSS_LAN_ADDR, "SYSTem:COMMunicate:LAN:ADDRess", EPSS_HOST, EPSK_STRING, 0, 0, 0, ""},
     {PSS_LAN_SMAS, "SYSTem:COMMunicate:LAN:SMASk", EPSS_HOST, EPSK_STRING, 0, 0, 0, "255.0.0.0"},
     {PSS_LAN_DGAT, "SYSTem:COMMunicate:LAN:DGATeway", EPSS_HOST, EPSK_STRING, 0, 0, 0, "127.0.0.1"},
+    // Zeroing (settings panels): simulation controls, never sent by the
+    // program. "SIM:ZERO:TIME <ms>" sets how long "CAL<n>:ZERO:AUTO ONCE"
+    // keeps "STAT:OPER:CAL:COND?" at 2; "SIM:ZERO:ERR <code>" makes every
+    // zeroing leave that error in the queue, as a failed zeroing does.
+    {PSS_SIM_ZERO_TIME, "SIMulation:ZERO:TIME", EPSS_HOST, EPSK_INT, 300, 0, 86400000, nullptr},
+    {PSS_SIM_ZERO_ERROR, "SIMulation:ZERO:ERRor", EPSS_HOST, EPSK_INT, 0, -999, 0, nullptr},
 };
 
 // Everything else. bQuery selects the '?' form; a header may have both rows.

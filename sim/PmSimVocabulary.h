@@ -106,6 +106,10 @@ enum EPmSimSettingId
     PSS_LAN_ADDR,
     PSS_LAN_SMAS,
     PSS_LAN_DGAT,
+    // Simulation controls, set by tests: how long a zeroing lasts (ms) and
+    // the error it leaves in the queue (0 none).
+    PSS_SIM_ZERO_TIME,
+    PSS_SIM_ZERO_ERROR,
 };
 
 struct SPmSimSettingDef

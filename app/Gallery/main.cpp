@@ -3,6 +3,8 @@
 // that every label and button text fits its widget, and exits with 3 when one does
 // not. Options: --only frames|controls|display_params, --scale 100|200 (the 200%
 // pass runs as a child process with QT_SCALE_FACTOR=2).
+// not. Options: --only frames|controls|settings, --scale 100|200 (the 200% pass runs as a
+// child process with QT_SCALE_FACTOR=2).
 
 #include "CTvPmTabBtn.h"
 #include "Gallery.h"
@@ -231,6 +233,8 @@ int main(int argc, char** argv)
         addControlEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "display_params")
         addDisplayParamEntries(entries);
+    if (o.strOnly.isEmpty() || o.strOnly == "settings")
+        addSettingsEntries(entries);
 
     if (QGuiApplication::platformName() == "offscreen" && !o.strOut.isEmpty()) {
         int problems = renderAll(entries, o);

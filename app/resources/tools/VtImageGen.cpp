@@ -16,6 +16,10 @@
 #include <functional>
 #include <vector>
 
+// Pictures of further areas, each in a source file of its own.
+void vtAddSettingsPictures(
+    const std::function<void(const QString&, int, int, std::function<void(QPainter&, const QSize&)>)>& add);
+
 namespace {
 
 const QColor kBlue(0x66, 0xB2, 0xFF);
@@ -512,6 +516,7 @@ std::vector<SPicture> pictures()
         [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0x60, 0xFF, 0x60), false); });
     add("images/plot/trig_level.png", 13, 13,
         [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0xFF, 0x90, 0x30), false); });
+    vtAddSettingsPictures(add);
     add("images/about/VevivOzezoZorUvudo(640-480).bmp", 640, 480, drawAbout);
     add("images/menu/menu2nd_bkgd.png", 120, 40, drawTextBorder);
     add("images/Tarvek.png", 160, 40, [](QPainter& p, const QSize& s) {

@@ -1,0 +1,335 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CChanSet</name>
+    <message>
+        <source>通道设置</source>
+        <translation>Channel Setup</translation>
+    </message>
+    <message>
+        <source>模式:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>仅平均</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>量程:</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>频率:</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>孔径:</source>
+        <translation>Aperture:</translation>
+    </message>
+    <message>
+        <source>测量平均:</source>
+        <translation>MeasAvg:</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>平均复位</source>
+        <translation>Avg Reset</translation>
+    </message>
+    <message>
+        <source>步进检测</source>
+        <translation>Step Detect</translation>
+    </message>
+    <message>
+        <source>通道偏置:</source>
+        <translation>Chan Ofs:</translation>
+    </message>
+</context>
+<context>
+    <name>CTracSet</name>
+    <message>
+        <source>迹线设置</source>
+        <translation>Trace Setup</translation>
+    </message>
+    <message>
+        <source>迹线单位:</source>
+        <translation>Trace Unit:</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>dBm</translation>
+    </message>
+    <message>
+        <source>线性</source>
+        <translation>Watt</translation>
+    </message>
+    <message>
+        <source>水平起始:</source>
+        <translation>HStart:</translation>
+    </message>
+    <message>
+        <source>水平刻度:</source>
+        <translation>HScale:</translation>
+    </message>
+    <message>
+        <source>垂直中心:</source>
+        <translation>VCenter:</translation>
+    </message>
+    <message>
+        <source>垂直刻度:</source>
+        <translation>VScale:</translation>
+    </message>
+    <message>
+        <source>迹线平均:</source>
+        <translation>Video Avg:</translation>
+    </message>
+    <message>
+        <source>视频带宽:</source>
+        <translation>Video BW:</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>s/格</source>
+        <translation>s/div</translation>
+    </message>
+    <message>
+        <source>ms/格</source>
+        <translation>ms/div</translation>
+    </message>
+    <message>
+        <source>us/格</source>
+        <translation>us/div</translation>
+    </message>
+    <message>
+        <source>ns/格</source>
+        <translation>ns/div</translation>
+    </message>
+    <message>
+        <source>dBm</source>
+        <translation>dBm</translation>
+    </message>
+    <message>
+        <source>dB/格</source>
+        <translation>dB/div</translation>
+    </message>
+    <message>
+        <source>MW/格</source>
+        <translation>MW/div</translation>
+    </message>
+    <message>
+        <source>kW/格</source>
+        <translation>kW/div</translation>
+    </message>
+    <message>
+        <source>W/格</source>
+        <translation>W/div</translation>
+    </message>
+    <message>
+        <source>mW/格</source>
+        <translation>mW/div</translation>
+    </message>
+    <message>
+        <source>uW/格</source>
+        <translation>uW/div</translation>
+    </message>
+    <message>
+        <source>nW/格</source>
+        <translation>nW/div</translation>
+    </message>
+    <message>
+        <source>pW/格</source>
+        <translation>pW/div</translation>
+    </message>
+    <message>
+        <source>fW/格</source>
+        <translation>fW/div</translation>
+    </message>
+</context>
+<context>
+    <name>CZeroSet</name>
+    <message>
+        <source>校零设置</source>
+        <translation>Zero Setup</translation>
+    </message>
+    <message>
+        <source>内部校零</source>
+        <translation>Int Zero</translation>
+    </message>
+    <message>
+        <source>外部校零</source>
+        <translation>Ext Zero</translation>
+    </message>
+    <message>
+        <source>校零</source>
+        <translation>Zero</translation>
+    </message>
+    <message>
+        <source>正在内部校零</source>
+        <translation>Internal Zeroing</translation>
+    </message>
+    <message>
+        <source>正在外部校零</source>
+        <translation>External Zeroing</translation>
+    </message>
+    <message>
+        <source>正在校零</source>
+        <translation>Zeroing</translation>
+    </message>
+    <message>
+        <source>设备%1:%2</source>
+        <translation> Device%1:%2</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>校零失败！</source>
+        <translation>Zero FAILED!</translation>
+    </message>
+</context>
+<context>
+    <name>CTgMeSet</name>
+    <message>
+        <source>触发方式</source>
+        <translation>Trigger Method</translation>
+    </message>
+    <message>
+        <source>自由运行</source>
+        <translation>Free Run</translation>
+    </message>
+    <message>
+        <source>连续触发</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>单次触发</source>
+        <translation>Single</translation>
+    </message>
+</context>
+<context>
+    <name>CTrigSet</name>
+    <message>
+        <source>触发设置</source>
+        <translation>Trigger Setup</translation>
+    </message>
+    <message>
+        <source>触发源:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>触发模式:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>自动电平</source>
+        <translation>Auto Level</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Norm</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>触发电平:</source>
+        <translation>Level:</translation>
+    </message>
+    <message>
+        <source>触发延时:</source>
+        <translation>Delay:</translation>
+    </message>
+    <message>
+        <source>触发沿:</source>
+        <translation>Slope:</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation>+Pos</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation>-Neg</translation>
+    </message>
+    <message>
+        <source>触发位置:</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Mid</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>触发释抑:</source>
+        <translation>Holdoff:</translation>
+    </message>
+    <message>
+        <source>触发迟滞:</source>
+        <translation>Hysteresis:</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>触发输出使能</source>
+        <translation>Trig Output Enable</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,74 @@
+#pragma once
+// A core object with instruments entered by hand, for the panel tests: the
+// simulated instruments of pmsim (with whatever host and channel types a test
+// wants them to be), scripted loopback instruments and hosts without a
+// session. Channels of pmsim instruments get their ranges from the instrument,
+// as a search would give them.
+
+#include "CDrvTestBench.h"
+#include "CPmSimFixture.h"
+#include "CScriptedScpiServer.h"
+#include "CTvPmCore.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+// Changes the panel's child widget of that object name the way a user does,
+// so that its change signal fires: a combo's index, a button row's id, a
+// field's or spin box's value, a check box's state; a push button is clicked.
+// False when there is no such widget.
+bool userSets(QWidget& oPanel, const QString& strName, double dValue);
+
+// Has a scripted instrument answer every compound query (":q1;:q2;...") with
+// the text *pReply holds at that moment, and nothing else.
+void answerCompoundQueries(CScriptedScpiServer& server, const QByteArray* pReply);
+
+class CSettsTestBench
+{
+public:
+    CSettsTestBench() = default;
+    ~CSettsTestBench();
+    CSettsTestBench(const CSettsTestBench&) = delete;
+    CSettsTestBench& operator=(const CSettsTestBench&) = delete;
+
+    // Starts pmsim (default scenario when empty) and builds the core object in
+    // the fixture's working folder.
+    bool start(const QByteArray& baScenario = QByteArray());
+    QString errorString() const { return m_oSim.errorString(); }
+
+    CTvPmCore& core() { return *m_pCore; }
+    CPmSimulator& sim() { return m_oSim.sim(); }
+
+    // pmsim instrument strName as a new connected host; (position, channel
+    // type) pairs become channel ids iFirstChan + position - 1. Host id or -1.
+    int addSimHost(const QString& strName, int iHostType, const QList<QPair<int, int>>& listChans,
+                   int iFirstChan);
+    // The same on a scripted instrument (no ranges are read).
+    int addScriptedHost(const CScriptedScpiServer& server, int iHostType,
+                        const QList<QPair<int, int>>& listChans, int iFirstChan);
+    // A host whose session does not exist: every command fails. Its channels
+    // get the store's initial ranges.
+    int addDeadHost(int iHostType, const QList<QPair<int, int>>& listChans, int iFirstChan);
+
+    // Store items of a channel from "item=value" pairs separated by blanks
+    // ("0=1 2=2.5e9"); diffStore lists the pairs the store does not hold
+    // (empty when it holds them all).
+    void setStore(int iHost, int iChan, const QString& strSpec);
+    QString diffStore(int iHost, int iChan, const QString& strSpec);
+
+    // What one pmsim instrument received since the last clearLog().
+    QStringList commands(const QString& strName) const { return m_oSim.sim().commands(strName); }
+    void clearLog() { m_oSim.sim().clearCommandLog(); }
+
+private:
+    static QList<QPair<int, double>> parseSpec(const QString& strSpec);
+
+    CPmSimFixture m_oSim;
+    CDrvTestBench m_oBench;
+    std::unique_ptr<CTvPmCore> m_pCore;
+};
