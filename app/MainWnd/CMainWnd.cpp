@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -109,6 +110,12 @@ CMainWnd::CMainWnd(QWidget* parent)
 CMainWnd::~CMainWnd()
 {
     qApp->removeEventFilter(this);
+    // A hung worker may still read the main window's view table and the
+    // core: the main window is then left, hidden, to the end of the process.
+    if (m_pMainWnd != nullptr && m_pMainWnd->hasStuckWorker()) {
+        m_pMainWnd->setParent(nullptr);
+        qCritical() << "a worker thread is hung: the main window stays in memory until the program ends";
+    }
 }
 
 void CMainWnd::readConfig()

@@ -74,7 +74,8 @@ CMainWndVar::~CMainWndVar()
         // A hung worker may still use the core, the mutexes and the views:
         // they and its thread are left to the end of the process.
         for (QThread* pThread : qAsConst(m_listStuckThreads))
-            pThread->setParent(nullptr);
+            if (!pThread->isFinished())
+                pThread->setParent(nullptr);
         m_pMdiArea->setParent(nullptr);
         qCritical().noquote() << "main window closed with a hung worker thread; its resources are left to "
                                  "the end of the process";
@@ -86,6 +87,15 @@ CMainWndVar::~CMainWndVar()
     m_pCore = nullptr;
     delete m_pResetMutex;
     delete m_pDataMutex;
+}
+
+bool CMainWndVar::hasStuckWorker() const
+{
+    // A thread that has ended since it was given up on is no longer a risk.
+    for (const QThread* pThread : m_listStuckThreads)
+        if (!pThread->isFinished())
+            return true;
+    return false;
 }
 
 void CMainWndVar::registerMetaTypes()

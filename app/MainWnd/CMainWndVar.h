@@ -54,9 +54,10 @@ public:
     // How long stopWorkersAndTools() waits for each worker thread.
     void setWorkerStopTimeout(int iMs) { m_iStopTimeoutMs = iMs; }
     int workerStopTimeout() const { return m_iStopTimeoutMs; }
-    // A worker thread did not stop in time; the destructor then leaves the
-    // objects that thread may still use (core, mutexes, thread) alive.
-    bool hasStuckWorker() const { return !m_listStuckThreads.isEmpty(); }
+    // A worker thread did not stop in time and still runs; the destructor
+    // then leaves the objects that thread may use (core, mutexes, views,
+    // thread) alive.
+    bool hasStuckWorker() const;
 
     CTvPmCore* core() const { return m_pCore; }
 
