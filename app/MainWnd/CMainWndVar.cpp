@@ -146,17 +146,23 @@ bool CMainWndVar::stopWorkerThread(QThread* pThread)
     return false;
 }
 
+template <class TWorker> void CMainWndVar::stopWorker(QThread* pThread, TWorker*& pWorker)
+{
+    if (pThread == nullptr || m_listStuckThreads.contains(pThread))
+        return;
+    if (pThread->isRunning() && !stopWorkerThread(pThread))
+        m_listStuckThreads.append(pThread);
+    else
+        pWorker = nullptr; // deleted by its thread's end
+}
+
 void CMainWndVar::stopWorkersAndTools()
 {
     // No tick may ask a stopped worker for data.
     m_pTimer->stop();
-    QThread* const threads[] = {m_pAcqThread, m_pLanThread, m_pUpgradeThread};
-    for (QThread* pThread : threads) {
-        if (pThread == nullptr || !pThread->isRunning() || m_listStuckThreads.contains(pThread))
-            continue;
-        if (!stopWorkerThread(pThread))
-            m_listStuckThreads.append(pThread);
-    }
+    stopWorker(m_pAcqThread, m_pAcqData);
+    stopWorker(m_pLanThread, m_pLanAutoFind);
+    stopWorker(m_pUpgradeThread, m_pUpgrade);
     closeToolWindows();
     m_mapSubWnd.clear();
 }

@@ -60,6 +60,10 @@ public:
     bool hasStuckWorker() const;
 
     CTvPmCore* core() const { return m_pCore; }
+    QMutex* dataMutex() const { return m_pDataMutex; }
+    // Null once the acquisition thread has stopped (the worker went with it).
+    CTvPmAcqData* acqWorker() const { return m_pAcqData; }
+    QThread* acqThread() const { return m_pAcqThread; }
 
     // Removes the error texts kept for a device name from the core's store.
     void removeDevErrors(const QString& strDev);
@@ -129,6 +133,7 @@ private:
     QThread* startWorkerThread(QObject* pWorker, const char* pszName);
     // exit(0) and a bounded wait; false (with a log line) when it did not stop.
     bool stopWorkerThread(QThread* pThread);
+    template <class TWorker> void stopWorker(QThread* pThread, TWorker*& pWorker);
     // Deletes the children that keep plain pointers to the core, so that none
     // outlives it.
     void deleteCoreUsers();

@@ -95,10 +95,10 @@ void TstMainwndConfig::readValues_data()
     QTest::addColumn<bool>("trace");
     QTest::newRow("no file") << QByteArray() << 0 << 0u << QSize(-1, -1) << false;
     QTest::newRow("empty group") << QByteArray("[Vantrel]\n") << 0 << 0u << QSize(-1, -1) << false;
-    QTest::newRow("other group only") << QByteArray("[Other]\nm_iTransFlag=1\n") << 0 << 0u << QSize(-1, -1)
-                                      << false;
-    QTest::newRow("only the language") << QByteArray("[Vantrel]\nm_iTransFlag=1\n") << 1 << 0u << QSize(-1, -1)
-                                       << false;
+    QTest::newRow("other group only")
+        << QByteArray("[Other]\nm_iTransFlag=1\n") << 0 << 0u << QSize(-1, -1) << false;
+    QTest::newRow("only the language")
+        << QByteArray("[Vantrel]\nm_iTransFlag=1\n") << 1 << 0u << QSize(-1, -1) << false;
     QTest::newRow("values that do not convert")
         << QByteArray("[Vantrel]\nm_iTransFlag=english\nm_uiMwndState=big\nm_oMainWndSize=1700x1000\n"
                       "m_bOpenTrace=yes\n")

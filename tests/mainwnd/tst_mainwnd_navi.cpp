@@ -25,8 +25,8 @@ int addPm(CTvPmCore& core, const QString& strName, bool bConnected = true)
 
 QString row(const char* letter, const QString& strName, bool bConnected)
 {
-    return QString::fromUtf8("设备%1:%2(%3)").arg(QLatin1String(letter), strName,
-                                                  QString::fromUtf8(bConnected ? "连接" : "断开"));
+    return QString::fromUtf8("设备%1:%2(%3)")
+        .arg(QLatin1String(letter), strName, QString::fromUtf8(bConnected ? "连接" : "断开"));
 }
 } // namespace
 
