@@ -25,6 +25,7 @@ QString CVantrelProcess::program()
 bool CVantrelProcess::start(const QString& strWorkDir, const QString& strRuntimeDir,
                             const QStringList& listArgs)
 {
+    QDir().mkpath(strWorkDir);
     QDir().mkpath(strRuntimeDir);
     QFile::setPermissions(strRuntimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = m_oEnv;

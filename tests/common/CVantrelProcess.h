@@ -23,7 +23,8 @@ public:
 
     // Environment of the next start, on top of the test's own.
     void setEnv(const QString& strName, const QString& strValue) { m_oEnv.insert(strName, strValue); }
-    // Starts in strWorkDir with runtime folder strRuntimeDir (created 0700).
+    // Starts in strWorkDir with runtime folder strRuntimeDir (both created,
+    // the runtime folder 0700).
     bool start(const QString& strWorkDir, const QString& strRuntimeDir, const QStringList& listArgs = {});
     // Waits until the main window has been shown.
     bool waitForFirstFrame(int iTimeoutMs = 60000);
