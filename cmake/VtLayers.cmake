@@ -19,3 +19,5 @@ vt_layer(workers vt_acq)
 # The settings panels and their container, which read the core and drive the
 # instruments' settings.
 vt_layer(panels vt_settings)
+# The main window and start-up, which build everything above.
+vt_layer(window vt_mainwnd)

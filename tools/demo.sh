@@ -1,16 +1,48 @@
 #!/usr/bin/env bash
-# Starts the simulated power meters of the default scenario on loopback, writes a
-# VISA configuration for them into a run folder, then runs vtprobe, which finds,
-# connects and reads them through the driver library. pmsim is stopped when this
-# script ends.
-#   tools/demo.sh <build-dir>
+# Starts the simulated power meters of the default scenario on loopback, writes
+# a VISA configuration that makes them findable, then runs Vantrel in a run
+# folder with that configuration. pmsim is stopped when Vantrel ends; Vantrel's
+# exit code is this script's.
+#   tools/demo.sh [--run-dir DIR] <build-dir>
 set -euo pipefail
-build=$(cd "${1:?usage: demo.sh <build-dir>}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
-pmsim="$build/bin/pmsim"
-[ -x "$pmsim" ] || { echo "demo: $pmsim not built" >&2; exit 1; }
 
-run="${VANTREL_DEMO_DIR:-$build/demo-run}"
+usage() {
+  cat <<USAGE
+usage: tools/demo.sh [--run-dir DIR] <build-dir>
+
+Starts pmsim (the default scenario) and then <build-dir>/bin/Vantrel.
+  --run-dir DIR  Vantrel's working folder: running.log, pmcustom.conf, histories
+                 and exports (default: \${XDG_STATE_HOME:-~/.local/state}/vantrel/demo-run)
+Environment: VANTREL_DEMO_DIR is the same as --run-dir.
+USAGE
+}
+
+run="${VANTREL_DEMO_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/vantrel/demo-run}"
+build=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --help|-h) usage; exit 0 ;;
+    --run-dir) run=${2:?--run-dir needs a folder}; shift 2 ;;
+    -*) echo "demo: unknown option $1" >&2; usage >&2; exit 2 ;;
+    *) build=$1; shift ;;
+  esac
+done
+[ -n "$build" ] || { usage >&2; exit 2; }
+build=$(cd "$build" && pwd)
+pmsim="$build/bin/pmsim"
+vantrel="$build/bin/Vantrel"
+for exe in "$pmsim" "$vantrel"; do
+  [ -x "$exe" ] || { echo "demo: $exe is not built" >&2; exit 1; }
+done
+
+run=$(realpath -m "$run")
+# The program writes its files into its working folder: never the checkout
+# itself (a folder inside the build folder is fine).
+if [[ "$run/" == "$here/"* && "$run/" != "$build/"* ]]; then
+  echo "demo: the run folder $run lies in the source tree; choose another with --run-dir" >&2
+  exit 2
+fi
 mkdir -p "$run"
 export VANTREL_VISA_CONF="$run/visa.ini"
 log="$run/pmsim.out"
@@ -47,17 +79,34 @@ cleanup() {
   wait "$sim_pid" 2>/dev/null || true
   rm -f "$ctl"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
 
 for _ in $(seq 100); do
   grep -q '^pmsim ready' "$log" && break
-  kill -0 "$sim_pid" 2>/dev/null || { cat "$log" >&2; exit 1; }
+  kill -0 "$sim_pid" 2>/dev/null || { echo "demo: pmsim ended:" >&2; cat "$log" >&2; exit 1; }
   sleep 0.1
 done
-grep -q '^pmsim ready' "$log" || { echo "demo: pmsim did not start" >&2; cat "$log" >&2; exit 1; }
-grep '^instrument' "$log"
-echo "VANTREL_VISA_CONF=$VANTREL_VISA_CONF (control: echo '{\"instrument\":\"peak1\",\"replyDelayMs\":500}' > $ctl)"
+grep -q '^pmsim ready' "$log" || { echo "demo: pmsim did not start:" >&2; cat "$log" >&2; exit 1; }
 
-# The driver library finds, connects and reads them.
+echo "pmsim: simulated instruments (sim/scenarios/default.json):"
+grep '^instrument' "$log" | sed 's/^/  /'
+echo "VISA configuration: $VANTREL_VISA_CONF"
+echo "pmsim command log:  $run/pmsim-commands.log"
+echo "pmsim control:      echo '{\"instrument\":\"peak1\",\"replyDelayMs\":500}' > $ctl"
+echo "Vantrel runs in:    $run (running.log, pmcustom.conf, histories and exports)"
+echo "Vantrel:            $vantrel (close its window or press Ctrl+C to end)"
+
+# Vantrel runs until its window closes; Ctrl+C or a termination request to
+# this script closes it the normal way (configuration written, instruments
+# closed).
 cd "$run"
-"$build/bin/vtprobe" 2>/dev/null
+"$vantrel" &
+vantrel_pid=$!
+trap 'kill -TERM "$vantrel_pid" 2>/dev/null || true' TERM INT HUP
+status=0
+while :; do
+  wait "$vantrel_pid" && status=0 || status=$?
+  kill -0 "$vantrel_pid" 2>/dev/null || break
+done
+echo "Vantrel ended with exit code $status"
+exit $status

@@ -4,6 +4,7 @@
 // not. Options: --only frames|controls|display_params, --scale 100|200 (the 200%
 // pass runs as a child process with QT_SCALE_FACTOR=2).
 // not. Options: --only frames|controls|settings, --scale 100|200 (the 200% pass runs as a
+// not. Options: --only frames|controls|mainwnd, --scale 100|200 (the 200% pass runs as a
 // child process with QT_SCALE_FACTOR=2).
 
 #include "CTvPmTabBtn.h"
@@ -235,6 +236,8 @@ int main(int argc, char** argv)
         addDisplayParamEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "settings")
         addSettingsEntries(entries);
+    if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
+        addMainWndEntries(entries);
 
     if (QGuiApplication::platformName() == "offscreen" && !o.strOut.isEmpty()) {
         int problems = renderAll(entries, o);

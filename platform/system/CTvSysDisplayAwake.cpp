@@ -11,6 +11,9 @@ namespace {
 const char* const kService = "org.freedesktop.ScreenSaver";
 const char* const kPath = "/org/freedesktop/ScreenSaver";
 const char* const kInterface = "org.freedesktop.ScreenSaver";
+const char* const kLoginService = "org.freedesktop.login1";
+const char* const kLoginPath = "/org/freedesktop/login1";
+const char* const kLoginInterface = "org.freedesktop.login1.Manager";
 const int kCallTimeoutMs = 2000; // a hung desktop must not stall the start
 } // namespace
 
@@ -23,6 +26,14 @@ bool CTvSysDisplayAwake::inhibit(const QString& strApp, const QString& strReason
 {
     if (m_bHeld)
         return true;
+    const bool bScreen = inhibitScreenSaver(strApp, strReason);
+    const bool bSleep = inhibitSleep(strApp, strReason);
+    m_bHeld = bScreen || bSleep;
+    return m_bHeld;
+}
+
+bool CTvSysDisplayAwake::inhibitScreenSaver(const QString& strApp, const QString& strReason)
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || bus.interface() == nullptr)
         return false;
@@ -36,7 +47,25 @@ bool CTvSysDisplayAwake::inhibit(const QString& strApp, const QString& strReason
     if (!reply.isValid())
         return false;
     m_uiCookie = reply.value();
-    m_bHeld = true;
+    m_bScreenHeld = true;
+    return true;
+}
+
+bool CTvSysDisplayAwake::inhibitSleep(const QString& strApp, const QString& strReason)
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || bus.interface() == nullptr)
+        return false;
+    if (!bus.interface()->isServiceRegistered(QString::fromLatin1(kLoginService)).value())
+        return false;
+    QDBusMessage msg =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kLoginService), QString::fromLatin1(kLoginPath),
+                                       QString::fromLatin1(kLoginInterface), QStringLiteral("Inhibit"));
+    msg << QStringLiteral("sleep:idle") << strApp << strReason << QStringLiteral("block");
+    const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(msg, QDBus::Block, kCallTimeoutMs);
+    if (!reply.isValid() || !reply.value().isValid())
+        return false;
+    m_oSleepLock = reply.value();
     return true;
 }
 
@@ -45,6 +74,10 @@ void CTvSysDisplayAwake::release()
     if (!m_bHeld)
         return;
     m_bHeld = false;
+    m_oSleepLock = QDBusUnixFileDescriptor();
+    if (!m_bScreenHeld)
+        return;
+    m_bScreenHeld = false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

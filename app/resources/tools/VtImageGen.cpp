@@ -546,10 +546,10 @@ bool writePicture(const QString& outDir, const SPicture& pic)
     return img.save(file);
 }
 
-bool writeIcon(const QString& file)
+bool writeIcon(const QString& file, int iSize = 32, const char* pszFormat = "ICO")
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QImage img(32, 32, QImage::Format_ARGB32);
+    QImage img(iSize, iSize, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
@@ -558,7 +558,7 @@ bool writeIcon(const QString& file)
     }
     // The ico writer comes with Qt's image format plugins; fall back to PNG data,
     // which QImage reads whatever the file is called.
-    if (img.save(file, "ICO"))
+    if (img.save(file, pszFormat))
         return true;
     return img.save(file, "PNG");
 }
@@ -586,6 +586,12 @@ int main(int argc, char** argv)
     }
     if (!writeIcon(outDir + "/right/pm.ico")) {
         std::fprintf(stderr, "vt_imggen: cannot write right/pm.ico\n");
+        return 1;
+    }
+    // --- Main window: the program's icon for the desktop entry (installed, not
+    // a resource).
+    if (!writeIcon(outDir + "/desktop/vantrel.png", 256, "PNG")) {
+        std::fprintf(stderr, "vt_imggen: cannot write desktop/vantrel.png\n");
         return 1;
     }
 

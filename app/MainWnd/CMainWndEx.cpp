@@ -1,0 +1,3 @@
+#include "CMainWndEx.h"
+
+CMainWndEx::CMainWndEx(QWidget* parent) : CMainWndBase(parent) {}
