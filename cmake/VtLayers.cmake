@@ -16,3 +16,6 @@ vt_layer(core vt_global)
 vt_layer(views vt_display vt_dialogs)
 # The acquisition worker, which drives the views.
 vt_layer(workers vt_acq)
+# Support windows the main window opens: save/recall of states, error list,
+# SCPI recorder.
+vt_layer(support vt_saveandload vt_errorlist vt_scpirecord)
