@@ -36,6 +36,8 @@ CTvPmErrorList::CTvPmErrorList(CGlobal* global, QWidget* parent)
     m_pTable->setShowGrid(false);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setAlternatingRowColors(true);
+    // Every other row a shade lighter than the program's dark table background.
+    m_pTable->setStyleSheet(QStringLiteral("QTableWidget{alternate-background-color: #00376F;}"));
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_pTable->setColumnWidth(0, DEVICE_COLUMN_WIDTH);

@@ -25,6 +25,15 @@ const char* const kDialogStyle =
 
 constexpr int MAX_NAME_LENGTH = 49;
 
+// The entries of one device; a map read from a file may hold a name twice.
+QList<M_S_PM_STATE> devStates(const QMap<QString, M_S_PM_STATE>& map, const QString& strName)
+{
+    QList<M_S_PM_STATE> list;
+    for (auto it = map.constFind(strName); it != map.cend() && it.key() == strName; ++it)
+        list.append(it.value());
+    return list;
+}
+
 QString defaultName(int iIndex)
 {
     return QStringLiteral("State%1").arg(iIndex + 1);
@@ -127,7 +136,7 @@ int CTvPmSaveRecall::nextSaveNumber(int iSlot, const QString& strDevName, int iH
         ++iCount;
         if (k == iSlot)
             continue; // its state is replaced by this save
-        for (const M_S_PM_STATE& st : s.stState.mapPmStates.values(strDevName))
+        for (const M_S_PM_STATE& st : devStates(s.stState.mapPmStates, strDevName))
             setTaken.insert(st.iStateNo);
     }
     if (iCount >= R31X_STATE_COUNT)
@@ -186,6 +195,7 @@ void CTvPmSaveRecall::slot_savePmState(M_INT32 iIndex)
     }
     m_sStates[iIndex].bUsed = true;
     m_sStates[iIndex].stState = m_pCore->m_oStateNow;
+    m_pState->setStateInfo(iIndex, m_sStates[iIndex].strName, true);
     saveDataToFile(QString::fromLatin1(STATE_FILE));
 }
 
@@ -196,8 +206,10 @@ void CTvPmSaveRecall::slot_recallPmState(M_INT32 iIndex)
     QStringList listConnected;
     for (const int iHost : connectedHosts())
         listConnected.append(m_pCore->m_mapPmInfo.value(iHost).strName);
+    QStringList listKeys = m_sStates[iIndex].stState.mapPmStates.keys(); // ascending
+    listKeys.removeDuplicates();
     QStringList listMissing;
-    for (const QString& strKey : m_sStates[iIndex].stState.mapPmStates.uniqueKeys()) {
+    for (const QString& strKey : listKeys) {
         if (!listConnected.contains(strKey, Qt::CaseSensitive))
             listMissing.append(strKey);
     }
@@ -226,7 +238,7 @@ void CTvPmSaveRecall::slot_clearPmState(M_INT32 iIndex)
         if (m_pCore->queryPmCmd(iHost, "MEM:STAT:CAT?", listCatalog, QLatin1Char(',')) < 0 ||
             listCatalog.isEmpty())
             continue;
-        for (const M_S_PM_STATE& st : slot.stState.mapPmStates.values(strName)) {
+        for (const M_S_PM_STATE& st : devStates(slot.stState.mapPmStates, strName)) {
             // The catalog names the state saved under number n at position n.
             QByteArray stateName;
             if (st.iStateNo < 0 || st.iStateNo >= listCatalog.size()) {
@@ -242,6 +254,7 @@ void CTvPmSaveRecall::slot_clearPmState(M_INT32 iIndex)
         }
     }
     slot.stState = M_S_STATE_NOW();
+    m_pState->setStateInfo(iIndex, slot.strName, false);
     saveDataToFile(QString::fromLatin1(STATE_FILE));
 }
 

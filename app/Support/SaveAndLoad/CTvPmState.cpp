@@ -30,6 +30,9 @@ CTvPmState::CTvPmState(QWidget* parent) : QFrame(parent)
         connect(row, &CTvPmSubState::signal_subStateChanged, this, &CTvPmState::slot_subStateChanged);
     }
     scroll->setWidget(inner);
+    // The rows stand on the panel's own background.
+    scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
 
     setMinimumSize(600, 450);
     setObjectName("CTvPmState");

@@ -28,10 +28,13 @@ CTvPmSubState::CTvPmSubState(QWidget* parent)
     m_pQPbtnClear->setObjectName("TvPmState_Clear");
     retranslateTexts();
 
+    // Name and mark fit the row's minimum height inside its 10-pixel border.
     auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
     texts->addWidget(m_pQLblName);
     texts->addWidget(m_pQLblState);
     auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
     row->addLayout(texts);
     row->addStretch();
     row->addWidget(m_pQPbtnSave);
