@@ -16,6 +16,10 @@
 #include <functional>
 #include <vector>
 
+// Pictures of single windows live in source files of their own.
+void vtAddStateScpiPictures(
+    const std::function<void(const QString&, int, int, std::function<void(QPainter&, const QSize&)>)>& add);
+
 namespace {
 
 const QColor kBlue(0x66, 0xB2, 0xFF);
@@ -514,6 +518,7 @@ std::vector<SPicture> pictures()
         [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0xFF, 0x90, 0x30), false); });
     add("images/about/VevivOzezoZorUvudo(640-480).bmp", 640, 480, drawAbout);
     add("images/menu/menu2nd_bkgd.png", 120, 40, drawTextBorder);
+    vtAddStateScpiPictures(add);
     add("images/Tarvek.png", 160, 40, [](QPainter& p, const QSize& s) {
         drawAppIcon(p, QSize(s.height(), s.height()));
         p.setPen(pen(kBlue, 3.0));
