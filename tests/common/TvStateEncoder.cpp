@@ -216,3 +216,11 @@ QByteArray encodeState(const M_S_STATE_NOW& st)
     }
     return e.b;
 }
+
+QByteArray streamedState(const M_S_STATE_NOW& st)
+{
+    QByteArray ba;
+    QDataStream out(&ba, QIODevice::WriteOnly);
+    out << st;
+    return ba;
+}

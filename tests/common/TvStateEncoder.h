@@ -54,6 +54,9 @@ void encodeSetts(Enc& e, const M_S_PMSETTS& p);
 // The M_S_STATE_NOW stream form: windows, then the device map greatest key first.
 QByteArray encodeState(const M_S_STATE_NOW& st);
 
+// What the records' own stream operators write (to compare records by their bytes).
+QByteArray streamedState(const M_S_STATE_NOW& st);
+
 // A channel record with a distinct value in every streamed field.
 SSensorSettings filledChannel(int seed);
 M_S_PMSETTS filledSetts(int seed);

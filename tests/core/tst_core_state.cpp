@@ -10,16 +10,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-QByteArray toBytes(const M_S_STATE_NOW& st)
-{
-    QByteArray ba;
-    QDataStream out(&ba, QIODevice::WriteOnly);
-    out << st;
-    return ba;
-}
-} // namespace
-
 class TstCoreState : public QObject
 {
     Q_OBJECT
@@ -51,8 +41,8 @@ void TstCoreState::defaultStateBytes()
     for (int i = 0; i < 4; ++i)
         e.bln(false).u32(0xFFFFFFFFu).i32(0).i32(-1).u32(0xFFFFFFFFu);
     e.u32(0);
-    QCOMPARE(toBytes(st).toHex(), e.b.toHex());
-    QCOMPARE(toBytes(st).size(), 72);
+    QCOMPARE(streamedState(st).toHex(), e.b.toHex());
+    QCOMPARE(streamedState(st).size(), 72);
 }
 
 void TstCoreState::filledStateBytes()
@@ -60,12 +50,12 @@ void TstCoreState::filledStateBytes()
     const M_S_STATE_NOW st = filledState();
     const QByteArray expected = encodeState(st);
     // Four slots, two instruments of 4 + 4*84 + 4 + 2*(4 + channel) bytes plus key and header.
-    QCOMPARE(toBytes(st).toHex(), expected.toHex());
+    QCOMPARE(streamedState(st).toHex(), expected.toHex());
 }
 
 void TstCoreState::greatestKeyFirst()
 {
-    const QByteArray ba = toBytes(filledState());
+    const QByteArray ba = streamedState(filledState());
     QVERIFY(ba.indexOf(QByteArray("\0Z\0-", 4)) < ba.indexOf(QByteArray("\0A\0-", 4)));
 }
 
@@ -83,13 +73,13 @@ bool sameChannel(const SSensorSettings& a, const SSensorSettings& b)
 void TstCoreState::roundTrip()
 {
     const M_S_STATE_NOW st = filledState();
-    QByteArray ba = toBytes(st);
+    QByteArray ba = streamedState(st);
     M_S_STATE_NOW back;
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> back;
     QCOMPARE(in.status(), QDataStream::Ok);
     QVERIFY(in.atEnd());
-    QCOMPARE(toBytes(back), ba);
+    QCOMPARE(streamedState(back), ba);
     QCOMPARE(back.subWnd[3].strFilePath, QString("PowerHistory/a.csv"));
     QCOMPARE(back.mapPmStates.keys(), QStringList({"A-first", "Z-last"}));
     QCOMPARE(back.mapPmStates["A-first"].bSettsSaved, false);
@@ -157,7 +147,7 @@ void TstCoreState::truncatedMapIsEmptied()
 void TstCoreState::truncatedStateLeavesTargetUnchanged_data()
 {
     QTest::addColumn<int>("cut");
-    const int iTotal = toBytes(filledState()).size();
+    const int iTotal = streamedState(filledState()).size();
     QTest::newRow("empty") << 0;
     QTest::newRow("inside a slot") << 10;
     QTest::newRow("before the map") << 68;
@@ -168,15 +158,15 @@ void TstCoreState::truncatedStateLeavesTargetUnchanged_data()
 void TstCoreState::truncatedStateLeavesTargetUnchanged()
 {
     QFETCH(int, cut);
-    QByteArray ba = toBytes(filledState()).left(cut);
+    QByteArray ba = streamedState(filledState()).left(cut);
     M_S_STATE_NOW target;
     target.subWnd[2] = {true, "keep", 2, -1, "x"};
     target.mapPmStates.insert("keep", M_S_PM_STATE());
-    const QByteArray before = toBytes(target);
+    const QByteArray before = streamedState(target);
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> target;
     QVERIFY(in.status() != QDataStream::Ok);
-    QCOMPARE(toBytes(target), before);
+    QCOMPARE(streamedState(target), before);
 }
 
 void TstCoreState::corruptFieldsRefused_data()
@@ -193,7 +183,7 @@ void TstCoreState::corruptFieldsRefused()
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
     const M_S_STATE_NOW st = filledState();
-    QByteArray ba = toBytes(st);
+    QByteArray ba = streamedState(st);
     if (offset < 0) {
         // The map's count follows the four slots.
         int iPos = 0;
@@ -209,7 +199,7 @@ void TstCoreState::corruptFieldsRefused()
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> target;
     QVERIFY(in.status() != QDataStream::Ok);
-    QCOMPARE(toBytes(target), toBytes(M_S_STATE_NOW()));
+    QCOMPARE(streamedState(target), streamedState(M_S_STATE_NOW()));
 }
 
 void TstCoreState::damagedWindowFieldsKeepLaterRecords_data()
@@ -234,10 +224,10 @@ void TstCoreState::damagedWindowFieldsKeepLaterRecords()
     QFETCH(int, viewType);
     QFETCH(int, measIndex);
     const M_S_STATE_NOW st = filledState();
-    QByteArray ba = toBytes(st);
+    QByteArray ba = streamedState(st);
     ba.replace(offset, bytes.size(), bytes);
     // Two states back to back, as in the state file: the second must survive.
-    ba += toBytes(st);
+    ba += streamedState(st);
     QDataStream in(&ba, QIODevice::ReadOnly);
     M_S_STATE_NOW first;
     M_S_STATE_NOW second;
@@ -246,7 +236,7 @@ void TstCoreState::damagedWindowFieldsKeepLaterRecords()
     QCOMPARE(first.subWnd[0].iViewType, viewType);
     QCOMPARE(first.subWnd[0].iMeasIndex, measIndex);
     QCOMPARE(first.mapPmStates.size(), st.mapPmStates.size());
-    QCOMPARE(toBytes(second), toBytes(st));
+    QCOMPARE(streamedState(second), streamedState(st));
 }
 
 void TstCoreState::corruptIndicesInSettingsRefused_data()
@@ -326,7 +316,7 @@ void TstCoreState::repeatedKeysAreKept()
 
 void TstCoreState::earlierStreamErrorKept()
 {
-    QByteArray ba = toBytes(filledState());
+    QByteArray ba = streamedState(filledState());
     QDataStream in(&ba, QIODevice::ReadOnly);
     in.setStatus(QDataStream::ReadCorruptData);
     QMap<QString, M_S_PM_STATE> map;
@@ -350,7 +340,7 @@ void TstCoreState::variantRoundTripThroughMetaType()
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> v1 >> v2;
     QCOMPARE(in.status(), QDataStream::Ok);
-    QCOMPARE(toBytes(v1.value<M_S_STATE_NOW>()), toBytes(st));
+    QCOMPARE(streamedState(v1.value<M_S_STATE_NOW>()), streamedState(st));
     QCOMPARE(v2.value<M_S_PMSETTS>().measSetts.measItems[1].iMeasResolution, 2051);
 }
 
