@@ -33,21 +33,21 @@ void drawButton(QPainter& p, const QSize& s, const QColor& top, const QColor& bo
 
 void vtAddStateScpiPictures(const VtPictureAdder& add)
 {
-    const int w = 120, h = 36;
-    add("images/controls/button/btn_enable.png", w, h, [](QPainter& p, const QSize& s) {
-        drawButton(p, s, QColor(0x0B, 0x5C, 0xAD), QColor(0x00, 0x3C, 0x78), QColor(0x66, 0xB2, 0xFF),
-                   QColor(0x66, 0xB2, 0xFF));
-    });
-    add("images/controls/button/btn_hover.png", w, h, [](QPainter& p, const QSize& s) {
-        drawButton(p, s, QColor(0x2A, 0x7F, 0xD4), QColor(0x0B, 0x5C, 0xAD), QColor(0xCC, 0xE6, 0xFF),
-                   QColor(0xCC, 0xE6, 0xFF));
-    });
-    add("images/controls/button/btn_pressed.png", w, h, [](QPainter& p, const QSize& s) {
-        drawButton(p, s, QColor(0x00, 0x2E, 0x5C), QColor(0x00, 0x42, 0x86), QColor(0xFF, 0xC1, 0x07),
-                   QColor(0x66, 0xB2, 0xFF));
-    });
-    add("images/controls/button/btn_disable.png", w, h, [](QPainter& p, const QSize& s) {
-        drawButton(p, s, QColor(0x4A, 0x55, 0x60), QColor(0x33, 0x3B, 0x44), QColor(0x86, 0x8F, 0x99),
-                   QColor(0x86, 0x8F, 0x99));
-    });
+    struct SLook
+    {
+        const char* pName;
+        QRgb top, bottom, accent, frame;
+    };
+    static const SLook looks[] = {
+        {"btn_enable", 0x0B5CAD, 0x003C78, 0x66B2FF, 0x66B2FF},
+        {"btn_hover", 0x2A7FD4, 0x0B5CAD, 0xCCE6FF, 0xCCE6FF},
+        {"btn_pressed", 0x002E5C, 0x004286, 0xFFC107, 0x66B2FF},
+        {"btn_disable", 0x4A5560, 0x333B44, 0x868F99, 0x868F99},
+    };
+    for (const SLook& l : looks) {
+        add(QStringLiteral("images/controls/button/%1.png").arg(QLatin1String(l.pName)), 120, 36,
+            [l](QPainter& p, const QSize& s) {
+                drawButton(p, s, QColor(l.top), QColor(l.bottom), QColor(l.accent), QColor(l.frame));
+            });
+    }
 }
