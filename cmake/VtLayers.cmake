@@ -21,3 +21,6 @@ vt_layer(workers vt_acq)
 vt_layer(panels vt_settings)
 # The main window and start-up, which build everything above.
 vt_layer(window vt_mainwnd)
+# Support windows the main window opens: save/recall of states, error list,
+# SCPI recorder.
+vt_layer(support vt_saveandload vt_errorlist vt_scpirecord)

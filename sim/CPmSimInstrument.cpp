@@ -762,26 +762,64 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdTst(const SPmSimCall&)
     return QByteArray("0");
 }
 
-CPmSimInstrument::Reply CPmSimInstrument::cmdSav(const SPmSimCall& c)
+// ---------------------------------------------------------------------------------------------
+// Saved instrument states. "*SAV n" keeps the settings in register n and "*RCL n" brings them
+// back; "MEM:STAT:CAT?" lists the registers by position (position n holds the name of the state
+// in register n, empty while the register is free) and "MEM:CLE <name>" frees one register.
+// Instruments of the R31x family have five registers (1-5), the others eleven (0-10).
+
+int CPmSimInstrument::stateRegister(const SPmSimCall& c) const
 {
     bool ok;
-    const int slot = c.strParams.toInt(&ok);
-    if (!ok || slot < 0 || slot > 9)
+    const int n = c.strParams.toInt(&ok);
+    const int first = m_iHostType == 1 ? 1 : 0;
+    const int last = m_iHostType == 1 ? 5 : 10;
+    if (!ok || n < first || n > last)
         raise(-222, "Data out of range");
-    m_mapSaved[slot] = m_hashSett;
+    return n;
+}
+
+QString CPmSimInstrument::stateName(int n)
+{
+    return QStringLiteral("STATE%1").arg(n);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdSav(const SPmSimCall& c)
+{
+    m_mapSaved[stateRegister(c)] = m_hashSett;
     return std::nullopt;
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdRcl(const SPmSimCall& c)
 {
-    bool ok;
-    const int slot = c.strParams.toInt(&ok);
-    if (!ok || slot < 0 || slot > 9)
-        raise(-222, "Data out of range");
-    if (!m_mapSaved.contains(slot))
+    const int n = stateRegister(c);
+    if (!m_mapSaved.contains(n))
         raise(-221, "Settings conflict");
-    m_hashSett = m_mapSaved.value(slot);
+    m_hashSett = m_mapSaved.value(n);
     return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdStateCatalog(const SPmSimCall&)
+{
+    QByteArrayList parts;
+    const int last = m_iHostType == 1 ? 5 : 10;
+    for (int n = 0; n <= last; ++n)
+        parts << (m_mapSaved.contains(n) ? stateName(n).toLatin1() : QByteArray());
+    return parts.join(',');
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdStateClear(const SPmSimCall& c)
+{
+    if (c.strParams.isEmpty())
+        return cmdMemClear(c); // plain "MEM:CLE" empties the correction tables
+    const QString name = unquote(c.strParams);
+    for (auto it = m_mapSaved.begin(); it != m_mapSaved.end(); ++it) {
+        if (name.compare(stateName(it.key()), Qt::CaseInsensitive) == 0) {
+            m_mapSaved.erase(it);
+            return std::nullopt;
+        }
+    }
+    raise(-224, "Illegal parameter value");
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdSystErr(const SPmSimCall&)
@@ -1221,18 +1259,6 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdMemClear(const SPmSimCall& c)
     else
         m_mapTables.clear();
     return std::nullopt;
-}
-
-CPmSimInstrument::Reply CPmSimInstrument::cmdMemCatalog(const SPmSimCall&)
-{
-    QByteArrayList parts{QByteArray::number(m_mapTables.size() * 1024), QByteArray::number(10 * 1024)};
-    for (int t = 1; t <= 10; ++t)
-        parts << '"' +
-                     m_hashSett.value(QStringLiteral("memdef/%1").arg(t), QStringLiteral("TABLE%1").arg(t))
-                         .toString()
-                         .toLatin1() +
-                     ",TABL," + QByteArray::number(m_mapTables.value(t).first.size()) + '"';
-    return parts.join(',');
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdLanMac(const SPmSimCall&)

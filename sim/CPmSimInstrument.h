@@ -94,7 +94,8 @@ public:
     Reply cmdMemList(const SPmSimCall&);
     Reply cmdMemPoints(const SPmSimCall&);
     Reply cmdMemClear(const SPmSimCall&);
-    Reply cmdMemCatalog(const SPmSimCall&);
+    Reply cmdStateCatalog(const SPmSimCall&);
+    Reply cmdStateClear(const SPmSimCall&);
     Reply cmdLanMac(const SPmSimCall&);
     Reply cmdDownload(const SPmSimCall&);
 
@@ -122,6 +123,9 @@ private:
     QByteArray block(const QVector<double>& values, bool bigEndian) const;
     QByteArray eepromImage(int length) const;
     static QByteArray number(double v);
+    // Register number of "*SAV"/"*RCL" within the instrument's range (else an error).
+    int stateRegister(const SPmSimCall& c) const;
+    static QString stateName(int n);
     bool singleWaiting();
 
     SPmSimInstrumentCfg m_oCfg;
@@ -131,7 +135,7 @@ private:
     QMap<int, std::shared_ptr<CPmSimSignal>> m_mapSignal; // by position
     QMap<int, int> m_mapChanType;                         // by position
     QHash<QString, QVariant> m_hashSett;
-    QMap<int, QHash<QString, QVariant>> m_mapSaved; // *SAV slots
+    QMap<int, QHash<QString, QVariant>> m_mapSaved; // saved states by register
     QHash<int, qint64> m_hashDiagReg;
     QMap<int, QPair<QVector<double>, QVector<double>>> m_mapTables; // memory tables: freq, gain
     QVector<QPair<int, QString>> m_vecErrors;

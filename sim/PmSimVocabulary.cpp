@@ -105,8 +105,6 @@ const SPmSimCommandDef g_aCommands[] = {
     {"*WAI", false, &I::cmdNothing},
     {"*TRG", false, &I::cmdNothing},
     {"*TST", true, &I::cmdTst},
-    {"*SAV", false, &I::cmdSav},
-    {"*RCL", false, &I::cmdRcl},
     {"SYSTem:ERRor[:NEXT]", true, &I::cmdSystErr},
     {"SYSTem:ERRor:COUNt", true, &I::cmdSystErrCount},
     {"SYSTem:VERSion", true, &I::cmdSystVers},
@@ -154,6 +152,13 @@ const SPmSimCommandDef g_aCommands[] = {
     {"CALCulate#:RELative:AUTO", false, &I::cmdRelAuto},
     {"CALCulate#:LIMit:CLEar", false, &I::cmdLimClear},
     {"CALCulate#:LIMit:FAIL", true, &I::cmdLimFail},
+    // Saved instrument states: registers, their catalog and freeing one by name (a plain
+    // "MEM:CLE" without a name still empties the correction tables).
+    {"*SAV", false, &I::cmdSav},
+    {"*RCL", false, &I::cmdRcl},
+    {"MEMory:STATe:CATalog", true, &I::cmdStateCatalog},
+    {"MEMory:CLEar", false, &I::cmdStateClear},
+    // correction tables
     {"MEMory:TABLe#:DEFine", true, &I::cmdMemDef},
     {"MEMory:TABLe#:DEFine", false, &I::cmdMemDef},
     {"MEMory:TABLe#:FREQuency", true, &I::cmdMemList},
@@ -163,7 +168,6 @@ const SPmSimCommandDef g_aCommands[] = {
     {"MEMory:TABLe#:FREQuency:POINts", true, &I::cmdMemPoints},
     {"MEMory:TABLe#:GAIN:POINts", true, &I::cmdMemPoints},
     {"MEMory:CLEar[:TABLe#]", false, &I::cmdMemClear},
-    {"MEMory:STATe:CATalog", true, &I::cmdMemCatalog},
     {"DIAGnostic:DOWNload:FM", false, &I::cmdDownload},
 };
 

@@ -5,6 +5,7 @@
 // pass runs as a child process with QT_SCALE_FACTOR=2).
 // not. Options: --only frames|controls|settings, --scale 100|200 (the 200% pass runs as a
 // not. Options: --only frames|controls|mainwnd, --scale 100|200 (the 200% pass runs as a
+// not. Options: --only frames|controls|state_scpi, --scale 100|200 (the 200% pass runs as a
 // child process with QT_SCALE_FACTOR=2).
 
 #include "CTvPmTabBtn.h"
@@ -238,6 +239,8 @@ int main(int argc, char** argv)
         addSettingsEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
         addMainWndEntries(entries);
+    if (o.strOnly.isEmpty() || o.strOnly == "state_scpi")
+        addStateAndScpiEntries(entries);
 
     if (QGuiApplication::platformName() == "offscreen" && !o.strOut.isEmpty()) {
         int problems = renderAll(entries, o);

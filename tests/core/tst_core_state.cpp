@@ -2,277 +2,13 @@
 // from the record layout, not from the operators), round trips, and short or
 // damaged streams that must be refused without touching the target.
 #include "TvPmStateRecords.h"
+#include "TvStateEncoder.h"
 
 #include <QBuffer>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-// Independent big-endian encoder of QDataStream's default form.
-struct Enc
-{
-    QByteArray b;
-    Enc& i32(qint32 v)
-    {
-        const quint32 u = static_cast<quint32>(v);
-        for (int s = 24; s >= 0; s -= 8)
-            b.append(char((u >> s) & 0xFF));
-        return *this;
-    }
-    Enc& u32(quint32 v) { return i32(static_cast<qint32>(v)); }
-    Enc& dbl(double d)
-    {
-        quint64 u;
-        std::memcpy(&u, &d, 8);
-        for (int s = 56; s >= 0; s -= 8)
-            b.append(char((u >> s) & 0xFF));
-        return *this;
-    }
-    Enc& bln(bool v)
-    {
-        b.append(char(v ? 1 : 0));
-        return *this;
-    }
-    Enc& str(const QString& s)
-    {
-        if (s.isNull())
-            return u32(0xFFFFFFFFu);
-        u32(quint32(s.size() * 2));
-        for (QChar c : s) {
-            b.append(char(c.unicode() >> 8));
-            b.append(char(c.unicode() & 0xFF));
-        }
-        return *this;
-    }
-};
-
-QByteArray toBytes(const M_S_STATE_NOW& st)
-{
-    QByteArray ba;
-    QDataStream out(&ba, QIODevice::WriteOnly);
-    out << st;
-    return ba;
-}
-
-// A channel record with a distinct value in every streamed field.
-SSensorSettings filledChannel(int seed)
-{
-    SSensorSettings s;
-    int i = seed * 100;
-    auto n = [&i]() { return ++i; };
-    auto d = [&i]() { return ++i + 0.5; };
-    s.iChanDetMode = n();
-    s.iChanAcRange = n();
-    s.dChanFrequency = d();
-    s.dChanAperture = d();
-    s.iChanAvgMode = n();
-    s.iChanAvgCount = n();
-    s.iChanStepDetect = n();
-    s.iChanOffsetState = n();
-    s.dChanOffset = d();
-    s.iTracUnit = n();
-    s.dTracXStart = d();
-    s.dTracXScale = d();
-    s.dTracYCenterLog = d();
-    s.dTracYScaleLog = d();
-    s.dTracYCenterLin = d();
-    s.dTracYScaleLin = d();
-    s.iTracAvgState = n();
-    s.iTracAvgCount = n();
-    s.iTracVideoBw = n();
-    s.iTrigMethod = n();
-    s.iTrigInitCont = n();
-    s.iTrigSource = n();
-    s.iTrigMode = n();
-    s.dTrigLevel = d();
-    s.dTrigDelay = d();
-    s.iTrigSlope = n();
-    s.iTrigPosition = n();
-    s.dTrigHoldoff = d();
-    s.dTrigHysteresis = d();
-    s.iTrigOutput = n();
-    s.iGateCurrent = 2;
-    for (int g = 0; g < 4; ++g) {
-        s.dGateStart[g] = d();
-        s.dGateLength[g] = d();
-        s.iGateAuto[g] = n();
-        s.dGateAutoRef1[g] = d();
-        s.dGateAutoRef2[g] = d();
-    }
-    s.iCcdfCapture = n();
-    s.iCcdfEndAction = n();
-    s.dCcdfCount = d();
-    s.dCcdfXLength = d();
-    s.dCcdfThreshold = d();
-    s.dMarkTime1 = d();
-    s.dMarkTime2 = d();
-    s.iRefState = n();
-    s.dRefLine1 = d();
-    s.dRefLine2 = d();
-    s.iPdefUnit = n();
-    s.dPdefDistal = d();
-    s.dPdefMesial = d();
-    s.dPdefProximal = d();
-    s.iBurstAuto = n();
-    s.dBurstWidth = d();
-    s.dBurstPeriod = d();
-    s.iMoreCset2State = 7; // not streamed
-    s.iMoreCset2Table = 8;
-    return s;
-}
-
-// The channel's 68 values in item order (gate block per gate).
-void encodeChannel(Enc& e, const SSensorSettings& s)
-{
-    e.i32(s.iChanDetMode)
-        .i32(s.iChanAcRange)
-        .dbl(s.dChanFrequency)
-        .dbl(s.dChanAperture)
-        .i32(s.iChanAvgMode)
-        .i32(s.iChanAvgCount)
-        .i32(s.iChanStepDetect)
-        .i32(s.iChanOffsetState)
-        .dbl(s.dChanOffset)
-        .i32(s.iTracUnit)
-        .dbl(s.dTracXStart)
-        .dbl(s.dTracXScale)
-        .dbl(s.dTracYCenterLog) // 12
-        .dbl(s.dTracYScaleLog)  // 13
-        .dbl(s.dTracYCenterLin) // 14
-        .dbl(s.dTracYScaleLin)  // 15
-        .i32(s.iTracAvgState)
-        .i32(s.iTracAvgCount)
-        .i32(s.iTracVideoBw)
-        .i32(s.iTrigMethod)
-        .i32(s.iTrigInitCont)
-        .i32(s.iTrigSource)
-        .i32(s.iTrigMode)
-        .dbl(s.dTrigLevel)
-        .dbl(s.dTrigDelay)
-        .i32(s.iTrigSlope)
-        .i32(s.iTrigPosition)
-        .dbl(s.dTrigHoldoff)
-        .dbl(s.dTrigHysteresis)
-        .i32(s.iTrigOutput)
-        .i32(s.iGateCurrent);
-    for (int g = 0; g < 4; ++g)
-        e.dbl(s.dGateStart[g])
-            .dbl(s.dGateLength[g])
-            .i32(s.iGateAuto[g])
-            .dbl(s.dGateAutoRef1[g])
-            .dbl(s.dGateAutoRef2[g]);
-    e.i32(s.iCcdfCapture)
-        .i32(s.iCcdfEndAction)
-        .dbl(s.dCcdfCount)
-        .dbl(s.dCcdfXLength)
-        .dbl(s.dCcdfThreshold)
-        .dbl(s.dMarkTime1)
-        .dbl(s.dMarkTime2)
-        .i32(s.iRefState)
-        .dbl(s.dRefLine1)
-        .dbl(s.dRefLine2)
-        .i32(s.iPdefUnit)
-        .dbl(s.dPdefDistal)
-        .dbl(s.dPdefMesial)
-        .dbl(s.dPdefProximal)
-        .i32(s.iBurstAuto)
-        .dbl(s.dBurstWidth)
-        .dbl(s.dBurstPeriod);
-}
-
-void encodeSetts(Enc& e, const M_S_PMSETTS& p)
-{
-    e.i32(p.measSetts.iMeasCurrent);
-    for (const SMeasureItem& m : p.measSetts.measItems)
-        e.i32(m.iMeasUnit)
-            .i32(m.iMeasResolution)
-            .i32(m.iMeasGainState)
-            .dbl(m.dMeasGain)
-            .i32(m.iMeasRelState)
-            .dbl(m.dMeasRelValue)
-            .i32(m.iMeasMath)
-            .i32(m.iMeasFeed1Chan)
-            .i32(m.iMeasFeed1Gate)
-            .i32(m.iMeasFeed1Type)
-            .i32(m.iMeasFeed2Chan)
-            .i32(m.iMeasFeed2Gate)
-            .i32(m.iMeasFeed2Type)
-            .i32(m.iMeasLimitState)
-            .dbl(m.dMeasLimitUpper)
-            .dbl(m.dMeasLimitLower);
-    e.u32(quint32(p.mapSensorSetts.size()));
-    const QList<int> keys = p.mapSensorSetts.keys();
-    for (int k = keys.size() - 1; k >= 0; --k) {
-        e.i32(keys.at(k));
-        encodeChannel(e, p.mapSensorSetts.value(keys.at(k)));
-    }
-}
-
-M_S_PMSETTS filledSetts(int seed)
-{
-    M_S_PMSETTS p;
-    p.measSetts.iMeasCurrent = 2;
-    for (int m = 0; m < 4; ++m) {
-        SMeasureItem& it = p.measSetts.measItems[m];
-        const int b = seed * 1000 + m * 50;
-        it.iMeasUnit = 1;
-        it.iMeasResolution = b + 1;
-        it.iMeasGainState = 1;
-        it.dMeasGain = b + 0.25;
-        it.iMeasRelState = 1;
-        it.dMeasRelValue = -b - 0.5;
-        it.iMeasMath = 2;
-        it.iMeasFeed1Chan = m;
-        it.iMeasFeed1Gate = b + 2;
-        it.iMeasFeed1Type = b + 3;
-        it.iMeasFeed2Chan = b + 4;
-        it.iMeasFeed2Gate = b + 5;
-        it.iMeasFeed2Type = b + 6;
-        it.iMeasLimitState = 1;
-        it.dMeasLimitUpper = 10.5;
-        it.dMeasLimitLower = -b;
-    }
-    p.mapSensorSetts.insert(4, filledChannel(seed));
-    p.mapSensorSetts.insert(5, filledChannel(seed + 1));
-    p.iMoreOverloadDisp = 0; // not streamed
-    return p;
-}
-
-M_S_STATE_NOW filledState()
-{
-    M_S_STATE_NOW st;
-    st.subWnd[0] = {true, "R314Q-ZK1", 1, -1, QString()};
-    st.subWnd[1] = {true, "R313S-ZK2", 0, 3, QString("")};
-    st.subWnd[3] = {true, "R313S-ZK2", 3, 1, "PowerHistory/a.csv"};
-    M_S_PM_STATE a;
-    a.iStateNo = 4;
-    a.bSettsSaved = false;
-    a.setts = filledSetts(1);
-    M_S_PM_STATE b;
-    b.iStateNo = 9;
-    b.setts = filledSetts(2);
-    st.mapPmStates.insert("A-first", a);
-    st.mapPmStates.insert("Z-last", b);
-    return st;
-}
-
-QByteArray encodeState(const M_S_STATE_NOW& st)
-{
-    Enc e;
-    for (const M_S_SUB_WND_ATTR& w : st.subWnd)
-        e.bln(w.bUsed).str(w.strDevName).i32(w.iViewType).i32(w.iMeasIndex).str(w.strFilePath);
-    e.u32(quint32(st.mapPmStates.size()));
-    const QStringList keys = st.mapPmStates.keys();
-    for (int k = keys.size() - 1; k >= 0; --k) {
-        const M_S_PM_STATE& ps = st.mapPmStates[keys.at(k)];
-        e.str(keys.at(k)).i32(ps.iStateNo).bln(ps.bSettsSaved);
-        encodeSetts(e, ps.setts);
-    }
-    return e.b;
-}
-} // namespace
 
 class TstCoreState : public QObject
 {
@@ -305,8 +41,8 @@ void TstCoreState::defaultStateBytes()
     for (int i = 0; i < 4; ++i)
         e.bln(false).u32(0xFFFFFFFFu).i32(0).i32(-1).u32(0xFFFFFFFFu);
     e.u32(0);
-    QCOMPARE(toBytes(st).toHex(), e.b.toHex());
-    QCOMPARE(toBytes(st).size(), 72);
+    QCOMPARE(streamedState(st).toHex(), e.b.toHex());
+    QCOMPARE(streamedState(st).size(), 72);
 }
 
 void TstCoreState::filledStateBytes()
@@ -314,12 +50,12 @@ void TstCoreState::filledStateBytes()
     const M_S_STATE_NOW st = filledState();
     const QByteArray expected = encodeState(st);
     // Four slots, two instruments of 4 + 4*84 + 4 + 2*(4 + channel) bytes plus key and header.
-    QCOMPARE(toBytes(st).toHex(), expected.toHex());
+    QCOMPARE(streamedState(st).toHex(), expected.toHex());
 }
 
 void TstCoreState::greatestKeyFirst()
 {
-    const QByteArray ba = toBytes(filledState());
+    const QByteArray ba = streamedState(filledState());
     QVERIFY(ba.indexOf(QByteArray("\0Z\0-", 4)) < ba.indexOf(QByteArray("\0A\0-", 4)));
 }
 
@@ -337,13 +73,13 @@ bool sameChannel(const SSensorSettings& a, const SSensorSettings& b)
 void TstCoreState::roundTrip()
 {
     const M_S_STATE_NOW st = filledState();
-    QByteArray ba = toBytes(st);
+    QByteArray ba = streamedState(st);
     M_S_STATE_NOW back;
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> back;
     QCOMPARE(in.status(), QDataStream::Ok);
     QVERIFY(in.atEnd());
-    QCOMPARE(toBytes(back), ba);
+    QCOMPARE(streamedState(back), ba);
     QCOMPARE(back.subWnd[3].strFilePath, QString("PowerHistory/a.csv"));
     QCOMPARE(back.mapPmStates.keys(), QStringList({"A-first", "Z-last"}));
     QCOMPARE(back.mapPmStates["A-first"].bSettsSaved, false);
@@ -411,7 +147,7 @@ void TstCoreState::truncatedMapIsEmptied()
 void TstCoreState::truncatedStateLeavesTargetUnchanged_data()
 {
     QTest::addColumn<int>("cut");
-    const int iTotal = toBytes(filledState()).size();
+    const int iTotal = streamedState(filledState()).size();
     QTest::newRow("empty") << 0;
     QTest::newRow("inside a slot") << 10;
     QTest::newRow("before the map") << 68;
@@ -422,15 +158,15 @@ void TstCoreState::truncatedStateLeavesTargetUnchanged_data()
 void TstCoreState::truncatedStateLeavesTargetUnchanged()
 {
     QFETCH(int, cut);
-    QByteArray ba = toBytes(filledState()).left(cut);
+    QByteArray ba = streamedState(filledState()).left(cut);
     M_S_STATE_NOW target;
     target.subWnd[2] = {true, "keep", 2, -1, "x"};
     target.mapPmStates.insert("keep", M_S_PM_STATE());
-    const QByteArray before = toBytes(target);
+    const QByteArray before = streamedState(target);
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> target;
     QVERIFY(in.status() != QDataStream::Ok);
-    QCOMPARE(toBytes(target), before);
+    QCOMPARE(streamedState(target), before);
 }
 
 void TstCoreState::corruptFieldsRefused_data()
@@ -447,7 +183,7 @@ void TstCoreState::corruptFieldsRefused()
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
     const M_S_STATE_NOW st = filledState();
-    QByteArray ba = toBytes(st);
+    QByteArray ba = streamedState(st);
     if (offset < 0) {
         // The map's count follows the four slots.
         int iPos = 0;
@@ -463,7 +199,7 @@ void TstCoreState::corruptFieldsRefused()
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> target;
     QVERIFY(in.status() != QDataStream::Ok);
-    QCOMPARE(toBytes(target), toBytes(M_S_STATE_NOW()));
+    QCOMPARE(streamedState(target), streamedState(M_S_STATE_NOW()));
 }
 
 void TstCoreState::damagedWindowFieldsKeepLaterRecords_data()
@@ -488,10 +224,10 @@ void TstCoreState::damagedWindowFieldsKeepLaterRecords()
     QFETCH(int, viewType);
     QFETCH(int, measIndex);
     const M_S_STATE_NOW st = filledState();
-    QByteArray ba = toBytes(st);
+    QByteArray ba = streamedState(st);
     ba.replace(offset, bytes.size(), bytes);
     // Two states back to back, as in the state file: the second must survive.
-    ba += toBytes(st);
+    ba += streamedState(st);
     QDataStream in(&ba, QIODevice::ReadOnly);
     M_S_STATE_NOW first;
     M_S_STATE_NOW second;
@@ -500,7 +236,7 @@ void TstCoreState::damagedWindowFieldsKeepLaterRecords()
     QCOMPARE(first.subWnd[0].iViewType, viewType);
     QCOMPARE(first.subWnd[0].iMeasIndex, measIndex);
     QCOMPARE(first.mapPmStates.size(), st.mapPmStates.size());
-    QCOMPARE(toBytes(second), toBytes(st));
+    QCOMPARE(streamedState(second), streamedState(st));
 }
 
 void TstCoreState::corruptIndicesInSettingsRefused_data()
@@ -580,7 +316,7 @@ void TstCoreState::repeatedKeysAreKept()
 
 void TstCoreState::earlierStreamErrorKept()
 {
-    QByteArray ba = toBytes(filledState());
+    QByteArray ba = streamedState(filledState());
     QDataStream in(&ba, QIODevice::ReadOnly);
     in.setStatus(QDataStream::ReadCorruptData);
     QMap<QString, M_S_PM_STATE> map;
@@ -604,7 +340,7 @@ void TstCoreState::variantRoundTripThroughMetaType()
     QDataStream in(&ba, QIODevice::ReadOnly);
     in >> v1 >> v2;
     QCOMPARE(in.status(), QDataStream::Ok);
-    QCOMPARE(toBytes(v1.value<M_S_STATE_NOW>()), toBytes(st));
+    QCOMPARE(streamedState(v1.value<M_S_STATE_NOW>()), streamedState(st));
     QCOMPARE(v2.value<M_S_PMSETTS>().measSetts.measItems[1].iMeasResolution, 2051);
 }
 

@@ -387,6 +387,41 @@ private slots:
         QCOMPARE(c->query("SYST:ERR?"), QByteArray("0,\"No Error\"\n"));
     }
 
+    // Saved states: each step's message and its reply ("" for none) and the error
+    // it leaves in the queue ("0" for none), in order.
+    void savedStates_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // clang-format off
+        QTest::newRow("save, recall, catalog, free") << QStringList{
+            "SENS1:FREQ 2GHz;*SAV 3",                  "",                  "0",
+            "*RST;SENS1:FREQ?",                        "1000000000",        "0",
+            "MEM:STAT:CAT?",                           ",,,STATE3,,,,,,,",  "0",
+            "*RCL 3;SENS1:FREQ?",                      "2000000000",        "0",
+            "SENS1:FREQ 3GHz;*SAV 10;:MEM:CLE STATE3", "",                  "0",
+            "MEM:STAT:CAT?",                           ",,,,,,,,,,STATE10", "0",
+            "*RCL 3",                                  "",                  "-221",
+            "MEM:CLE \"state10\";:MEM:STAT:CAT?",      ",,,,,,,,,,",        "0"};
+        QTest::newRow("refused") << QStringList{
+            "*SAV 11",                                 "",                  "-222",
+            "*RCL -1",                                 "",                  "-222",
+            "MEM:CLE STATE4",                          "",                  "-224",
+            "MEM:STAT:CAT?",                           ",,,,,,,,,,",        "0"};
+        // clang-format on
+    }
+    void savedStates()
+    {
+        QFETCH(QStringList, steps);
+        const QString name = QStringLiteral("peak1");
+        m_oSim.execute(name, "MEM:CLE STATE3;:MEM:CLE STATE10;*CLS");
+        for (int i = 0; i + 2 < steps.size(); i += 3) {
+            const QString reply = QString::fromLatin1(m_oSim.execute(name, steps.at(i).toLatin1()));
+            const QString error = QString::fromLatin1(m_oSim.execute(name, "SYST:ERR?").split(',').value(0));
+            QCOMPARE(steps.at(i) + " -> " + reply + " | " + error,
+                     steps.at(i) + " -> " + steps.at(i + 1) + " | " + steps.at(i + 2));
+        }
+    }
+
     // Blocks sent to the instrument may carry line feeds, ';' and quotes in their data.
     void blockInput_data()
     {

@@ -18,6 +18,8 @@
 
 // Pictures of further areas, each in a source file of its own.
 void vtAddSettingsPictures(
+// Pictures of single windows live in source files of their own.
+void vtAddStateScpiPictures(
     const std::function<void(const QString&, int, int, std::function<void(QPainter&, const QSize&)>)>& add);
 
 namespace {
@@ -519,6 +521,7 @@ std::vector<SPicture> pictures()
     vtAddSettingsPictures(add);
     add("images/about/VevivOzezoZorUvudo(640-480).bmp", 640, 480, drawAbout);
     add("images/menu/menu2nd_bkgd.png", 120, 40, drawTextBorder);
+    vtAddStateScpiPictures(add);
     add("images/Tarvek.png", 160, 40, [](QPainter& p, const QSize& s) {
         drawAppIcon(p, QSize(s.height(), s.height()));
         p.setPen(pen(kBlue, 3.0));

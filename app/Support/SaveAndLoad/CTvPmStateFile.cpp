@@ -1,0 +1,110 @@
+#include "CTvPmStateFile.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+// Fixed part of a record of the older file: name, used flag, four window records.
+constexpr int OLD_NAME_BYTES = 50;
+constexpr int OLD_USED_AT = 52;
+constexpr int OLD_WINDOWS_AT = 56;
+constexpr int OLD_WINDOW_BYTES = 44;
+constexpr int OLD_WINDOW_NAME_BYTES = 32;
+constexpr int OLD_FIXED_BYTES = OLD_WINDOWS_AT + 4 * OLD_WINDOW_BYTES; // 232
+
+// Text of a zero-padded UTF-8 field of at most iMax bytes at iAt, cut to the record.
+QString oldText(const QByteArray& rec, int iAt, int iMax)
+{
+    if (iAt >= rec.size())
+        return QString();
+    const QByteArray field = rec.mid(iAt, qMin(iMax, rec.size() - iAt));
+    const int iZero = field.indexOf('\0');
+    return QString::fromUtf8(iZero < 0 ? field : field.left(iZero));
+}
+
+qint32 oldInt(const QByteArray& rec, int iAt)
+{
+    return qFromLittleEndian<qint32>(rec.constData() + iAt);
+}
+
+void writeSlots(QDataStream& out, const TStateTables& aSlots)
+{
+    for (const SStateTable& s : aSlots)
+        out << s.strName << s.bUsed << s.stState;
+}
+} // namespace
+
+M_INT32 CTvPmStateFile::read(const QString& strPath, TStateTables& aSlots)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(strPath) ? ERROR_DAMAGED : M_ERROR_FILE_OPEN;
+    QDataStream in(&file);
+    TStateTables aRead;
+    for (SStateTable& s : aRead)
+        in >> s.strName >> s.bUsed >> s.stState;
+    // Bytes after the tenth slot are data this program does not know; taking
+    // the slots and writing them back would drop them.
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return ERROR_DAMAGED;
+    aSlots = aRead;
+    return M_SUCCESS;
+}
+
+M_INT32 CTvPmStateFile::write(const QString& strPath, const TStateTables& aSlots)
+{
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return M_ERROR_FILE_OPEN;
+    QDataStream out(&file);
+    writeSlots(out, aSlots);
+    if (out.status() != QDataStream::Ok) {
+        file.cancelWriting();
+        return M_ERROR_FILE_OPEN;
+    }
+    return file.commit() ? M_SUCCESS : M_ERROR_FILE_OPEN;
+}
+
+QByteArray CTvPmStateFile::encode(const TStateTables& aSlots)
+{
+    QByteArray ba;
+    QDataStream out(&ba, QIODevice::WriteOnly);
+    writeSlots(out, aSlots);
+    return ba;
+}
+
+M_INT32 CTvPmStateFile::readOld(const QString& strPath, TStateTables& aSlots)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return M_ERROR_FILE_OPEN;
+    const qint64 iRecord = file.size() / STATE_TABLE_COUNT;
+    const int iWanted = static_cast<int>(qMin<qint64>(iRecord, OLD_FIXED_BYTES));
+    TStateTables aRead;
+    for (int k = 0; k < STATE_TABLE_COUNT; ++k) {
+        SStateTable& s = aRead[k];
+        if (iWanted <= 0 || !file.seek(k * iRecord))
+            continue;
+        const QByteArray rec = file.read(iWanted);
+        s.strName = oldText(rec, 0, OLD_NAME_BYTES);
+        if (rec.size() >= OLD_USED_AT + 4)
+            s.bUsed = oldInt(rec, OLD_USED_AT) != 0;
+        for (int j = 0; j < 4; ++j) {
+            const int iAt = OLD_WINDOWS_AT + j * OLD_WINDOW_BYTES;
+            if (rec.size() < iAt + OLD_WINDOW_BYTES)
+                break;
+            M_S_SUB_WND_ATTR& w = s.stState.subWnd[j];
+            w.bUsed = oldInt(rec, iAt) != 0;
+            w.strDevName = oldText(rec, iAt + 4, OLD_WINDOW_NAME_BYTES);
+            w.iViewType = oldInt(rec, iAt + 36);
+            const qint32 iMeas = oldInt(rec, iAt + 40);
+            // A measurement index indexes arrays at recall: anything else means none.
+            w.iMeasIndex = iMeas >= -1 && iMeas <= 3 ? iMeas : -1;
+        }
+    }
+    aSlots = aRead;
+    return M_SUCCESS;
+}
