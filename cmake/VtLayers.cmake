@@ -19,8 +19,8 @@ vt_layer(workers vt_acq)
 # The settings panels and their container, which read the core and drive the
 # instruments' settings.
 vt_layer(panels vt_settings)
-# The main window and start-up, which build everything above.
-vt_layer(window vt_mainwnd)
 # Support windows the main window opens: save/recall of states, error list,
 # SCPI recorder.
 vt_layer(support vt_saveandload vt_errorlist vt_scpirecord)
+# The main window and start-up, which build everything below.
+vt_layer(window vt_mainwnd)

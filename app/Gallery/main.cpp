@@ -1,12 +1,8 @@
 // vt_gallery: shows every framework widget. Under the offscreen platform with
 // "--out DIR" it writes DIR/<entry>_<cn|en>_<100|200>.png for each widget, checks
 // that every label and button text fits its widget, and exits with 3 when one does
-// not. Options: --only frames|controls|display_params, --scale 100|200 (the 200%
-// pass runs as a child process with QT_SCALE_FACTOR=2).
-// not. Options: --only frames|controls|settings, --scale 100|200 (the 200% pass runs as a
-// not. Options: --only frames|controls|mainwnd, --scale 100|200 (the 200% pass runs as a
-// not. Options: --only frames|controls|state_scpi, --scale 100|200 (the 200% pass runs as a
-// child process with QT_SCALE_FACTOR=2).
+// not. Options: --only frames|controls|display_params|settings|mainwnd|state_scpi,
+// --scale 100|200 (the 200% pass runs as a child process with QT_SCALE_FACTOR=2).
 
 #include "CTvPmTabBtn.h"
 #include "Gallery.h"

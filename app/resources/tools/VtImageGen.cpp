@@ -13,14 +13,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include "VtImageGen.h"
+
 #include <functional>
 #include <vector>
 
-// Pictures of further areas, each in a source file of its own.
-void vtAddSettingsPictures(
-// Pictures of single windows live in source files of their own.
-void vtAddStateScpiPictures(
-    const std::function<void(const QString&, int, int, std::function<void(QPainter&, const QSize&)>)>& add);
+// Pictures of further areas and single windows live in source files of their own
+// (VtImageGen.h).
 
 namespace {
 

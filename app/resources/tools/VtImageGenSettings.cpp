@@ -1,4 +1,6 @@
 // Pictures of the settings panels: the corner accents of a panel's frame.
+#include "VtImageGen.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPen>
@@ -7,8 +9,6 @@
 
 #include <functional>
 
-using VtDraw = std::function<void(QPainter&, const QSize&)>;
-using VtAddPicture = std::function<void(const QString&, int, int, VtDraw)>;
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Pictures of the error list's clear button (":/image/images/controls/button/"):
 // a framed button whose style sheet slices it 6 1 1 28, so the left 28 pixels
 // carry an accent bar and the top 6 pixels a highlight band.
+#include "VtImageGen.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QString>
 
 #include <functional>
 
-using VtPictureAdder =
-    std::function<void(const QString&, int, int, std::function<void(QPainter&, const QSize&)>)>;
 
 namespace {
 void drawButton(QPainter& p, const QSize& s, const QColor& top, const QColor& bottom, const QColor& accent,
@@ -31,7 +31,7 @@ void drawButton(QPainter& p, const QSize& s, const QColor& top, const QColor& bo
 }
 } // namespace
 
-void vtAddStateScpiPictures(const VtPictureAdder& add)
+void vtAddStateScpiPictures(const VtAddPicture& add)
 {
     struct SLook
     {
