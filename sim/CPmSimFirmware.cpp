@@ -24,36 +24,33 @@ bool CPmSimFirmware::checkPackage(const QByteArray& package)
     return false;
 }
 
-int CPmSimFirmware::receive(quint32 uiNumber, const QByteArray& data)
+void CPmSimFirmware::receive(quint32 uiNumber, const QByteArray& data)
 {
+    bool bBroken;
     if (uiNumber == NUMBER_MIDDLE || uiNumber == NUMBER_LAST) {
-        if (m_iState != EPFS_RECEIVING) {
-            m_oPending.clear();
-            m_iState = EPFS_BROKEN;
-            return -221; // settings conflict: no download under way
-        }
-        if (m_oPending.size() + data.size() > m_iExpected ||
-            (uiNumber == NUMBER_LAST && m_oPending.size() + data.size() != m_iExpected)) {
-            m_oPending.clear();
-            m_iState = EPFS_BROKEN;
-            return -223; // too much (or, for the last slice, too little) data
-        }
-        m_oPending += data;
+        // Only within a download, never beyond its size, and the last slice ends it.
+        const qint64 iAfter = m_oPending.size() + data.size();
+        bBroken = m_iState != EPFS_RECEIVING || iAfter > m_iExpected ||
+                  (uiNumber == NUMBER_LAST && iAfter != m_iExpected);
+        if (!bBroken)
+            m_oPending += data;
     } else {
         // A first slice starts a new download; an unfinished one is dropped.
-        if (uiNumber == 0 || uiNumber > MAX_PACKAGE || quint32(data.size()) > uiNumber) {
-            m_oPending.clear();
-            m_iState = EPFS_BROKEN;
-            return -222;
+        bBroken = uiNumber == 0 || uiNumber > MAX_PACKAGE || quint32(data.size()) > uiNumber;
+        if (!bBroken) {
+            m_oPending = data;
+            m_iExpected = uiNumber;
+            m_iState = EPFS_RECEIVING;
         }
-        m_oPending = data;
-        m_iExpected = uiNumber;
-        m_iState = EPFS_RECEIVING;
+    }
+    if (bBroken) {
+        m_oPending.clear();
+        m_iState = EPFS_BROKEN;
+        return;
     }
     // A package ending on a block boundary has no last slice.
     if (m_oPending.size() == m_iExpected)
         complete();
-    return 0;
 }
 
 void CPmSimFirmware::complete()

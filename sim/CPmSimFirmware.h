@@ -23,9 +23,10 @@ public:
     static constexpr quint32 MAX_PACKAGE = 64u << 20;
 
     // One slice: uiNumber is the number after "#h" (the package size for the
-    // first slice, the position code shifted left by 29 otherwise). Returns 0,
-    // or the SCPI error the slice raises.
-    int receive(quint32 uiNumber, const QByteArray& data);
+    // first slice, the position code shifted left by 29 otherwise). A slice
+    // out of order or beyond the announced size breaks the download; the
+    // state tells, the error queue does not (no reply follows a slice).
+    void receive(quint32 uiNumber, const QByteArray& data);
 
     int state() const { return m_iState; }
     const QByteArray& installed() const { return m_oInstalled; }

@@ -1288,16 +1288,7 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdDownload(const SPmSimCall& c)
     if (span <= 0 || span != blk.size())
         raise(-161, "Invalid block data");
     const int d = blk.at(1) - '0';
-    switch (m_oFirmware.receive(m.captured(1).toUInt(nullptr, 16), blk.mid(2 + d))) {
-    case 0:
-        break;
-    case -221:
-        raise(-221, "Settings conflict");
-    case -223:
-        raise(-223, "Too much data");
-    default:
-        raise(-222, "Data out of range");
-    }
+    m_oFirmware.receive(m.captured(1).toUInt(nullptr, 16), blk.mid(2 + d));
     return std::nullopt;
 }
 

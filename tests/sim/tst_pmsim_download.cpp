@@ -133,7 +133,6 @@ private slots:
         QTest::addColumn<QByteArray>("package");
         QTest::addColumn<QList<QVector<int>>>("slices");
         QTest::addColumn<QByteArray>("state");
-        QTest::addColumn<QByteArray>("error");
 
         const QByteArray pkg = packageEndingIn("\n", 400);
         const int L = pkg.size();
@@ -141,26 +140,22 @@ private slots:
         damaged[200] = char(damaged.at(200) ^ 0x01);
         const QByteArray n = QByteArray::number(L);
         QTest::newRow("damaged payload arrives whole")
-            << damaged << QList<QVector<int>>{{0, 300, 0}, {300, L - 300, 2}} << "3,1000," + n + ',' + n
-            << QByteArray("0,\"No Error\"");
+            << damaged << QList<QVector<int>>{{0, 300, 0}, {300, L - 300, 2}} << "3,1000," + n + ',' + n;
         QTest::newRow("middle slice without a first one")
-            << pkg << QList<QVector<int>>{{300, 100, 1}} << QByteArray("4,1000,0,1000")
-            << QByteArray("-221,\"Settings conflict\"");
+            << pkg << QList<QVector<int>>{{300, 100, 1}} << QByteArray("4,1000,0,1000");
         QTest::newRow("last slice short")
-            << pkg << QList<QVector<int>>{{0, 300, 0}, {300, 50, 2}} << QByteArray("4,1000,0,") + n
-            << QByteArray("-223,\"Too much data\"");
+            << pkg << QList<QVector<int>>{{0, 300, 0}, {300, 50, 2}} << QByteArray("4,1000,0,") + n;
         QTest::newRow("more bytes than announced")
             << pkg << QList<QVector<int>>{{0, 300, 0}, {300, 300, 1}, {300, 300, 1}}
-            << QByteArray("4,1000,0,") + n << QByteArray("-223,\"Too much data\"");
+            << QByteArray("4,1000,0,") + n;
         QTest::newRow("broken off after the first slice")
-            << pkg << QList<QVector<int>>{{0, 300, 0}} << "1,1000,300," + n << QByteArray("0,\"No Error\"");
+            << pkg << QList<QVector<int>>{{0, 300, 0}} << "1,1000,300," + n;
     }
     void faultyDownloadKeepsFirmware()
     {
         QFETCH(QByteArray, package);
         QFETCH(QList<QVector<int>>, slices);
         QFETCH(QByteArray, state);
-        QFETCH(QByteArray, error);
         std::unique_ptr<ISimClient> client = connectTo(QStringLiteral("SOCKET"));
         QVERIFY(client);
         // The firmware installed first: 1,000 bytes.
@@ -169,7 +164,8 @@ private slots:
         QCOMPARE(send(*client, good, {{0, 1000, 0}}), QByteArray("2,1000,1000,1000"));
         QCOMPARE(send(*client, package, slices), state);
         QCOMPARE(installed(), asBlock(good));
-        QCOMPARE(m_oSim.execute(g_strInstr, "SYST:ERR?"), error);
+        // No reply follows a slice; the error queue stays clear.
+        QCOMPARE(m_oSim.execute(g_strInstr, "SYST:ERR?"), QByteArray("0,\"No Error\""));
     }
 
     void restartedDownloadReplacesTheUnfinishedOne()
