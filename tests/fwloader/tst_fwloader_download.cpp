@@ -44,7 +44,7 @@ private:
 
     ViSession open(const QString& name)
     {
-        return openSession(m_rm, m_oSim.endpoint(name).instrResource().toLatin1());
+        return openTestSession(m_rm, m_oSim.endpoint(name).instrResource().toLatin1());
     }
     QByteArray state(const QString& name) { return m_oSim.execute(name, "DIAG:DOWN:FM:STAT?"); }
 

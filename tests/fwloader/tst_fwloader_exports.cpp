@@ -259,7 +259,7 @@ void TstFwLoaderExports::identification()
     QFETCH(QByteArray, package);
     CScriptedScpiServer server;
     server.setReply("*IDN?", reply + '\n');
-    const ViSession vi = openSession(m_rm, server.resource().toLatin1());
+    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
     QVERIFY(vi != 0);
     QTEST(DloadSetDutInfo(vi, 2), "status");
     QTEST(DloadGetError(), "status");
@@ -274,7 +274,7 @@ void TstFwLoaderExports::failedIdentification()
 {
     CScriptedScpiServer server;
     server.setCloseOn("*IDN?");
-    const ViSession vi = openSession(m_rm, server.resource().toLatin1());
+    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
     QVERIFY(vi != 0);
     const int iStatus = DloadSetDutInfo(vi, 2);
     QVERIFY(iStatus < 0);
@@ -291,7 +291,7 @@ void TstFwLoaderExports::runningDownloadRefusesCalls()
 {
     CScriptedScpiServer server;
     server.setReply("*IDN?", "Tarvek,R314Q,SN,1\n");
-    const ViSession vi = openSession(m_rm, server.resource().toLatin1());
+    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
     QVERIFY(vi != 0);
     QCOMPARE(DloadSetDutInfo(vi, 2), int(VI_SUCCESS_TERM_CHAR));
     const QByteArray pkg = model9Package();

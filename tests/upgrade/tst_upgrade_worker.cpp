@@ -9,13 +9,12 @@
 #include "CTvPmUpgrade.h"
 #include "FwTestPackage.h"
 #include "TempWorkDir.h"
+#include "VisaTestSession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <visa.h>
 
 #include <algorithm>
 #include <memory>
@@ -36,19 +35,6 @@ bool writeFile(const QString& path, const QByteArray& data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-ViSession openSession(ViSession rm, const QString& rsrc)
-{
-    ViSession vi = 0;
-    if (viOpen(rm, rsrc.toLatin1().constData(), VI_NO_LOCK, 2000, &vi) < VI_SUCCESS)
-        return 0;
-    viSetAttribute(vi, VI_ATTR_TMO_VALUE, 2000);
-    if (rsrc.contains(QLatin1String("SOCKET"))) {
-        viSetAttribute(vi, VI_ATTR_TERMCHAR, 10);
-        viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
-    }
-    return vi;
 }
 
 struct SCommand
@@ -211,7 +197,7 @@ void TstUpgradeWorker::identifyDevice()
     QFETCH(QString, fileName);
     CScriptedScpiServer server;
     server.setReply("*IDN?", reply + '\n');
-    const ViSession vi = openSession(m_rm, server.resource());
+    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
     QVERIFY(vi != 0);
     CTvPmUpgrade worker;
     QTEST(worker.identifyDevice(fileName, vi), "result");
@@ -227,7 +213,7 @@ void TstUpgradeWorker::failedIdentification()
 {
     CScriptedScpiServer server;
     server.setCloseOn("*IDN?");
-    const ViSession vi = openSession(m_rm, server.resource());
+    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
     QVERIFY(vi != 0);
     CTvPmUpgrade worker;
     const int iStatus = worker.identifyDevice(QStringLiteral("R314.dpm"), vi);
@@ -239,7 +225,7 @@ void TstUpgradeWorker::failedIdentification()
     // The next attempt starts from a cleared result.
     CScriptedScpiServer good;
     good.setReply("*IDN?", "Tarvek,R314Q,SN,1\n");
-    const ViSession vi2 = openSession(m_rm, good.resource());
+    const ViSession vi2 = openTestSession(m_rm, good.resource().toLatin1());
     QVERIFY(vi2 != 0);
     QCOMPARE(worker.identifyDevice(QStringLiteral("R314.dpm"), vi2), 0);
     QCOMPARE(worker.result(), 0);
@@ -319,7 +305,7 @@ void TstUpgradeWorker::deviceMatch()
             [](const QByteArray&) { return CScriptedScpiServer::SReply::bytes(QByteArray(1, '\0')); });
     else
         server.setReply("*IDN?", reply + '\n');
-    const ViSession vi = openSession(m_rm, server.resource());
+    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
     QVERIFY(vi != 0);
     if (reply.isEmpty())
         viSetAttribute(vi, VI_ATTR_TERMCHAR, 0);
@@ -355,7 +341,7 @@ int TstUpgradeWorker::runUpgrade(const QString& path, const QString& instrument,
     connect(this, &TstUpgradeWorker::signal_startUpgrade, worker, &CTvPmUpgrade::slot_download);
     thread.start(QThread::InheritPriority);
 
-    const ViSession vi = openSession(m_rm, m_oSim.endpoint(instrument).instrResource());
+    const ViSession vi = openTestSession(m_rm, m_oSim.endpoint(instrument).instrResource().toLatin1());
     *pIdentify = worker->identifyDevice(path, vi);
     int iResult = -1;
     if (*pIdentify == 0) {
