@@ -158,7 +158,12 @@ const SPmSimCommandDef g_aCommands[] = {
     {"MEMory:TABLe#:GAIN:POINts", true, &I::cmdMemPoints},
     {"MEMory:CLEar[:TABLe#]", false, &I::cmdMemClear},
     {"MEMory:STATe:CATalog", true, &I::cmdMemCatalog},
+    // Firmware download: "DIAG:DOWN:FM #h<size or position>,<block>" slices
+    // are reassembled and the package checked before it replaces the
+    // installed firmware. The two queries let a test see what arrived.
     {"DIAGnostic:DOWNload:FM", false, &I::cmdDownload},
+    {"DIAGnostic:DOWNload:FM:STATe", true, &I::cmdDownloadState},
+    {"DIAGnostic:DOWNload:FM:IMAGe", true, &I::cmdDownloadImage},
 };
 
 } // namespace
