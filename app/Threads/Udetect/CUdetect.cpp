@@ -3,9 +3,9 @@
 #include "CTvPmCore.h"
 #include "ITvUsbMonitor.h"
 #include "TvSysDeviceChange.h"
+#include "VtUdetectLog.h"
 
 #include <QDateTime>
-#include <QDebug>
 
 #include <cstddef>
 #include <cstring>
@@ -15,7 +15,7 @@ CUdetect::CUdetect(CTvPmCore* pCore, QObject* parent)
 {
     connect(m_pMonitor, &ITvUsbMonitor::signal_usbDeviceChange, this, &CUdetect::slot_usbDeviceChange);
     if (!m_pMonitor->start())
-        qDebug() << "USB plug notifications are not available";
+        qCDebug(lcVtUdetect) << "USB plug notifications are not available";
 }
 
 void CUdetect::run() {}
@@ -42,8 +42,10 @@ bool CUdetect::usbDetect(const QByteArray& eventType, void* message, long* resul
     void* pvHdr = reinterpret_cast<void*>(pMsg->lParam);
     switch (pMsg->wParam) {
     case TvSysDev::DBT_DEVICEARRIVAL:
-        qDebug() << pMsg->message << eventType << "DBT_DEVICEARRIVAL" << pMsg->wParam << pMsg->lParam
-                 << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        qCDebug(lcVtUdetect) << pMsg->message << eventType << "DBT_DEVICEARRIVAL" << pMsg->wParam
+                             << pMsg->lParam
+                             << QDateTime::currentDateTime().toString(
+                                    QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
         if (isPowerMeterDevice(pvHdr)) {
             // Gives the new device time to enumerate before the main window searches.
             QThread::msleep(200);
@@ -51,14 +53,15 @@ bool CUdetect::usbDetect(const QByteArray& eventType, void* message, long* resul
         }
         break;
     case TvSysDev::DBT_DEVICEREMOVECOMPLETE:
-        qDebug() << pMsg->message << eventType << "DBT_DEVICEREMOVECOMPLETE" << pMsg->wParam << pMsg->lParam;
+        qCDebug(lcVtUdetect) << pMsg->message << eventType << "DBT_DEVICEREMOVECOMPLETE" << pMsg->wParam
+                             << pMsg->lParam;
         if (isPowerMeterDevice(pvHdr))
             scanRemovedPms();
         break;
     case TvSysDev::DBT_DEVNODES_CHANGED:
         break;
     default:
-        qDebug() << pMsg->message << eventType << pMsg->wParam;
+        qCDebug(lcVtUdetect) << pMsg->message << eventType << pMsg->wParam;
         return false;
     }
     *result = 1;
@@ -101,7 +104,7 @@ M_INT32 CUdetect::checkPmIsStandby(M_INT32 iHost)
 {
     char szReply[128] = {};
     const int iStatus = m_pCore->queryPmCmd(iHost, "*IDN?", szReply);
-    qDebug() << "VISA错误代码" << iStatus;
+    qCDebug(lcVtUdetect) << "VISA错误代码" << iStatus;
     return iStatus >= 0 ? 1 : 0;
 }
 

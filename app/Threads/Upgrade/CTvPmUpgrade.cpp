@@ -3,8 +3,8 @@
 #include "CTvFwBlockSlicer.h"
 #include "CTvPmDriver.h"
 #include "TvFwBlockCommand.h"
+#include "VtUpgradeLog.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QThread>
 
@@ -135,7 +135,7 @@ int CTvPmUpgrade::sendImageDataToInstr(const quint8* pData, M_INT32 iLength, M_I
         return 0;
     // A record of the transfer only when the operator has created the file.
     if (std::FILE* pRecord = std::fopen("dload.bin", "r+b")) {
-        qDebug() << "fopen_s";
+        qCDebug(lcVtUpgrade) << "fopen_s";
         std::fseek(pRecord, 0, SEEK_END);
         std::fwrite(m_pSendBuf.get(), 1, nCommand, pRecord);
         std::fclose(pRecord);
@@ -151,14 +151,14 @@ DOWN_ERROR CTvPmUpgrade::downloadImage()
     const int iCheck = checkImageFile(m_strFileName, &iImageType);
     if (iCheck != 0)
         return iCheck;
-    qDebug() << "nDevType" << iImageType << m_iDevType;
+    qCDebug(lcVtUpgrade) << "nDevType" << iImageType << m_iDevType;
     // Only the instrument's own type, and R315 packages on R313 variants.
     const bool bMatch = iImageType == m_iDevType || (m_iDevType == EPDT_R313X && iImageType == EPDT_R315);
     if (!bMatch) {
         m_oImage.clear();
         return DOWN_ERR_MISMATCH;
     }
-    qDebug() << "Start Download";
+    qCDebug(lcVtUpgrade) << "Start Download";
 
     const QByteArray image = m_oImage;
     m_oImage.clear();
@@ -181,6 +181,6 @@ DOWN_ERROR CTvPmUpgrade::downloadImage()
         m_iProgress.fetchAndAddOrdered(10);
     }
     m_iProgress.storeRelease(100);
-    qDebug() << "EndEndEnd";
+    qCDebug(lcVtUpgrade) << "EndEndEnd";
     return 0;
 }
