@@ -2,7 +2,6 @@
 // Helpers of the FwLoader tests: waiting for a download to end.
 
 #include "FwLoader.h"
-#include "VisaTestSession.h"
 
 #include <QElapsedTimer>
 #include <QThread>

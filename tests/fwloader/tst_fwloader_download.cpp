@@ -4,10 +4,11 @@
 // transfer ends the download with the VISA status and leaves the instrument's
 // previous firmware in place.
 
-#include "CPmSimulator.h"
+#include "CPmSimFixture.h"
+#include "CVisaTestSession.h"
 #include "FwLoaderTestUtil.h"
 #include "FwTestPackage.h"
-#include "TempWorkDir.h"
+#include "TvIeeeBlock.h"
 
 #include <QtTest>
 
@@ -25,12 +26,6 @@ const char* const g_pszScenario = R"({
   ]
 })";
 
-QByteArray asBlock(const QByteArray& data)
-{
-    const QByteArray len = QByteArray::number(data.size());
-    return "#" + QByteArray::number(len.size()) + len + data;
-}
-
 } // namespace
 
 class TstFwLoaderDownload : public QObject
@@ -38,42 +33,26 @@ class TstFwLoaderDownload : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempWorkDir> m_pWork;
-    CPmSimulator m_oSim;
-    ViSession m_rm = 0;
+    CPmSimFixture m_oFix;
+    CPmSimulator& m_oSim = m_oFix.sim();
 
-    ViSession open(const QString& name)
+    std::unique_ptr<CVisaTestSession> open(const QString& name)
     {
-        return openTestSession(m_rm, m_oSim.endpoint(name).instrResource().toLatin1());
+        return CVisaTestSession::openLikeDriver(m_oFix.instr(name).toLatin1());
     }
     QByteArray state(const QString& name) { return m_oSim.execute(name, "DIAG:DOWN:FM:STAT?"); }
 
 private slots:
-    void initTestCase()
-    {
-        m_pWork.reset(new TempWorkDir);
-        QString err;
-        QVERIFY2(m_oSim.loadScenarioJson(g_pszScenario, &err), qPrintable(err));
-        m_oSim.setAnyFreePorts(true);
-        QVERIFY2(m_oSim.start(&err), qPrintable(err));
-        const QString conf = m_pWork->filePath(QStringLiteral("visa.ini"));
-        QVERIFY2(m_oSim.writeVisaConf(conf, &err, true), qPrintable(err));
-        qputenv("VANTREL_VISA_CONF", conf.toLocal8Bit());
-        QVERIFY(viOpenDefaultRM(&m_rm) >= VI_SUCCESS);
-    }
-    void cleanupTestCase()
-    {
-        viClose(m_rm);
-        m_oSim.stop();
-    }
+    void initTestCase() { QVERIFY2(m_oFix.start(g_pszScenario), qPrintable(m_oFix.errorString())); }
+    void cleanupTestCase() { m_oFix.stop(); }
 
     // Instrument type 2: blocks of 60,000 bytes, ten seconds of settle time.
     void downloadWatchedToTheEnd()
     {
         const QByteArray pkg = buildFwPackage(9, 1, 130000 - 120);
-        const ViSession vi = open(QStringLiteral("m9"));
-        QVERIFY(vi != 0);
-        QCOMPARE(DloadSetDutInfo(vi, 2), int(VI_SUCCESS));
+        const auto session = open(QStringLiteral("m9"));
+        QVERIFY(session);
+        QCOMPARE(DloadSetDutInfo(session->vi(), 2), int(VI_SUCCESS));
         QCOMPARE(DloadSetImageData(pkg.constData(), pkg.size()), 0);
         m_oSim.clearCommandLog();
         QCOMPARE(DloadUpgradeStart(), 0);
@@ -95,21 +74,19 @@ private slots:
         QVERIFY(log.at(1).startsWith(QLatin1String("DIAG:DOWN:FM #h20000000,#560000")));
         QVERIFY(log.at(2).startsWith(QLatin1String("DIAG:DOWN:FM #h40000000,#510000")));
         QCOMPARE(state(QStringLiteral("m9")), QByteArray("2,130000,130000,130000"));
-        QCOMPARE(m_oSim.execute(QStringLiteral("m9"), "DIAG:DOWN:FM:IMAG?"), asBlock(pkg));
-        viClose(vi);
+        QCOMPARE(m_oSim.execute(QStringLiteral("m9"), "DIAG:DOWN:FM:IMAG?"), TvIeeeBlock::definite(pkg));
     }
 
     void modelOnePackageOnModelFourInstrument()
     {
         const QByteArray pkg = buildFwPackage(1, 8, 5000);
-        const ViSession vi = open(QStringLiteral("m4"));
-        QVERIFY(vi != 0);
-        QCOMPARE(DloadSetDutInfo(vi, 2), int(VI_SUCCESS));
+        const auto session = open(QStringLiteral("m4"));
+        QVERIFY(session);
+        QCOMPARE(DloadSetDutInfo(session->vi(), 2), int(VI_SUCCESS));
         QCOMPARE(DloadSetImageData(pkg.constData(), pkg.size()), 0);
         QCOMPARE(DloadUpgradeStart(), 0);
         QCOMPARE(waitForDownload(30000), 0);
-        QCOMPARE(m_oSim.execute(QStringLiteral("m4"), "DIAG:DOWN:FM:IMAG?"), asBlock(pkg));
-        viClose(vi);
+        QCOMPARE(m_oSim.execute(QStringLiteral("m4"), "DIAG:DOWN:FM:IMAG?"), TvIeeeBlock::definite(pkg));
     }
 
     // Runs after downloadWatchedToTheEnd: m9 holds that package.
@@ -118,9 +95,9 @@ private slots:
         const QByteArray before = m_oSim.execute(QStringLiteral("m9"), "DIAG:DOWN:FM:IMAG?");
         QVERIFY(before.size() > 130000);
         const QByteArray pkg = buildFwPackage(9, 1, 200000);
-        const ViSession vi = open(QStringLiteral("m9"));
-        QVERIFY(vi != 0);
-        QCOMPARE(DloadSetDutInfo(vi, 2), int(VI_SUCCESS));
+        const auto session = open(QStringLiteral("m9"));
+        QVERIFY(session);
+        QCOMPARE(DloadSetDutInfo(session->vi(), 2), int(VI_SUCCESS));
         // The instrument drops the link after the identification and the first slice.
         SPmSimMisbehaviour mis;
         mis.iCloseAfter = 2;
@@ -135,7 +112,6 @@ private slots:
         QCOMPARE(iProgress, 10);
         QCOMPARE(state(QStringLiteral("m9")), QByteArray("1,130000,60000,200120"));
         QCOMPARE(m_oSim.execute(QStringLiteral("m9"), "DIAG:DOWN:FM:IMAG?"), before);
-        viClose(vi);
     }
 };
 

@@ -4,6 +4,7 @@
 // refuses every further call until it ends.
 
 #include "CScriptedScpiServer.h"
+#include "CVisaTestSession.h"
 #include "FwLoaderTestUtil.h"
 #include "FwTestPackage.h"
 #include "TempWorkDir.h"
@@ -12,6 +13,8 @@
 
 #include <QProcess>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -57,10 +60,10 @@ class TstFwLoaderExports : public QObject
     Q_OBJECT
 
 private:
-    ViSession m_rm = 0;
+    // The session of the download still running when the last test ends.
+    std::unique_ptr<CVisaTestSession> m_pRunning;
 
 private slots:
-    void initTestCase();
     void cleanupTestCase();
     void exactlySixExports();
     void linksNoOtherDeliverable();
@@ -78,14 +81,9 @@ private slots:
     void runningDownloadRefusesCalls();
 };
 
-void TstFwLoaderExports::initTestCase()
-{
-    QVERIFY(viOpenDefaultRM(&m_rm) >= VI_SUCCESS);
-}
-
 void TstFwLoaderExports::cleanupTestCase()
 {
-    viClose(m_rm);
+    m_pRunning.reset();
 }
 
 void TstFwLoaderExports::exactlySixExports()
@@ -259,30 +257,30 @@ void TstFwLoaderExports::identification()
     QFETCH(QByteArray, package);
     CScriptedScpiServer server;
     server.setReply("*IDN?", reply + '\n');
-    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
-    QVERIFY(vi != 0);
+    const auto session = CVisaTestSession::openLikeDriver(server.resource().toLatin1());
+    QVERIFY(session);
+    const ViSession vi = session->vi();
     QTEST(DloadSetDutInfo(vi, 2), "status");
     QTEST(DloadGetError(), "status");
     QCOMPARE(server.waitForCommands(1), QList<QByteArray>{"*IDN?"});
     QCOMPARE(setImage(package), 0);
     QTEST(startAndWait(), "download");
     QCOMPARE(server.commands().size(), 1);
-    viClose(vi);
 }
 
 void TstFwLoaderExports::failedIdentification()
 {
     CScriptedScpiServer server;
     server.setCloseOn("*IDN?");
-    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
-    QVERIFY(vi != 0);
+    const auto session = CVisaTestSession::openLikeDriver(server.resource().toLatin1());
+    QVERIFY(session);
+    const ViSession vi = session->vi();
     const int iStatus = DloadSetDutInfo(vi, 2);
     QVERIFY(iStatus < 0);
     QCOMPARE(DloadGetError(), iStatus);
     // The instrument is unknown now: a package that fitted model 9 is refused.
     QCOMPARE(setImage(model9Package()), 0);
     QCOMPARE(startAndWait(), -6);
-    viClose(vi);
 }
 
 // Last: the download started here is still in its settle time when the test
@@ -291,8 +289,9 @@ void TstFwLoaderExports::runningDownloadRefusesCalls()
 {
     CScriptedScpiServer server;
     server.setReply("*IDN?", "Tarvek,R314Q,SN,1\n");
-    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
-    QVERIFY(vi != 0);
+    m_pRunning = CVisaTestSession::openLikeDriver(server.resource().toLatin1());
+    QVERIFY(m_pRunning);
+    const ViSession vi = m_pRunning->vi();
     QCOMPARE(DloadSetDutInfo(vi, 2), int(VI_SUCCESS_TERM_CHAR));
     const QByteArray pkg = model9Package();
     QCOMPARE(setImage(pkg), 0);

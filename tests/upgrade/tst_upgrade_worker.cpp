@@ -4,12 +4,11 @@
 // runs them (worker on its own thread, progress and result polled), with the
 // transfer record "dload.bin" read back independently.
 
-#include "CPmSimulator.h"
+#include "CPmSimFixture.h"
 #include "CScriptedScpiServer.h"
 #include "CTvPmUpgrade.h"
+#include "CVisaTestSession.h"
 #include "FwTestPackage.h"
-#include "TempWorkDir.h"
-#include "VisaTestSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,30 +100,18 @@ private:
     // the progress values seen.
     int runUpgrade(const QString& path, const QString& instrument, QVector<int>* pSeen, int* pIdentify);
 
-    std::unique_ptr<TempWorkDir> m_pWork;
-    CPmSimulator m_oSim;
-    ViSession m_rm = 0;
+    CPmSimFixture m_oFix;
+    CPmSimulator& m_oSim = m_oFix.sim();
 };
 
 void TstUpgradeWorker::initTestCase()
 {
-    m_pWork.reset(new TempWorkDir);
-    m_oSim.loadDefaultScenario();
-    m_oSim.setAnyFreePorts(true);
-    m_oSim.setDeterministic(true);
-    QString err;
-    QVERIFY2(m_oSim.start(&err), qPrintable(err));
-    const QString conf = m_pWork->filePath(QStringLiteral("visa.ini"));
-    QVERIFY2(m_oSim.writeVisaConf(conf, &err, true), qPrintable(err));
-    qputenv("VANTREL_VISA_CONF", conf.toLocal8Bit());
-    QVERIFY(viOpenDefaultRM(&m_rm) >= VI_SUCCESS);
+    QVERIFY2(m_oFix.start(), qPrintable(m_oFix.errorString()));
 }
 
 void TstUpgradeWorker::cleanupTestCase()
 {
-    viClose(m_rm);
-    m_oSim.stop();
-    m_pWork.reset();
+    m_oFix.stop();
 }
 
 void TstUpgradeWorker::init()
@@ -197,39 +184,37 @@ void TstUpgradeWorker::identifyDevice()
     QFETCH(QString, fileName);
     CScriptedScpiServer server;
     server.setReply("*IDN?", reply + '\n');
-    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
-    QVERIFY(vi != 0);
+    const auto session = CVisaTestSession::openLikeDriver(server.resource().toLatin1());
+    QVERIFY(session);
     CTvPmUpgrade worker;
-    QTEST(worker.identifyDevice(fileName, vi), "result");
+    QTEST(worker.identifyDevice(fileName, session->vi()), "result");
     QTEST(worker.devType(), "devType");
     QCOMPARE(worker.result(), 0);
     QCOMPARE(worker.progress(), 0);
     // Exactly "*IDN?" and its line feed went out.
     QCOMPARE(server.waitForCommands(1), QList<QByteArray>{"*IDN?"});
-    viClose(vi);
 }
 
 void TstUpgradeWorker::failedIdentification()
 {
     CScriptedScpiServer server;
     server.setCloseOn("*IDN?");
-    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
-    QVERIFY(vi != 0);
+    auto session = CVisaTestSession::openLikeDriver(server.resource().toLatin1());
+    QVERIFY(session);
     CTvPmUpgrade worker;
-    const int iStatus = worker.identifyDevice(QStringLiteral("R314.dpm"), vi);
+    const int iStatus = worker.identifyDevice(QStringLiteral("R314.dpm"), session->vi());
     QVERIFY(iStatus < 0);
     QCOMPARE(worker.result(), -iStatus);
     QCOMPARE(worker.devType(), -1);
-    viClose(vi);
+    session.reset();
 
     // The next attempt starts from a cleared result.
     CScriptedScpiServer good;
     good.setReply("*IDN?", "Tarvek,R314Q,SN,1\n");
-    const ViSession vi2 = openTestSession(m_rm, good.resource().toLatin1());
-    QVERIFY(vi2 != 0);
-    QCOMPARE(worker.identifyDevice(QStringLiteral("R314.dpm"), vi2), 0);
+    session = CVisaTestSession::openLikeDriver(good.resource().toLatin1());
+    QVERIFY(session);
+    QCOMPARE(worker.identifyDevice(QStringLiteral("R314.dpm"), session->vi()), 0);
     QCOMPARE(worker.result(), 0);
-    viClose(vi2);
 }
 
 void TstUpgradeWorker::checkImageFile_data()
@@ -305,19 +290,18 @@ void TstUpgradeWorker::deviceMatch()
             [](const QByteArray&) { return CScriptedScpiServer::SReply::bytes(QByteArray(1, '\0')); });
     else
         server.setReply("*IDN?", reply + '\n');
-    const ViSession vi = openTestSession(m_rm, server.resource().toLatin1());
-    QVERIFY(vi != 0);
+    const auto session = CVisaTestSession::openLikeDriver(server.resource().toLatin1());
+    QVERIFY(session);
     if (reply.isEmpty())
-        viSetAttribute(vi, VI_ATTR_TERMCHAR, 0);
+        session->setAttribute(VI_ATTR_TERMCHAR, 0);
     QVERIFY(writeFile(QStringLiteral("pkg.dpm"), packageOf(int16_t(packageType), {1})));
     CTvPmUpgrade worker;
-    QVERIFY(worker.identifyDevice(QStringLiteral("pkg.dpm"), vi) >= 0);
+    QVERIFY(worker.identifyDevice(QStringLiteral("pkg.dpm"), session->vi()) >= 0);
     QTEST(worker.downloadImage(), "result");
     QFETCH(int, result);
     QCOMPARE(worker.progress(), result == 0 ? 100 : 0);
     if (result != 0)
         QCOMPARE(server.commands().size(), 1); // identification only
-    viClose(vi);
 }
 
 void TstUpgradeWorker::compressLibraryResolvedNotCalled()
@@ -341,8 +325,9 @@ int TstUpgradeWorker::runUpgrade(const QString& path, const QString& instrument,
     connect(this, &TstUpgradeWorker::signal_startUpgrade, worker, &CTvPmUpgrade::slot_download);
     thread.start(QThread::InheritPriority);
 
-    const ViSession vi = openTestSession(m_rm, m_oSim.endpoint(instrument).instrResource().toLatin1());
-    *pIdentify = worker->identifyDevice(path, vi);
+    const auto session = CVisaTestSession::openLikeDriver(m_oFix.instr(instrument).toLatin1());
+    // Without a session the identification fails, and so does the upgrade.
+    *pIdentify = worker->identifyDevice(path, session ? session->vi() : 0);
     int iResult = -1;
     if (*pIdentify == 0) {
         emit signal_startUpgrade();
@@ -359,7 +344,6 @@ int TstUpgradeWorker::runUpgrade(const QString& path, const QString& instrument,
     }
     thread.quit();
     thread.wait();
-    viClose(vi);
     return iResult;
 }
 

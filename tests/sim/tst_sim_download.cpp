@@ -2,10 +2,11 @@
 // taken whatever their last byte, reassembled and checked, and only a whole
 // package that passes the check replaces the installed firmware.
 
-#include "CPmSimulator.h"
+#include "CPmSimFixture.h"
 #include "FwTestPackage.h"
 #include "SimTestClients.h"
 #include "TvFwBlockCommand.h"
+#include "TvIeeeBlock.h"
 
 #include <QtTest>
 
@@ -41,12 +42,13 @@ QByteArray packageEndingIn(const QByteArray& tail, int n)
 
 } // namespace
 
-class TstPmsimDownload : public QObject
+class TstSimDownload : public QObject
 {
     Q_OBJECT
 
 private:
-    CPmSimulator m_oSim;
+    CPmSimFixture m_oFix;
+    CPmSimulator& m_oSim = m_oFix.sim();
 
     std::unique_ptr<ISimClient> connectTo(const QString& transport)
     {
@@ -68,22 +70,10 @@ private:
         return client.query("DIAG:DOWN:FM:STAT?").trimmed();
     }
     QByteArray installed() { return m_oSim.execute(g_strInstr, "DIAG:DOWN:FM:IMAG?"); }
-    static QByteArray asBlock(const QByteArray& data)
-    {
-        const QByteArray len = QByteArray::number(data.size());
-        return "#" + QByteArray::number(len.size()) + len + data;
-    }
 
 private slots:
-    void initTestCase()
-    {
-        m_oSim.loadDefaultScenario();
-        m_oSim.setAnyFreePorts(true);
-        m_oSim.setDeterministic(true);
-        QString err;
-        QVERIFY2(m_oSim.start(&err), qPrintable(err));
-    }
-    void cleanupTestCase() { m_oSim.stop(); }
+    void initTestCase() { QVERIFY2(m_oFix.start(), qPrintable(m_oFix.errorString())); }
+    void cleanupTestCase() { m_oFix.stop(); }
     void init() { m_oSim.execute(g_strInstr, "*CLS"); }
 
     void wholePackageInstalled_data()
@@ -122,7 +112,7 @@ private slots:
             slices.append({off, L - off, 2});
         const QByteArray n = QByteArray::number(L);
         QCOMPARE(send(*client, package, slices), "2," + n + ',' + n + ',' + n);
-        QCOMPARE(installed(), asBlock(package));
+        QCOMPARE(installed(), TvIeeeBlock::definite(package));
         QCOMPARE(m_oSim.execute(g_strInstr, "SYST:ERR?"), QByteArray("0,\"No Error\""));
     }
 
@@ -163,7 +153,7 @@ private slots:
         QCOMPARE(good.size(), 1000);
         QCOMPARE(send(*client, good, {{0, 1000, 0}}), QByteArray("2,1000,1000,1000"));
         QCOMPARE(send(*client, package, slices), state);
-        QCOMPARE(installed(), asBlock(good));
+        QCOMPARE(installed(), TvIeeeBlock::definite(good));
         // No reply follows a slice; the error queue stays clear.
         QCOMPARE(m_oSim.execute(g_strInstr, "SYST:ERR?"), QByteArray("0,\"No Error\""));
     }
@@ -177,9 +167,9 @@ private slots:
         QVERIFY(client->write(sliceCommand(first, 0, 200, 0)));
         QVERIFY(client->write(sliceCommand(second, 0, 400, 0)));
         QCOMPARE(send(*client, second, {{400, second.size() - 400, 2}}), QByteArray("2,820,820,820"));
-        QCOMPARE(installed(), asBlock(second));
+        QCOMPARE(installed(), TvIeeeBlock::definite(second));
     }
 };
 
-QTEST_MAIN(TstPmsimDownload)
-#include "tst_pmsim_download.moc"
+QTEST_MAIN(TstSimDownload)
+#include "tst_sim_download.moc"
