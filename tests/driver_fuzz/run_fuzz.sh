@@ -8,16 +8,8 @@ SRC=$2
 WORK=$3
 SECONDS_TO_RUN=$4
 shift 4
-INCLUDES=""
-# CMake may hand the include folders over as one ';'-separated argument.
-for arg in "$@"; do
-  OLDIFS=$IFS
-  IFS=';'
-  for dir in $arg; do
-    INCLUDES="$INCLUDES -isystem $dir"
-  done
-  IFS=$OLDIFS
-done
+. "$SRC/tests/common/fuzz_includes.sh"
+INCLUDES=$(isystem_flags "$@")
 
 mkdir -p "$WORK/corpus"
 python3 "$SRC/tests/driver_fuzz/make_seeds.py" "$WORK/corpus"
