@@ -9,6 +9,7 @@
 #include "CMdnsTestResponder.h"
 #include "TempWorkDir.h"
 #include "TestNetNamespace.h"
+#include "TestThreads.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,20 +22,6 @@
 #include <functional>
 
 namespace {
-// Threads of the process; with a name, only those that carry it (Qt names a
-// QThread after its class).
-int threadCount(const QByteArray& name = QByteArray())
-{
-    int n = 0;
-    const QDir tasks("/proc/self/task");
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + "/comm"));
-        if (name.isEmpty() || (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name))
-            ++n;
-    }
-    return n;
-}
-
 // Polls slowly: every getServers also sends a query, and a responder answers
 // the same question at most about once a second.
 bool waitFor(const std::function<bool()>& done, int iTimeoutMs)
@@ -259,8 +246,8 @@ void TstMdnsNetns::createDestroyCycles()
         QTest::qWait(300);
     }
     // wait() returns as the thread finishes; the system thread is gone a moment later.
-    QTRY_COMPARE_WITH_TIMEOUT(threadCount("CMyThread"), 0, 2000);
-    const int before = threadCount();
+    QTRY_COMPARE_WITH_TIMEOUT(vtThreadCount("CMyThread"), 0, 2000);
+    const int before = vtThreadCount();
     for (int i = 0; i < 20; ++i) {
         CMdnsClient* c = TvCreatClient();
         // Released at once (worker not built yet), or after it bound its socket.
@@ -271,10 +258,10 @@ void TstMdnsNetns::createDestroyCycles()
             TvDestroyClient(c);
         else
             TvDestoryMdnsClient(c);
-        QTRY_COMPARE_WITH_TIMEOUT(threadCount("CMyThread"), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtThreadCount("CMyThread"), 0, 2000);
     }
     // Qt's own helper threads may come and go; none may be left over.
-    QVERIFY2(threadCount() <= before, qPrintable(QString("%1 > %2").arg(threadCount()).arg(before)));
+    QVERIFY2(vtThreadCount() <= before, qPrintable(QString("%1 > %2").arg(vtThreadCount()).arg(before)));
 }
 
 VT_NETNS_TEST_MAIN(TstMdnsNetns, QCoreApplication)
