@@ -244,11 +244,22 @@ void TstMdnsInterface::settings()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Vantrel]\nm_iTransFlag=1\n\n[LanScout]\n" + ini.toUtf8() + "\n");
     }
+    // Only the case's own environment counts (the test runner sets the interface).
+    const char* const names[] = {"VANTREL_MDNS_GROUP", "VANTREL_MDNS_PORT", "VANTREL_MDNS_INTERFACE"};
+    QList<QByteArray> saved;
+    for (const char* n : names) {
+        saved << (qEnvironmentVariableIsSet(n) ? qgetenv(n) : QByteArray());
+        qunsetenv(n);
+    }
     for (const QString& e : env)
         qputenv(qPrintable(e.section('=', 0, 0)), e.section('=', 1).toUtf8());
     const SMdnsSettings s = SMdnsSettings::load();
-    for (const QString& e : env)
-        qunsetenv(qPrintable(e.section('=', 0, 0)));
+    for (int i = 0; i < 3; ++i) {
+        if (saved.at(i).isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved.at(i));
+    }
     QTEST(s.oGroup.toString(), "group");
     QTEST(int(s.usPort), "port");
     QTEST(s.strInterface, "iface");

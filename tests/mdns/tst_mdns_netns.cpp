@@ -94,6 +94,7 @@ private slots:
     void cleanupTestCase();
     void serversReachGetServers();
     void ownPacketsOnTheWire();
+    void unknownInterfaceSendsNothing();
     void clearAfterResponderLeft();
     void createDestroyCycles();
 
@@ -172,15 +173,24 @@ void TstMdnsNetns::serversReachGetServers()
     QVERIFY(QList<QByteArray>({lines.at(2), lines.at(19)}).contains("127.0.0.3"));
 }
 
-void TstMdnsNetns::ownPacketsOnTheWire()
+// When a fresh client sends its service query and its host announcement
+// during the first iMs, as any other host on the link hears them.
+struct SOwnPackets
 {
-    // Our own listener on the group, like any other host on the link.
-    QUdpSocket sniffer;
-    QVERIFY(
-        sniffer.bind(QHostAddress::AnyIPv4, 5353, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
-    QVERIFY(
-        sniffer.joinMulticastGroup(QHostAddress("224.0.0.251"), QNetworkInterface::interfaceFromName("lo")));
+    QList<qint64> queries;
+    QList<qint64> announcements;
+};
 
+static SOwnPackets sniffOwnPackets(int iMs)
+{
+    SOwnPackets seen;
+    QUdpSocket sniffer;
+    if (!sniffer.bind(QHostAddress::AnyIPv4, 5353, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) ||
+        !sniffer.joinMulticastGroup(QHostAddress("224.0.0.251"),
+                                    QNetworkInterface::interfaceFromName("lo"))) {
+        qWarning() << "sniffer:" << sniffer.errorString();
+        return seen;
+    }
     const QByteArray query = QByteArray::fromHex("000000000004000000000000"
                                                  "045f6c7869045f746370056c6f63616c00000c0001"
                                                  "075f7678692d3131045f746370056c6f63616c00000c0001"
@@ -190,39 +200,45 @@ void TstMdnsNetns::ownPacketsOnTheWire()
     // Loopback has no IPv6 address but ::1, so only the A record goes out.
     const QByteArray announcement = QByteArray::fromHex("000084000000000100000000") + char(label.size()) +
                                     label +
-                                    QByteArray::fromHex("056c6f63616c00"
-                                                        "0001"
-                                                        "0001"
-                                                        "0000003c"
-                                                        "0004"
-                                                        "7f000001");
-
+                                    QByteArray::fromHex("056c6f63616c00 0001 0001 0000003c 0004 7f000001");
+    SClient client;
     QElapsedTimer clock;
-    QList<qint64> queries;
-    QList<qint64> announcements;
-    {
-        SClient client;
-        clock.start();
-        while (clock.elapsed() < 6000) {
-            QTest::qWait(20);
-            while (sniffer.hasPendingDatagrams()) {
-                QByteArray d(int(sniffer.pendingDatagramSize()), '\0');
-                sniffer.readDatagram(d.data(), d.size());
-                if (d == query)
-                    queries << clock.elapsed();
-                else if (d == announcement)
-                    announcements << clock.elapsed();
-            }
+    clock.start();
+    while (clock.elapsed() < iMs) {
+        QTest::qWait(20);
+        while (sniffer.hasPendingDatagrams()) {
+            QByteArray d(int(sniffer.pendingDatagramSize()), '\0');
+            sniffer.readDatagram(d.data(), d.size());
+            if (d == query)
+                seen.queries << clock.elapsed();
+            else if (d == announcement)
+                seen.announcements << clock.elapsed();
         }
     }
+    return seen;
+}
+
+void TstMdnsNetns::ownPacketsOnTheWire()
+{
+    const SOwnPackets seen = sniffOwnPackets(6000);
     // First check at 0.1 s binds, the first query follows 0.1 s later; three
     // announcements 2.5 s after the check, 250 ms apart; then silence.
-    QVERIFY2(!queries.isEmpty(), "no service query seen");
-    QVERIFY2(queries.first() < 2000, qPrintable(QString::number(queries.first())));
-    QCOMPARE(announcements.size(), 3);
-    QVERIFY(announcements.first() > 2000 && announcements.first() < 4500);
-    QVERIFY(announcements.at(1) - announcements.at(0) >= 150);
-    QVERIFY(announcements.at(2) - announcements.at(1) >= 150);
+    QVERIFY2(!seen.queries.isEmpty(), "no service query seen");
+    QVERIFY2(seen.queries.first() < 2000, qPrintable(QString::number(seen.queries.first())));
+    QCOMPARE(seen.announcements.size(), 3);
+    QVERIFY(seen.announcements.first() > 2000 && seen.announcements.first() < 4500);
+    QVERIFY(seen.announcements.at(1) - seen.announcements.at(0) >= 150);
+    QVERIFY(seen.announcements.at(2) - seen.announcements.at(1) >= 150);
+}
+
+void TstMdnsNetns::unknownInterfaceSendsNothing()
+{
+    // What every other test runs with: the client stays off the network.
+    qputenv("VANTREL_MDNS_INTERFACE", "none");
+    const SOwnPackets seen = sniffOwnPackets(3500);
+    qputenv("VANTREL_MDNS_INTERFACE", "lo");
+    QVERIFY(seen.queries.isEmpty());
+    QVERIFY(seen.announcements.isEmpty());
 }
 
 void TstMdnsNetns::clearAfterResponderLeft()
