@@ -95,6 +95,7 @@ private slots:
     void serversReachGetServers();
     void ownPacketsOnTheWire();
     void unknownInterfaceSendsNothing();
+    void datagramSizeLimit();
     void clearAfterResponderLeft();
     void createDestroyCycles();
 
@@ -239,6 +240,52 @@ void TstMdnsNetns::unknownInterfaceSendsNothing()
     qputenv("VANTREL_MDNS_INTERFACE", "lo");
     QVERIFY(seen.queries.isEmpty());
     QVERIFY(seen.announcements.isEmpty());
+}
+
+// An answer for one "_lxi" instrument, padded with trailing bytes to iSize.
+static QByteArray paddedAnswer(const QByteArray& host, const QByteArray& addr4, int iSize)
+{
+    auto name = [](const QByteArray& dotted) {
+        QByteArray out;
+        for (const QByteArray& label : dotted.split('.'))
+            out += char(label.size()) + label;
+        return out + '\0';
+    };
+    const QByteArray head = QByteArray::fromHex("0001 0001 00000078");
+    QByteArray d = QByteArray::fromHex("000084000000000200000000");
+    const QByteArray inst = name("X._lxi._tcp.local");
+    d += name("_lxi._tcp.local") + QByteArray::fromHex("000c 0001 00000078") + char(0) + char(inst.size()) +
+         inst;
+    d += name(host) + head + QByteArray::fromHex("0004") + addr4;
+    return d + QByteArray(iSize - d.size(), '\0');
+}
+
+void TstMdnsNetns::datagramSizeLimit()
+{
+    // 9000 bytes are read; 9001 are dropped whole.
+    SClient client;
+    QVERIFY(waitFor([&] { return client->getServers().size() >= 2; }, 30000));
+    QUdpSocket sender;
+    sender.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+    const QHostAddress group("224.0.0.251");
+    // The list is emptied every 10 s: send again if that struck in between.
+    TMdnsServerList list;
+    bool seen = false;
+    for (int attempt = 0; attempt < 4 && !seen; ++attempt) {
+        QCOMPARE(sender.writeDatagram(paddedAnswer("big-9001.local", QByteArray::fromHex("7f000009"), 9001),
+                                      group, 5353),
+                 qint64(9001));
+        QCOMPARE(sender.writeDatagram(paddedAnswer("big-9000.local", QByteArray::fromHex("7f000008"), 9000),
+                                      group, 5353),
+                 qint64(9000));
+        for (int i = 0; i < 15 && !seen; ++i) {
+            QTest::qWait(100);
+            seen = findAddr(list = client->getServers(), "127.0.0.8") != nullptr;
+        }
+    }
+    QVERIFY(seen);
+    QCOMPARE(findAddr(list, "127.0.0.8")->strHostName, QByteArray("big-9000.local"));
+    QVERIFY(!findAddr(list, "127.0.0.9"));
 }
 
 void TstMdnsNetns::clearAfterResponderLeft()
