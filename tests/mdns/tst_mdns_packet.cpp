@@ -187,6 +187,7 @@ void TstMdnsPacket::readName_data()
     QTest::newRow("label past the end") << packet(hex("05 6162")) << 12 << QByteArray() << 12;
     QTest::newRow("no byte after the label") << packet(hex("02 6162")) << 12 << QByteArray() << 12;
     QTest::newRow("bytes above 0x7f kept") << packet(hex("02 c3a9 00")) << 12 << QByteArray("\xc3\xa9") << 15;
+    QTest::newRow("a label of a dot reads as empty") << packet(hex("01 2e 00")) << 12 << QByteArray() << 14;
     QTest::newRow("dots in a label trimmed at the end")
         << packet(hex("02 612e 00")) << 12 << QByteArray("a") << 15;
 }

@@ -46,12 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         int pos = start;
         const QByteArray name = CMdnsPacket::readName(p, len, &pos);
-        if (name.isEmpty()) {
-            if (pos != start)
-                __builtin_trap(); // a refused name leaves the position alone
-        } else if (pos < start || pos >= len || name.size() > CMdnsPacket::kMaxName - 1) {
-            __builtin_trap(); // the position stays inside; a name is 255 bytes at most
-        }
+        // The position never leaves the datagram or goes back, and a name
+        // with labels moves it (a refused one leaves it alone; a name of dots
+        // only comes back empty, moved).
+        if (pos != start && (pos < start || pos >= len))
+            __builtin_trap();
+        if (!name.isEmpty() && pos == start)
+            __builtin_trap();
+        if (name.size() > CMdnsPacket::kMaxName - 1)
+            __builtin_trap(); // 255 bytes on the wire at most
     }
     return 0;
 }
