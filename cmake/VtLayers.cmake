@@ -10,14 +10,15 @@ vt_layer(format fw_package)
 # FwLoader's package checker and tables.
 vt_layer(platform pmtv_obj pmtv visa32 vt_office vt_system vt_resources pmsim_core fwloader_core)
 # The instrument driver, the other deliverables (each links no other
-# deliverable) and the office export classes.
-vt_layer(driver MeterLink FwLoader vt_pmtools)
+# deliverable; LanScout is built from the objects of lanscout_obj) and the
+# office export classes.
+vt_layer(driver MeterLink lanscout_obj LanScout FwLoader vt_pmtools)
 # Widgets and framed bases that need no core.
 vt_layer(widgets vt_controls)
 # The core object and the program-wide state.
 vt_layer(core vt_global)
 # Displays, panels and the dialogs that read the core.
 vt_layer(views vt_display vt_dialogs)
-# The workers of the main window: acquisition (which drives the views), firmware
-# upgrade, USB plug detection.
-vt_layer(workers vt_acq vt_threads_upgrade vt_threads_udetect)
+# The workers of the main window: acquisition (which drives the views), LAN
+# auto-find, firmware upgrade, USB plug detection.
+vt_layer(workers vt_acq vt_threads_mdns vt_threads_upgrade vt_threads_udetect)
