@@ -1,8 +1,8 @@
 #include "CMdnsInterfaceChoice.h"
 
+#include "LanScoutLog.h"
 #include "MdnsStatus.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInterface>
@@ -17,7 +17,7 @@ int CMdnsInterfaceChoice::scanVirtualAdapters()
 {
     QDir dir(m_strSysfsNet);
     if (!dir.exists()) {
-        qDebug() << "network adapter list not readable:" << m_strSysfsNet;
+        qCDebug(lcLanScout) << "network adapter list not readable:" << m_strSysfsNet;
         return -1;
     }
     // Each entry links to the adapter's device; software adapters (bridges,
@@ -93,7 +93,7 @@ qint32 CMdnsInterfaceChoice::chooseInterface(const QList<SMdnsIfaceInfo>& interf
         m_strIpv6Hex.clear();
         if (m_iNetMsgShown == 0) {
             m_iNetMsgShown = 1;
-            qDebug() << "Please check the network interface.";
+            qCDebug(lcLanScout) << "Please check the network interface.";
         }
         ret = MDNS_ERR_NO_INTERFACE;
     } else {
@@ -117,7 +117,7 @@ qint32 CMdnsInterfaceChoice::pingCandidates()
         for (int i = 0; i < m_lstIpv4Text.size(); ++i) {
             const int answer = m_ping(m_lstIpv4Text.at(i));
             if (answer < 0) {
-                qDebug() << "ping command error!";
+                qCDebug(lcLanScout) << "ping command error!";
                 ret = MDNS_ERR_PING;
             } else if (answer > 0) {
                 taken = i;

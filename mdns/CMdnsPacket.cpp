@@ -1,8 +1,7 @@
 #include "CMdnsPacket.h"
 
+#include "LanScoutLog.h"
 #include "MdnsStatus.h"
-
-#include <QDebug>
 
 namespace {
 constexpr quint32 kAnnounceTtl = 60;
@@ -137,7 +136,7 @@ QByteArray CMdnsPacket::readName(const char* pData, int iLen, int* pPos)
     else if (*pPos < 0 || *pPos >= iLen)
         err = MDNS_ERR_NAME_PARSE;
     if (err != MDNS_OK) {
-        qDebug() << "ParseComp error! iErr=" << err;
+        qCDebug(lcLanScout) << "ParseComp error! iErr=" << err;
         return {};
     }
 

@@ -2,10 +2,9 @@
 
 #include "CMdnsPacket.h"
 #include "CMdnsServerList.h"
+#include "LanScoutLog.h"
 #include "MdnsStatus.h"
 #include "SMdnsServer.h"
-
-#include <QDebug>
 
 namespace {
 constexpr int kHeaderSize = CMdnsPacket::kHeaderSize;
@@ -149,7 +148,7 @@ qint32 CMdnsParser::checkPacket(const char* pData, int iLen)
     if (iLen < 1)
         return MDNS_ERR_EMPTY_DATA;
     if (iLen <= kHeaderSize) {
-        qDebug() << "error : The packet size is too small";
+        qCDebug(lcLanScout) << "error : The packet size is too small";
         return MDNS_ERR_PACKET_SHORT;
     }
     const quint16 flags = CMdnsPacket::readU16(pData + 2);
@@ -159,7 +158,7 @@ qint32 CMdnsParser::checkPacket(const char* pData, int iLen)
         parseResponse(pData, iLen);
         return MDNS_OK;
     }
-    qDebug() << "The packet is not a Query or Response.";
+    qCDebug(lcLanScout) << "The packet is not a Query or Response.";
     return MDNS_ERR_PACKET_KIND;
 }
 

@@ -1,9 +1,9 @@
 #include "CMdnsServerList.h"
 
+#include "LanScoutLog.h"
 #include "MdnsLock.h"
 #include "MdnsStatus.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
 
@@ -101,7 +101,7 @@ qint32 CMdnsServerList::writeServerFile() const
         return MDNS_OK;
     QFile file(m_strFilePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qDebug() << "failed to open";
+        qCDebug(lcLanScout) << "failed to open";
         return MDNS_ERR_FILE_OPEN;
     }
     auto line = [&file](const QByteArray& text) {

@@ -1,9 +1,9 @@
 #include "CUdpClient.h"
 
 #include "CMdnsPacket.h"
+#include "LanScoutLog.h"
 #include "MdnsStatus.h"
 
-#include <QDebug>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QTimer>
@@ -54,7 +54,7 @@ qint32 CUdpClient::bindSocket()
 {
     if (!m_pSocket->bind(QHostAddress::AnyIPv4, m_usPort,
                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        qDebug() << "mDNS socket not bound:" << m_pSocket->errorString();
+        qCDebug(lcLanScout) << "mDNS socket not bound:" << m_pSocket->errorString();
         return MDNS_ERR_BIND;
     }
     // Our own packets come back too; the parser ignores them.
@@ -97,7 +97,7 @@ qint32 CUdpClient::sendDatagram(const char* pData, int iLen)
         return MDNS_OK;
     }
     if (m_pSocket->writeDatagram(pData, iLen, m_oGroupAddr, m_usPort) < iLen) {
-        qDebug() << "Ipv4 send error";
+        qCDebug(lcLanScout) << "Ipv4 send error";
         return MDNS_ERR_SEND;
     }
     return MDNS_OK;
@@ -113,7 +113,7 @@ qint32 CUdpClient::readDatagrams(char* pBuffer, int iSize, int* piLen)
     while (m_pSocket->hasPendingDatagrams()) {
         const qint64 pending = m_pSocket->pendingDatagramSize();
         if (pending > iSize) {
-            qDebug() << "error: bufffer too small.";
+            qCDebug(lcLanScout) << "error: bufffer too small.";
             ret = MDNS_ERR_BUFFER_SIZE;
             m_pSocket->readDatagram(nullptr, 0); // drops it
             continue;

@@ -1,6 +1,7 @@
 #include "SMdnsSettings.h"
 
-#include <QDebug>
+#include "LanScoutLog.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -8,7 +9,7 @@ bool SMdnsSettings::setGroup(const QString& text)
 {
     QHostAddress a;
     if (!a.setAddress(text.trimmed()) || a.protocol() != QAbstractSocket::IPv4Protocol || !a.isMulticast()) {
-        qDebug() << "mDNS group ignored, not an IPv4 multicast address:" << text;
+        qCDebug(lcLanScout) << "mDNS group ignored, not an IPv4 multicast address:" << text;
         return false;
     }
     oGroup = a;
@@ -20,7 +21,7 @@ bool SMdnsSettings::setPort(const QString& text)
     bool ok = false;
     const uint v = text.trimmed().toUInt(&ok);
     if (!ok || v < 1 || v > 65535) {
-        qDebug() << "mDNS port ignored:" << text;
+        qCDebug(lcLanScout) << "mDNS port ignored:" << text;
         return false;
     }
     usPort = quint16(v);

@@ -3,9 +3,9 @@
 #include "CMdnsClient.h"
 #include "CTvPmMsgBox.h"
 #include "TvPmStartup.h"
+#include "VtMdnsLog.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QThread>
 
 const QString CTvPmLanAutoFind::kFieldSep = QStringLiteral("$@########");
@@ -52,7 +52,7 @@ void CTvPmLanAutoFind::getVectorMessage()
         m_strMessage += QString::fromUtf8(s.strIpAddr) + kFieldSep + QString::fromUtf8(s.strHostName) +
                         kFieldSep + kRecordSep;
     }
-    qDebug() << m_strMessage << "CTvPmLanAutoFind";
+    qCDebug(lcVtMdns) << m_strMessage << "CTvPmLanAutoFind";
 }
 
 CTvPmLanAutoFind::SLanFindResult CTvPmLanAutoFind::checkMessage(const QString& strMessage)
@@ -75,7 +75,7 @@ CTvPmLanAutoFind::SLanFindResult CTvPmLanAutoFind::checkMessage(const QString& s
         } else if (!addr.isEmpty() && ping(addr)) {
             r.lstAddresses.append(addr);
         }
-        qDebug() << "IP address:" << addr;
+        qCDebug(lcVtMdns) << "IP address:" << addr;
         if (name.isEmpty())
             continue;
         if (names.contains(name)) {
