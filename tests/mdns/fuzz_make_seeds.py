@@ -6,7 +6,8 @@ import struct
 import sys
 
 out = sys.argv[1]
-src = sys.argv[2]
+# The captured datagrams lie beside this script.
+data_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 os.makedirs(out, exist_ok=True)
 
 
@@ -48,8 +49,8 @@ seeds = {
     "name_pointer": b"\1\0\x1d" + compressed,
     "query": b"\0\0\0" + struct.pack(">HHHHHH", 0, 0, 1, 0, 0, 0) + name("_lxi._tcp.local") + b"\0\x0c\0\1",
 }
-for fname in os.listdir(os.path.join(src, "tests/mdns/data")):
-    with open(os.path.join(src, "tests/mdns/data", fname), "rb") as f:
+for fname in sorted(os.listdir(data_dir)):
+    with open(os.path.join(data_dir, fname), "rb") as f:
         seeds["captured_" + fname] = b"\0\0\0" + f.read()
 for key, data in seeds.items():
     with open(os.path.join(out, key), "wb") as f:
