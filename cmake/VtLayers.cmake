@@ -3,19 +3,25 @@
 # A new library gets its line here, or the configure step stops.
 include(${CMAKE_CURRENT_LIST_DIR}/VtLayerCheck.cmake)
 
-# Our platform layers, the utility library, the resources and the simulator:
-# nothing of ours below them.
-vt_layer(platform pmtv_obj pmtv visa32 vt_office vt_system vt_resources pmsim_core)
-# The instrument driver and the office export classes.
-vt_layer(driver MeterLink vt_pmtools)
+# The firmware package format (plain C++, no Qt): one check, the block slicer
+# and the download command for every reader, the simulator included.
+vt_layer(format fw_package)
+# Our platform layers, the utility library, the resources, the simulator and
+# FwLoader's package checker and tables.
+vt_layer(platform pmtv_obj pmtv visa32 vt_office vt_system vt_resources pmsim_core fwloader_core)
+# The instrument driver, the other deliverables (each links no other
+# deliverable; LanScout is built from the objects of lanscout_obj) and the
+# office export classes.
+vt_layer(driver MeterLink lanscout_obj LanScout FwLoader vt_pmtools)
 # Widgets and framed bases that need no core.
 vt_layer(widgets vt_controls)
 # The core object and the program-wide state.
 vt_layer(core vt_global)
 # Displays, panels and the dialogs that read the core.
 vt_layer(views vt_display vt_dialogs)
-# The acquisition worker, which drives the views.
-vt_layer(workers vt_acq)
+# The workers of the main window: acquisition (which drives the views), LAN
+# auto-find, firmware upgrade, USB plug detection.
+vt_layer(workers vt_acq vt_threads_mdns vt_threads_upgrade vt_threads_udetect)
 # The settings panels and their container, which read the core and drive the
 # instruments' settings.
 vt_layer(panels vt_settings)

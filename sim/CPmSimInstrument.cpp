@@ -137,6 +137,37 @@ QStringList splitUnits(const QString& text)
     return out;
 }
 
+// Index just behind the last definite-length block of the text, 0 when it has
+// none. Block data may end in any byte, a line feed or a blank included, so
+// trimming must stop there.
+int lastBlockEnd(const QString& text)
+{
+    const QByteArray raw = text.toLatin1();
+    int end = 0;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) != '#')
+            continue;
+        const int span = CPmSimInstrument::blockSpan(raw.constData() + i, raw.size() - i, raw.size());
+        if (span > 0) {
+            end = i + span;
+            i += span - 1;
+        }
+    }
+    return end;
+}
+
+QString trimmedKeepingBlocks(const QString& s)
+{
+    int b = 0;
+    int e = s.size();
+    while (b < e && s.at(b).isSpace())
+        ++b;
+    const int keep = qMax(b, lastBlockEnd(s));
+    while (e > keep && s.at(e - 1).isSpace())
+        --e;
+    return s.mid(b, e - b);
+}
+
 bool validNode(const QString& n)
 {
     if (n.isEmpty() || !n.at(0).isLetter())
@@ -332,20 +363,21 @@ std::optional<QByteArray> CPmSimInstrument::execute(const QByteArray& message)
 {
     QMutexLocker lock(&m_oMutex);
     QString text = QString::fromLatin1(message.constData(), message.size());
-    while (!text.isEmpty() && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))))
+    const int keep = lastBlockEnd(text);
+    while (text.size() > keep && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))))
         text.chop(1);
     m_listPath.clear();
     QList<QByteArray> replies;
     bool anyQuery = false;
     for (const QString& rawUnit : splitUnits(text)) {
-        const QString unit = rawUnit.trimmed();
+        const QString unit = trimmedKeepingBlocks(rawUnit);
         if (unit.isEmpty())
             continue;
         int ws = 0;
         while (ws < unit.size() && !unit.at(ws).isSpace())
             ++ws;
         QString header = unit.left(ws);
-        const QString params = unit.mid(ws).trimmed();
+        const QString params = trimmedKeepingBlocks(unit.mid(ws));
         const bool query = header.endsWith(QLatin1Char('?'));
         if (query)
             header.chop(1);
@@ -1287,6 +1319,24 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdDownload(const SPmSimCall& c)
     if (span <= 0 || span != blk.size())
         raise(-161, "Invalid block data");
     const int d = blk.at(1) - '0';
-    m_iDownloadBytes += blk.size() - 2 - d;
+    m_oFirmware.receive(m.captured(1).toUInt(nullptr, 16), blk.mid(2 + d));
     return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdDownloadState(const SPmSimCall&)
+{
+    // state, installed bytes, bytes received of the last download, bytes it announced
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(m_oFirmware.state())
+        .arg(m_oFirmware.installed().size())
+        .arg(m_oFirmware.received())
+        .arg(m_oFirmware.expected())
+        .toLatin1();
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdDownloadImage(const SPmSimCall&)
+{
+    const QByteArray& image = m_oFirmware.installed();
+    const QByteArray len = QByteArray::number(image.size());
+    return "#" + QByteArray::number(len.size()) + len + image;
 }

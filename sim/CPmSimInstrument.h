@@ -3,6 +3,7 @@
 // state, and the execution of SCPI program messages against them. Transport-free:
 // the servers hand it whole messages and send back what it answers. Thread-safe.
 
+#include "CPmSimFirmware.h"
 #include "CPmSimSignal.h"
 #include "PmSimTypes.h"
 
@@ -98,6 +99,8 @@ public:
     Reply cmdStateClear(const SPmSimCall&);
     Reply cmdLanMac(const SPmSimCall&);
     Reply cmdDownload(const SPmSimCall&);
+    Reply cmdDownloadState(const SPmSimCall&);
+    Reply cmdDownloadImage(const SPmSimCall&);
 
     // Error raised by a handler; the command then gives no reply.
     struct SScpiError
@@ -143,7 +146,7 @@ private:
     int m_iLastChan = 1;
     QMap<int, qint64> m_mapArmedAt; // position -> ms when INIT armed a single acquisition
     qint64 m_iZeroUntil = 0;
-    qint64 m_iDownloadBytes = 0; // firmware bytes received with "DIAG:DOWN:FM"
+    CPmSimFirmware m_oFirmware; // firmware downloaded with "DIAG:DOWN:FM"
     QElapsedTimer m_oClock;
     mutable QRecursiveMutex m_oMutex;
     QStringList m_listPath; // header path for relative headers in compound messages

@@ -168,7 +168,12 @@ const SPmSimCommandDef g_aCommands[] = {
     {"MEMory:TABLe#:FREQuency:POINts", true, &I::cmdMemPoints},
     {"MEMory:TABLe#:GAIN:POINts", true, &I::cmdMemPoints},
     {"MEMory:CLEar[:TABLe#]", false, &I::cmdMemClear},
+    // Firmware download: "DIAG:DOWN:FM #h<size or position>,<block>" slices
+    // are reassembled and the package checked before it replaces the
+    // installed firmware. The two queries let a test see what arrived.
     {"DIAGnostic:DOWNload:FM", false, &I::cmdDownload},
+    {"DIAGnostic:DOWNload:FM:STATe", true, &I::cmdDownloadState},
+    {"DIAGnostic:DOWNload:FM:IMAGe", true, &I::cmdDownloadImage},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CTvSysDisplayAwake.h"
 #include "CTvSysPing.h"
 #include "CTvSysProcessList.h"
+#include "CTvSysUdevMonitor.h"
 
 #include <QHostAddress>
 
@@ -13,6 +14,7 @@ ITvSysPing* g_pPing = nullptr;
 ITvSysDesktop* g_pDesktop = nullptr;
 ITvSysProcessList* g_pProcessList = nullptr;
 ITvSysDisplayAwake* g_pDisplayAwake = nullptr;
+TvSys::UsbMonitorFactory g_pfnUsbMonitorFactory = nullptr;
 
 template <typename TDefault, typename TIface> TIface& pick(TIface* pOverride)
 {
@@ -53,6 +55,17 @@ void setProcessList(ITvSysProcessList* p)
 void setDisplayAwake(ITvSysDisplayAwake* p)
 {
     g_pDisplayAwake = p;
+}
+
+ITvUsbMonitor* createUsbMonitor(QObject* parent)
+{
+    if (g_pfnUsbMonitorFactory != nullptr)
+        return g_pfnUsbMonitorFactory(parent);
+    return new CTvSysUdevMonitor(parent);
+}
+void setUsbMonitorFactory(UsbMonitorFactory pfnFactory)
+{
+    g_pfnUsbMonitorFactory = pfnFactory;
 }
 
 bool isIpAddress(const QString& strAddress)

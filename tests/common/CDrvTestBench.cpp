@@ -34,12 +34,9 @@ int CDrvTestBench::addOfflineHost(CTvPmUsbDrv& drv, int iHostType, const QList<Q
 int CDrvTestBench::addHost(CTvPmUsbDrv& drv, const QString& rsrc, int iHostType,
                            const QList<QPair<int, int>>& chans, int iFirstChan)
 {
-    auto pSession = std::make_unique<CVisaTestSession>(rsrc.toLatin1());
-    if (!pSession->isOpen())
+    std::unique_ptr<CVisaTestSession> pSession = CVisaTestSession::openLikeDriver(rsrc.toLatin1());
+    if (!pSession)
         return -1;
-    // As the driver's own open does for raw sockets: replies end at a line feed.
-    if (rsrc.contains(QLatin1String("SOCKET")))
-        pSession->useLineFeed(true);
     const M_UINT32 uiSession = pSession->vi();
     m_vecSessions.push_back(std::move(pSession));
     return addOfflineHost(drv, iHostType, chans, iFirstChan, uiSession);

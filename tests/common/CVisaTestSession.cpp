@@ -34,6 +34,16 @@ void CVisaTestSession::useLineFeed(bool bOn)
     viSetAttribute(m_uiVi, VI_ATTR_TERMCHAR_EN, bOn ? VI_TRUE : VI_FALSE);
 }
 
+std::unique_ptr<CVisaTestSession> CVisaTestSession::openLikeDriver(const QByteArray& baRsrc)
+{
+    auto pSession = std::make_unique<CVisaTestSession>(baRsrc);
+    if (!pSession->isOpen())
+        return nullptr;
+    if (baRsrc.contains("SOCKET"))
+        pSession->useLineFeed(true);
+    return pSession;
+}
+
 ViStatus CVisaTestSession::write(const QByteArray& baText, ViUInt32* pCount)
 {
     ViUInt32 uiCount = 0;

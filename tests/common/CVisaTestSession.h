@@ -7,12 +7,18 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 class CVisaTestSession
 {
 public:
     // Opens baRsrc (waiting up to uiOpenTmoMs for it) and sets the I/O time-out.
     explicit CVisaTestSession(const QByteArray& baRsrc, ViUInt32 uiTmoMs = 2000, ViUInt32 uiOpenTmoMs = 2000);
     ~CVisaTestSession();
+    // A session set up as the driver's own open does it (2 s time-outs; on a
+    // raw socket, reads end at a line feed), for handing to code that takes the
+    // driver's sessions; null when the resource does not open.
+    static std::unique_ptr<CVisaTestSession> openLikeDriver(const QByteArray& baRsrc);
     CVisaTestSession(const CVisaTestSession&) = delete;
     CVisaTestSession& operator=(const CVisaTestSession&) = delete;
 

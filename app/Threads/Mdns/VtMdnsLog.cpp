@@ -1,0 +1,3 @@
+#include "VtMdnsLog.h"
+
+Q_LOGGING_CATEGORY(lcVtMdns, "vantrel.mdns")

@@ -1,0 +1,3 @@
+#include "VtUdetectLog.h"
+
+Q_LOGGING_CATEGORY(lcVtUdetect, "vantrel.udetect")

@@ -1,0 +1,3 @@
+#include "VtUpgradeLog.h"
+
+Q_LOGGING_CATEGORY(lcVtUpgrade, "vantrel.upgrade")

@@ -1,0 +1,134 @@
+#include "CMdnsServerList.h"
+
+#include "LanScoutLog.h"
+#include "MdnsLock.h"
+#include "MdnsStatus.h"
+
+#include <QFile>
+#include <QMutexLocker>
+
+QBasicMutex g_csServerList;
+
+namespace {
+void copyIfSet(quint16& to, quint16 from)
+{
+    if (from != 0)
+        to = from;
+}
+
+bool hasTxtText(const SMdnsServer& s)
+{
+    return !s.strTxtVers.isEmpty() || !s.strManufacturer.isEmpty() || !s.strModel.isEmpty() ||
+           !s.strSerialNumber.isEmpty() || !s.strFirmwareVersion.isEmpty();
+}
+
+void mergeInto(SMdnsServer& to, const SMdnsServer& from)
+{
+    to.usValid = 1;
+    if (!from.strIpAddr.isEmpty())
+        to.strIpAddr = from.strIpAddr;
+    if (!from.strReserved.isEmpty())
+        to.strReserved = from.strReserved;
+    // The TXT texts go together: a newer TXT record replaces the whole set.
+    if (hasTxtText(from)) {
+        to.strTxtVers = from.strTxtVers;
+        to.strManufacturer = from.strManufacturer;
+        to.strModel = from.strModel;
+        to.strSerialNumber = from.strSerialNumber;
+        to.strFirmwareVersion = from.strFirmwareVersion;
+    }
+    copyIfSet(to.usLxiFound, from.usLxiFound);
+    copyIfSet(to.usLxiPort, from.usLxiPort);
+    copyIfSet(to.usVxi11Found, from.usVxi11Found);
+    copyIfSet(to.usVxi11Port, from.usVxi11Port);
+    copyIfSet(to.usHislipFound, from.usHislipFound);
+    copyIfSet(to.usHislipPort, from.usHislipPort);
+    copyIfSet(to.usScpiRawFound, from.usScpiRawFound);
+    copyIfSet(to.usScpiRawPort, from.usScpiRawPort);
+}
+} // namespace
+
+CMdnsServerList::CMdnsServerList(const QString& strFilePath) : m_strFilePath(strFilePath) {}
+
+bool CMdnsServerList::isInstrumentHostName(const QByteArray& hostName)
+{
+    // A service instance name (no A record in the response) is no host.
+    for (const char* service : {"vxi", "hislip", "lxi", "scpi-raw"}) {
+        if (hostName.contains(service))
+            return false;
+    }
+    return !hostName.isEmpty() && hostName.contains("local");
+}
+
+void CMdnsServerList::merge(const SMdnsServer& record, const QByteArray& pairKey, const QByteArray& pairValue)
+{
+    QMutexLocker lock(&g_csServerList);
+    bool found = false;
+    for (SMdnsServer& s : m_vecServers) {
+        if (s.strIpAddr == record.strIpAddr) {
+            mergeInto(s, record);
+            found = true;
+        }
+    }
+    if (!found && isInstrumentHostName(record.strHostName)) {
+        m_vecServers.append(record);
+        if (m_vecServers.last().usScpiRawPort == 0)
+            m_vecServers.last().usScpiRawPort = 1; // no raw-SCPI port known
+    }
+    writeServerFile();
+
+    bool paired = false;
+    for (SMdnsExpandInfo& p : m_vecExpandInfos) {
+        if (p.strIpAddr == pairKey) {
+            p.strExpandInfo = pairValue;
+            paired = true;
+        }
+    }
+    if (!paired && !pairKey.isEmpty())
+        m_vecExpandInfos.append({pairKey, pairValue});
+}
+
+void CMdnsServerList::clear()
+{
+    QMutexLocker lock(&g_csServerList);
+    m_vecServers.clear();
+    m_vecExpandInfos.clear();
+}
+
+qint32 CMdnsServerList::writeServerFile() const
+{
+    if (m_strFilePath.isEmpty())
+        return MDNS_OK;
+    QFile file(m_strFilePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qCDebug(lcLanScout) << "failed to open";
+        return MDNS_ERR_FILE_OPEN;
+    }
+    auto line = [&file](const QByteArray& text) {
+        file.write(text);
+        file.write("\n");
+        file.flush();
+    };
+    auto number = [&line](quint16 v) { line(QByteArray::number(v)); };
+    for (const SMdnsServer& s : m_vecServers) {
+        number(s.usValid);
+        line(s.strHostName);
+        line(s.strIpAddr);
+        line(s.strReserved);
+        line(s.strTxtVers);
+        line(s.strManufacturer);
+        line(s.strModel);
+        line(s.strSerialNumber);
+        line(s.strFirmwareVersion);
+        number(s.usLxiFound);
+        number(s.usLxiPort);
+        number(s.usVxi11Found);
+        number(s.usVxi11Port);
+        number(s.usHislipFound);
+        number(s.usHislipPort);
+        number(s.usScpiRawFound);
+        number(s.usScpiRawPort);
+    }
+    file.close();
+    return MDNS_OK;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The worker's found-instrument list and its (address, "ExpandInfo=") pairs,
+// the merge of one parsed response into them, and the file "ServerSrv.txt"
+// that mirrors the list. Every change takes g_csServerList, because the
+// client interface copies the lists from the caller's thread.
+
+#include "SMdnsServer.h"
+
+#include <QString>
+
+class CMdnsServerList
+{
+public:
+    // strFilePath: where the list is mirrored; empty writes no file.
+    explicit CMdnsServerList(const QString& strFilePath = QStringLiteral("ServerSrv.txt"));
+
+    // Merges what one response said about one instrument: records merge by
+    // address, taking every found flag and port that is not 0 (a raw-SCPI
+    // port of 0 means the response did not name one); a new record is kept
+    // only when its host name looks like an instrument's (".local" name, no
+    // service name in it). Then rewrites the file and sets the address's pair.
+    void merge(const SMdnsServer& record, const QByteArray& pairKey, const QByteArray& pairValue);
+    // Empties both lists (the file keeps its contents).
+    void clear();
+    // Writes every record as 17 lines; MDNS_ERR_FILE_OPEN when the file does not open.
+    qint32 writeServerFile() const;
+
+    // The lists themselves; the caller holds g_csServerList.
+    const TMdnsServerList& serversHeld() const { return m_vecServers; }
+    const TMdnsExpandInfoList& expandInfosHeld() const { return m_vecExpandInfos; }
+
+    // Whether a record that matches no known address may join the list.
+    static bool isInstrumentHostName(const QByteArray& hostName);
+
+private:
+    TMdnsServerList m_vecServers;
+    TMdnsExpandInfoList m_vecExpandInfos;
+    QString m_strFilePath;
+};

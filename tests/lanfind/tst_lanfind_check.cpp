@@ -1,0 +1,171 @@
+// LAN auto-find without a network: the joined text of found instruments
+// taken apart, pinged and checked for duplicate addresses and host names
+// (whole-text comparison), and the conflict boxes with their texts.
+
+#include "CTvPmLanAutoFind.h"
+#include "MsgBoxCatcher.h"
+#include "TvSysServices.h"
+#include "VtResources.h"
+
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+// Answers for the addresses it is given; notes every ping.
+class CFakePing : public ITvSysPing
+{
+public:
+    QStringList reachable;
+    QStringList calls;
+    bool ping(const QString& strAddress, int, int) override
+    {
+        calls << strAddress;
+        return reachable.contains(strAddress);
+    }
+};
+
+// The joined text of records given as "address|host".
+QString joined(const QStringList& records)
+{
+    QString out;
+    for (const QString& r : records) {
+        out += r.section('|', 0, 0) + CTvPmLanAutoFind::kFieldSep + r.section('|', 1) +
+               CTvPmLanAutoFind::kFieldSep + CTvPmLanAutoFind::kRecordSep;
+    }
+    return out;
+}
+} // namespace
+
+class TstLanfindCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void checkMessage_data();
+    void checkMessage();
+    void showConflicts_data();
+    void showConflicts();
+    void englishTexts();
+};
+
+void TstLanfindCheck::initTestCase()
+{
+    vtInitResources();
+}
+
+void TstLanfindCheck::checkMessage_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("reachable");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QStringList>("pinged");
+    QTest::addColumn<QString>("addrConflicts");
+    QTest::addColumn<QString>("nameConflicts");
+
+    QTest::newRow("nothing found") << "" << QStringList{} << QStringList{} << QStringList{} << ""
+                                   << "";
+    QTest::newRow("two instruments") << joined({"10.0.0.1|a.local", "10.0.0.2|b.local"})
+                                     << QStringList{"10.0.0.1", "10.0.0.2"}
+                                     << QStringList{"10.0.0.1", "10.0.0.2"}
+                                     << QStringList{"10.0.0.1", "10.0.0.2"} << ""
+                                     << "";
+    QTest::newRow("same reachable address, listed once")
+        << joined({"10.0.0.1|a.local", "10.0.0.1|b.local", "10.0.0.1|c.local"}) << QStringList{"10.0.0.1"}
+        << QStringList{"10.0.0.1"} << QStringList{"10.0.0.1"} << "\n\t10.0.0.1"
+        << "";
+    // Whole-text comparison: 192.168.1.1 is reported although 192.168.1.10 contains it.
+    QTest::newRow("conflicts on .10 then .1")
+        << joined(
+               {"192.168.1.10|a.local", "192.168.1.10|b.local", "192.168.1.1|c.local", "192.168.1.1|d.local"})
+        << QStringList{"192.168.1.10", "192.168.1.1"} << QStringList{"192.168.1.10", "192.168.1.1"}
+        << QStringList{"192.168.1.10", "192.168.1.1"} << "\n\t192.168.1.10\n\t192.168.1.1"
+        << "";
+    QTest::newRow("same host name, both addresses kept")
+        << joined({"10.0.0.1|pm.local", "10.0.0.2|pm.local"}) << QStringList{"10.0.0.1", "10.0.0.2"}
+        << QStringList{"10.0.0.1", "10.0.0.2"} << QStringList{"10.0.0.1", "10.0.0.2"} << ""
+        << "\n\tpm.local";
+    QTest::newRow("names compared whole")
+        << joined({"10.0.0.1|xpm.local", "10.0.0.2|xpm.local", "10.0.0.3|pm.local", "10.0.0.4|pm.local"})
+        << QStringList{} << QStringList{} << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"} << ""
+        << "\n\txpm.local\n\tpm.local";
+    QTest::newRow("names compared whether or not reachable")
+        << joined({"10.0.0.1|pm.local", "10.0.0.2|pm.local"}) << QStringList{} << QStringList{}
+        << QStringList{"10.0.0.1", "10.0.0.2"} << ""
+        << "\n\tpm.local";
+    // Only an address that answered counts: an unreachable one is pinged again.
+    QTest::newRow("same unreachable address, no conflict")
+        << joined({"10.0.0.9|a.local", "10.0.0.9|b.local"}) << QStringList{} << QStringList{}
+        << QStringList{"10.0.0.9", "10.0.0.9"} << ""
+        << "";
+    QTest::newRow("empty host names, no conflict")
+        << joined({"10.0.0.1|", "10.0.0.2|"}) << QStringList{"10.0.0.1", "10.0.0.2"}
+        << QStringList{"10.0.0.1", "10.0.0.2"} << QStringList{"10.0.0.1", "10.0.0.2"} << ""
+        << "";
+    QTest::newRow("empty address not pinged")
+        << joined({"|a.local", "10.0.0.2|a.local"}) << QStringList{"10.0.0.2"} << QStringList{"10.0.0.2"}
+        << QStringList{"10.0.0.2"} << ""
+        << "\n\ta.local";
+    QTest::newRow("separator inside a name skips the record")
+        << joined({"10.0.0.1|a" + CTvPmLanAutoFind::kFieldSep + "b.local", "10.0.0.2|c.local"})
+        << QStringList{"10.0.0.1", "10.0.0.2"} << QStringList{"10.0.0.2"} << QStringList{"10.0.0.2"} << ""
+        << "";
+}
+
+void TstLanfindCheck::checkMessage()
+{
+    QFETCH(QString, message);
+    QFETCH(QStringList, reachable);
+    CFakePing fake;
+    fake.reachable = reachable;
+    TvSys::setPing(&fake);
+    const CTvPmLanAutoFind::SLanFindResult r = CTvPmLanAutoFind::checkMessage(message);
+    TvSys::setPing(nullptr);
+    QTEST(r.lstAddresses, "addresses");
+    QTEST(fake.calls, "pinged");
+    QTEST(r.strAddrConflicts, "addrConflicts");
+    QTEST(r.strNameConflicts, "nameConflicts");
+}
+
+void TstLanfindCheck::showConflicts_data()
+{
+    QTest::addColumn<QString>("addrConflicts");
+    QTest::addColumn<QString>("nameConflicts");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("none") << ""
+                          << "" << QStringList{};
+    QTest::newRow("address") << "\n\t10.0.0.1"
+                             << ""
+                             << QStringList{
+                                    "检测到IP地址冲突|此网络内存在相同IP的设备，设备IP地址为：\n\t10.0.0.1"};
+    QTest::newRow("names without .local")
+        << ""
+        << "\n\tpm.local\n\tlab.local"
+        << QStringList{"检测到主机名称冲突|此网络内存在主机名称相同的设备，设备主机名称为：\n\tpm\n\tlab"};
+    QTest::newRow("addresses first")
+        << "\n\t10.0.0.1"
+        << "\n\tpm.local"
+        << QStringList{"检测到IP地址冲突|此网络内存在相同IP的设备，设备IP地址为：\n\t10.0.0.1",
+                       "检测到主机名称冲突|此网络内存在主机名称相同的设备，设备主机名称为：\n\tpm"};
+}
+
+void TstLanfindCheck::showConflicts()
+{
+    QFETCH(QString, addrConflicts);
+    QFETCH(QString, nameConflicts);
+    MsgBoxCatcher catcher;
+    CTvPmLanAutoFind::showConflicts({{}, addrConflicts, nameConflicts});
+    QTEST(catcher.boxes, "boxes");
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TstLanfindCheck::englishTexts()
+{
+    QTranslator en;
+    QVERIFY(en.load(vtTranslationFile(1)));
+    QCOMPARE(en.translate("CTvPmLanAutoFind", "检测到IP地址冲突"), QString("Detected IP address CONFLICT"));
+    QCOMPARE(en.translate("CTvPmLanAutoFind", "此网络内存在主机名称相同的设备，设备主机名称为：%1"),
+             QString("There are devices with the same hostname in this network:%1"));
+}
+
+QTEST_MAIN(TstLanfindCheck)
+#include "tst_lanfind_check.moc"
