@@ -1,9 +1,10 @@
 // vt_gallery: shows every framework widget. Under the offscreen platform with
 // "--out DIR" it writes DIR/<entry>_<cn|en>_<100|200>.png for each widget, checks
 // that every label and button text fits its widget, and exits with 3 when one does
-// not. Options: --only frames|controls, --scale 100|200 (the 200% pass runs as a
-// child process with QT_SCALE_FACTOR=2).
+// not. Options: --only frames|controls|extsettings, --scale 100|200 (the 200%
+// pass runs as a child process with QT_SCALE_FACTOR=2).
 
+#include "CTvPmTabBtn.h"
 #include "Gallery.h"
 #include "VtResources.h"
 
@@ -104,6 +105,9 @@ int checkFits(QWidget* root, const QString& entry, const QString& tag)
                 continue;
             text = button->text();
             room = button->rect().adjusted(4, 0, -4, 0);
+            // A page button paints a Latin caption turned a quarter.
+            if (auto* tab = qobject_cast<CTvPmTabBtn*>(button); tab && tab->paintsRotated())
+                room = room.transposed();
         } else {
             continue;
         }
@@ -224,6 +228,8 @@ int main(int argc, char** argv)
         addFrameEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "controls")
         addControlEntries(entries);
+    if (o.strOnly.isEmpty() || o.strOnly == "extsettings")
+        addExtendSettingsEntries(entries);
 
     if (QGuiApplication::platformName() == "offscreen" && !o.strOut.isEmpty()) {
         int problems = renderAll(entries, o);

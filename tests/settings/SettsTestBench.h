@@ -43,8 +43,9 @@ public:
     // get the store's initial ranges.
     int addDeadHost(int iHostType, const QList<QPair<int, int>>& listChans, int iFirstChan);
 
-    // What one pmsim instrument received since the last clearLog().
-    QStringList commands(const QString& strName) const { return m_oSim.sim().commands(strName); }
+    // What one pmsim instrument (every one for an empty name) received since
+    // the last clearLog().
+    QStringList commands(const QString& strName = QString()) const { return m_oSim.sim().commands(strName); }
     void clearLog() { m_oSim.sim().clearCommandLog(); }
 
 private:
