@@ -47,6 +47,10 @@ public:
     // the last clearLog().
     QStringList commands(const QString& strName = QString()) const { return m_oSim.sim().commands(strName); }
     void clearLog() { m_oSim.sim().clearCommandLog(); }
+    // The oldest error in the instrument's queue, taken from it ("0,..." when
+    // none).
+    QByteArray nextError(const QString& strName) { return m_oSim.sim().execute(strName, "SYST:ERR?"); }
+    bool noError(const QString& strName) { return nextError(strName).startsWith("0,"); }
 
 private:
     CPmSimFixture m_oSim;

@@ -86,8 +86,8 @@ private slots:
     {
         core().setSimulate(false);
         setStored(m_iHostSim, CHAN_BURST, 1, 1e-4, 2e-4);
-        m_oBench.sim().execute("peak1",
-                               "SENS1:BURST:AUTO 1;:SENS1:CORR:PULS:WIDT 1e-4;:SENS1:CORR:PULS:PER 2e-4");
+        m_oBench.sim().execute(
+            "peak1", "*CLS;:SENS1:BURST:AUTO 1;:SENS1:CORR:PULS:WIDT 1e-4;:SENS1:CORR:PULS:PER 2e-4");
         m_oBench.clearLog();
         m_oScript.clearCommands();
         m_mapScript.clear();
@@ -144,6 +144,8 @@ private slots:
         QVERIFY(near(field(&p, 0)->value(), store.at(1)));
         QVERIFY(near(field(&p, 1)->value(), store.at(2)));
         QCOMPARE(rowsEnabled(p), rowsOn);
+        // The instrument took what was sent.
+        QVERIFY(m_oBench.noError("peak1"));
     }
 
     // Choosing auto again after manual disables the rows again.

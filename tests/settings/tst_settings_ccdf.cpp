@@ -100,8 +100,9 @@ private slots:
         core().setScpiRecordState(ESRS_OFF);
         for (int c : {CHAN_PEAK, CHAN_T7, CHAN_T15})
             setStored(m_iHostSim, c);
-        m_oBench.sim().execute("peak1", "PST1:CCDF:END:ACT 0;:PST1:CCDF:COUN 1e8;:PST1:CCDF:DATA:MAX 20;"
-                                        ":PST2:CCDF:END:ACT 0;:PST2:CCDF:COUN 1e8;:PST2:CCDF:THR 1e-8");
+        m_oBench.sim().execute("peak1",
+                               "*CLS;:PST1:CCDF:END:ACT 0;:PST1:CCDF:COUN 1e8;:PST1:CCDF:DATA:MAX 20;"
+                               ":PST2:CCDF:END:ACT 0;:PST2:CCDF:COUN 1e8;:PST2:CCDF:THR 1e-8");
         m_oBench.clearLog();
         m_oScript.clearCommands();
         m_mapScript.clear();
@@ -175,6 +176,9 @@ private slots:
         QCOMPARE(spy.count(), lengthSignals);
         if (lengthSignals)
             QCOMPARE(spy.first().first().toInt(), chan);
+        // The instrument took what was sent; its threshold spans -100 to 30 dBm.
+        const bool bRefusedThere = row == THRESHOLD && !sent.isEmpty() && (value > 30.0 || value < -100.0);
+        QCOMPARE(m_oBench.noError("peak1"), !bRefusedThere);
     }
 
     // An unchanged threshold is not refused: the store's ranges do not

@@ -74,7 +74,7 @@ private slots:
         core().setSimulate(false);
         setStored(m_iHost, CHAN_PEAK, {90, 50, 10});
         m_oBench.sim().execute(
-            "peak1", "SENS1:PULS:UNIT 0;:SENS1:PULS:DIST 90;:SENS1:PULS:MES 50;:SENS1:PULS:PROX 10");
+            "peak1", "*CLS;:SENS1:PULS:UNIT 0;:SENS1:PULS:DIST 90;:SENS1:PULS:MES 50;:SENS1:PULS:PROX 10");
         m_oBench.clearLog();
     }
 
@@ -122,6 +122,8 @@ private slots:
         QCOMPARE(stored(m_iHost, CHAN_PEAK), expected);
         // The field shows what went out, as far as its range reaches.
         QCOMPARE(field(&p, level)->value(), qMin(sent, level == DISTAL ? 100.0 : 99.99));
+        // The instrument took it, unless the correction went beyond 100 %.
+        QCOMPARE(m_oBench.noError("peak1"), sent <= 100.0);
     }
 
     void mode()
