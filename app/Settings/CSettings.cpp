@@ -107,6 +107,9 @@ CSettings::~CSettings()
 
 void CSettings::addPanel(ESettsPanel ePanel, CTvPmSettsBase* pPanel, SPanelRules rules)
 {
+    // A slot registered again takes the new panel; the old one goes.
+    delete m_aPanels[ePanel].pPanel;
+    m_aPanels[ePanel].pPanel = nullptr;
     int iIndex = 0;
     for (int i = 0; i < ePanel; ++i)
         iIndex += m_aPanels[i].pPanel ? 1 : 0;

@@ -161,7 +161,8 @@ protected:
         std::function<void(M_INT32 iChanMode, M_INT32 iTrigMeth)> fnAdaptToMode;
         std::function<void(M_INT32 iChan, M_INT32 iChanType)> fnSwitchChanInHost;
     };
-    // Puts the panel into its slot of the column (on the page of the slot).
+    // Puts the panel into its slot of the column (on the page of the slot);
+    // a panel already in the slot is replaced and deleted.
     void addPanel(ESettsPanel ePanel, CTvPmSettsBase* pPanel, SPanelRules rules);
 
     // Registrations of the panels of the general, trigger and measure pages;

@@ -26,6 +26,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -220,11 +221,12 @@ public:
     CProbeGate(CTvPmUsbDrv* pDrv, QWidget* parent) : CProbePanel("Gate", pDrv, parent) {}
 };
 
-// The container with probes in the slots of the panels built elsewhere.
+// The container with probes in the slots of the panels built elsewhere (they
+// replace whatever panel the container put there itself).
 class CProbedSettings : public CSettings
 {
 public:
-    explicit CProbedSettings(CTvPmCore* pCore) : CSettings(pCore)
+    explicit CProbedSettings(CTvPmCore* pCore) : CSettings(pCore), m_pPmCoreForTests(pCore)
     {
         plugChanPanel(m_pChan = new CProbeChan(pCore, this));
         plugTracPanel(m_pTrac = new CProbeTrac(pCore, this));
@@ -254,8 +256,15 @@ public:
         connect(this, &CSettings::Signal_MarkSettsChanged, this, logTwo("mark"));
         connect(this, &CSettings::Signal_RefSettsChanged, this, logTwo("ref"));
     }
+    // Another channel-slot probe in place of the first.
+    CProbeChan* replaceChanProbe()
+    {
+        plugChanPanel(m_pChan = new CProbeChan(m_pPmCoreForTests, this));
+        return m_pChan;
+    }
     template <class T> T* real(ESettsPanel ePanel) const { return qobject_cast<T*>(panel(ePanel)); }
 
+    CTvPmCore* m_pPmCoreForTests;
     CProbeChan* m_pChan;
     CProbeTrac* m_pTrac;
     CProbeZero* m_pZero;
@@ -362,6 +371,25 @@ private slots:
         QVERIFY(s.real<CCCDFSet>(CSettings::ESP_CCDF) && s.real<CMarkSet>(CSettings::ESP_MARK) &&
                 s.real<CRefSet>(CSettings::ESP_REF) && s.real<CPDefSet>(CSettings::ESP_PDEF) &&
                 s.real<CMoreSet>(CSettings::ESP_MORE) && s.real<CBurstSet>(CSettings::ESP_BURST));
+    }
+
+    // A slot registered again holds the new panel only; its signals reach
+    // the relays, the old panel is gone.
+    void slotRegisteredAgain()
+    {
+        CProbedSettings s(&core());
+        QPointer<CProbeChan> pOld = s.m_pChan;
+        CProbeChan* pNew = s.replaceChanProbe();
+        QVERIFY(pOld.isNull());
+        QCOMPARE(s.panel(CSettings::ESP_CHAN), pNew);
+        auto* pLayout = s.findChild<QScrollArea*>()->widget()->layout();
+        QCOMPARE(pLayout->count(), CSettings::ESP_COUNT + 1); // and the stretch
+        QCOMPARE(pLayout->indexOf(pNew), 0);
+        QVERIFY(pNew->isVisibleTo(&s));
+        s.rebuildPmList(HOST_PEAK);
+        g_log.clear();
+        emit pNew->signal_channelModeChanged(CHAN_T7);
+        QCOMPARE(calls("emit"), QStringList{"emit chanMode(1)"});
     }
 
     // Each page shows its panels; the burst panel only on page 3 and only
@@ -703,7 +731,7 @@ private slots:
         QFETCH(QStringList, sent);
         g_bAuthority = authority;
         setFeedPosition(HOST_PEAK, position);
-        CSettings s(&core());
+        CProbedSettings s(&core());
         s.rebuildPmList(HOST_PEAK);
         QCOMPARE(s.currentChan(), position);
         m_oBench.clearLog();
