@@ -231,8 +231,10 @@ int main(int argc, char** argv)
         addControlEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "display_params")
         addDisplayParamEntries(entries);
-    if (o.strOnly.isEmpty() || o.strOnly == "settings")
+    if (o.strOnly.isEmpty() || o.strOnly == "settings") {
         addSettingsEntries(entries);
+        addExtendSettingsEntries(entries);
+    }
     if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
         addMainWndEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "state_scpi")

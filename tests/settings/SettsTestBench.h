@@ -61,9 +61,14 @@ public:
     void setStore(int iHost, int iChan, const QString& strSpec);
     QString diffStore(int iHost, int iChan, const QString& strSpec);
 
-    // What one pmsim instrument received since the last clearLog().
-    QStringList commands(const QString& strName) const { return m_oSim.sim().commands(strName); }
+    // What one pmsim instrument (every one for an empty name) received since
+    // the last clearLog().
+    QStringList commands(const QString& strName = QString()) const { return m_oSim.sim().commands(strName); }
     void clearLog() { m_oSim.sim().clearCommandLog(); }
+    // The oldest error in the instrument's queue, taken from it ("0,..." when
+    // none).
+    QByteArray nextError(const QString& strName) { return m_oSim.sim().execute(strName, "SYST:ERR?"); }
+    bool noError(const QString& strName) { return nextError(strName).startsWith("0,"); }
 
 private:
     static QList<QPair<int, double>> parseSpec(const QString& strSpec);

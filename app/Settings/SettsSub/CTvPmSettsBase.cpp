@@ -268,6 +268,14 @@ M_REAL64 CTvPmSettsBase::widgetValue(const QWidget* pWidget)
     return 0;
 }
 
+M_REAL64 CTvPmSettsBase::unitValue(const CTvPmDBLSpin* pField)
+{
+    const M_REAL64 dValue = pField->value();
+    if (!std::isfinite(dValue))
+        return dValue;
+    return QString::number(dValue, 'g', 12).toDouble();
+}
+
 void CTvPmSettsBase::showQuietly(QWidget* pWidget, M_REAL64 dValue)
 {
     CQuiet quiet(this);
@@ -303,13 +311,26 @@ void CTvPmSettsBase::routeChange(QObject* pSender)
     if (m_iQuiet > 0)
         return;
     setRecordMark();
+    if (!runApplierOf(pSender))
+        clearRecordMark();
+}
+
+void CTvPmSettsBase::routeLocalChange(QObject* pSender)
+{
+    if (m_iQuiet > 0)
+        return;
+    runApplierOf(pSender);
+}
+
+bool CTvPmSettsBase::runApplierOf(QObject* pSender)
+{
     for (const SWatched& w : qAsConst(m_vecWatched)) {
         if (w.pWidget == pSender) {
             w.fnApply();
-            return;
+            return true;
         }
     }
-    clearRecordMark();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -145,6 +145,11 @@ protected:
     // The value an item widget holds: combo index, button id, check state
     // (0 or 1), spin box value.
     static M_REAL64 widgetValue(const QWidget* pWidget);
+    // A unit field's value without the rounding noise of its unit scaling
+    // (100 "us" reads 9.999999999999999e-05): twelve significant digits,
+    // where the field shows at most seven. A value shown unchanged then
+    // equals the store, and a value sent reads as the user typed it.
+    static M_REAL64 unitValue(const CTvPmDBLSpin* pField);
     // While an object of this class lives, the panel's change slot ignores the
     // change signals of its widgets, so setting them runs no applier.
     class CQuiet
@@ -177,6 +182,10 @@ protected:
     // of the first declared widget that is the sender; when none is, clears
     // the mark again. Does nothing while the panel is quiet.
     void routeChange(QObject* pSender);
+    // The same for items that live only in the program: nothing is sent, so
+    // the record mark is left alone and no later command gets recorded in
+    // their name.
+    void routeLocalChange(QObject* pSender);
 
     // --- Record mark of the SCPI recorder -------------------------------------------------
     void setRecordMark();
@@ -277,6 +286,9 @@ private:
         std::function<M_INT32()> fnApply;
     };
     void bindTo(M_INT32 iHost, M_INT32 iHostType, M_INT32 iChan, M_INT32 iChanType);
+    // Runs the applier of the first declared widget that is the sender; false
+    // when none is.
+    bool runApplierOf(QObject* pSender);
     // Connects a widget's change signal (by its kind) to a slot of the panel.
     template <class TPanel>
     static void connectChange(QWidget* pWidget, TPanel* pPanel, void (TPanel::*pfnSlot)());

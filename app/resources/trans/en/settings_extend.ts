@@ -1,0 +1,221 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CSettings</name>
+    <message>
+        <source>设备选择:</source>
+        <translation>Device Select:</translation>
+    </message>
+    <message>
+        <source>通
+用
+设
+置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>触
+发
+设
+置</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>测
+量
+设
+置</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>扩
+展
+设
+置</source>
+        <translation>Extend</translation>
+    </message>
+</context>
+<context>
+    <name>CBurstSet</name>
+    <message>
+        <source>突发设置</source>
+        <translation>Burst Set</translation>
+    </message>
+    <message>
+        <source>突发模式:</source>
+        <translation>Burst:</translation>
+    </message>
+    <message>
+        <source>脉宽:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>周期:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>CCCDFSet</name>
+    <message>
+        <source>CCDF设置</source>
+        <translation>CCDF Setup</translation>
+    </message>
+    <message>
+        <source>捕获设置:</source>
+        <translation>Catch:</translation>
+    </message>
+    <message>
+        <source>终止操作:</source>
+        <translation>Term Act:</translation>
+    </message>
+    <message>
+        <source>终止计数:</source>
+        <translation>Term Cnt:</translation>
+    </message>
+    <message>
+        <source>水平长度:</source>
+        <translation>HLength:</translation>
+    </message>
+    <message>
+        <source>阈值:</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Flush</translation>
+    </message>
+    <message>
+        <source>减半</source>
+        <translation>Decim</translation>
+    </message>
+</context>
+<context>
+    <name>CMarkSet</name>
+    <message>
+        <source>标记设置</source>
+        <translation>Mark Setup</translation>
+    </message>
+    <message>
+        <source>标记1:</source>
+        <translation>Mark1:</translation>
+    </message>
+    <message>
+        <source>标记2:</source>
+        <translation>Mark2:</translation>
+    </message>
+    <message>
+        <source>标记差:</source>
+        <translation>Mark Delta:</translation>
+    </message>
+</context>
+<context>
+    <name>CMoreSet</name>
+    <message>
+        <source>过载设置</source>
+        <translation>Overload Setup</translation>
+    </message>
+    <message>
+        <source>过载显示:</source>
+        <translation>OverLoad:</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>开</source>
+        <translation>ON</translation>
+    </message>
+</context>
+<context>
+    <name>CPDefSet</name>
+    <message>
+        <source>脉冲定义</source>
+        <translation>Pulse Define</translation>
+    </message>
+    <message>
+        <source>定义模式:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>远点:</source>
+        <translation>Distal:</translation>
+    </message>
+    <message>
+        <source>中点:</source>
+        <translation>Mesial:</translation>
+    </message>
+    <message>
+        <source>近点:</source>
+        <translation>Proximal:</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>Pwr</translation>
+    </message>
+    <message>
+        <source>电压</source>
+        <translation>Volt</translation>
+    </message>
+</context>
+<context>
+    <name>CRefSet</name>
+    <message>
+        <source>参考线设置</source>
+        <translation>Ref Line Setup</translation>
+    </message>
+    <message>
+        <source>显示开关:</source>
+        <translation>Ref Disp:</translation>
+    </message>
+    <message>
+        <source>参考线1:</source>
+        <translation>Ref1:</translation>
+    </message>
+    <message>
+        <source>参考线2:</source>
+        <translation>Ref2:</translation>
+    </message>
+    <message>
+        <source>参考差:</source>
+        <translation>Ref Delta:</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>开</source>
+        <translation>ON</translation>
+    </message>
+    <message>
+        <source>dBm</source>
+        <translation>dBm</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
+    </message>
+</context>
+</TS>
