@@ -1,5 +1,7 @@
 #include "SettsTestBench.h"
 
+#include <cmath>
+
 CSettsTestBench::~CSettsTestBench()
 {
     // The core's sessions go before the bench's and the instruments.
@@ -39,4 +41,55 @@ int CSettsTestBench::addDeadHost(int iHostType, const QList<QPair<int, int>>& li
     for (const auto& c : listChans)
         m_pCore->chanRangeRecord(iFirstChan + c.first - 1, true);
     return iHost;
+}
+
+CScriptedScpiServer::Handler CSettsTestBench::panelScript(const QByteArray* pBatch,
+                                                          const QMap<QByteArray, QByteArray>* pReplies)
+{
+    return [pBatch, pReplies](const QByteArray& cmd) {
+        if (cmd.startsWith(':'))
+            return CScriptedScpiServer::SReply::line(*pBatch);
+        if (cmd.endsWith('?'))
+            return CScriptedScpiServer::SReply::line(pReplies->value(cmd, "0"));
+        return CScriptedScpiServer::SReply::none();
+    };
+}
+
+namespace {
+bool sameNumber(double a, double b)
+{
+    return a == b || std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+}
+} // namespace
+
+bool CSettsTestBench::sameNumbers(const QList<double>& listA, const QList<double>& listB)
+{
+    if (listA.size() != listB.size())
+        return false;
+    for (int i = 0; i < listA.size(); ++i) {
+        if (!sameNumber(listA.at(i), listB.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool CSettsTestBench::sameCommands(const QStringList& listA, const QStringList& listB)
+{
+    if (listA.size() != listB.size())
+        return false;
+    for (int i = 0; i < listA.size(); ++i) {
+        const QString& a = listA.at(i);
+        const QString& b = listB.at(i);
+        if (a == b)
+            continue;
+        const int ia = a.lastIndexOf(QLatin1Char(' '));
+        const int ib = b.lastIndexOf(QLatin1Char(' '));
+        bool bOkA = false;
+        bool bOkB = false;
+        const double da = a.mid(ia + 1).toDouble(&bOkA);
+        const double db = b.mid(ib + 1).toDouble(&bOkB);
+        if (ia < 0 || a.left(ia) != b.left(ib) || !bOkA || !bOkB || !sameNumber(da, db))
+            return false;
+    }
+    return true;
 }

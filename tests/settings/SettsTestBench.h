@@ -11,6 +11,7 @@
 #include "CTvPmCore.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QStringList>
 
@@ -42,6 +43,18 @@ public:
     // A host whose session does not exist: every command fails. Its channels
     // get the store's initial ranges.
     int addDeadHost(int iHostType, const QList<QPair<int, int>>& listChans, int iFirstChan);
+
+    // Answers of a scripted instrument in the panel tests: a compound query
+    // (it starts with ':') gets *pBatch, another query its entry in *pReplies
+    // ("0" without one), a command nothing. Read when each command arrives.
+    static CScriptedScpiServer::Handler panelScript(const QByteArray* pBatch,
+                                                    const QMap<QByteArray, QByteArray>* pReplies);
+
+    // Values that went through a unit entry carry the scaling's last bits
+    // (20 us reads back as 1.9999999999999998e-05): lists of numbers, and
+    // commands whose last word is a number, compared to 1e-9 relative.
+    static bool sameNumbers(const QList<double>& listA, const QList<double>& listB);
+    static bool sameCommands(const QStringList& listA, const QStringList& listB);
 
     // What one pmsim instrument received since the last clearLog().
     QStringList commands(const QString& strName) const { return m_oSim.sim().commands(strName); }
