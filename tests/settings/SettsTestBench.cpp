@@ -93,3 +93,24 @@ bool CSettsTestBench::sameCommands(const QStringList& listA, const QStringList& 
     }
     return true;
 }
+
+QStringList CSettsTestBench::containing(const QStringList& list, const QString& strPart)
+{
+    QStringList out;
+    for (const QString& s : list) {
+        if (s.contains(strPart))
+            out << s;
+    }
+    return out;
+}
+
+void CSettsTestBench::resetMeasSetts(int iHost, int iPos)
+{
+    SPowermeterSettings setts = m_pCore->getWholeSetts(iHost);
+    setts.measSetts = SMeasureSettings();
+    if (iPos == -1)
+        iPos = m_pCore->getChannelInHost(m_pCore->getHostFirstChan(iHost));
+    for (SMeasureItem& m : setts.measSetts.measItems)
+        m.iMeasFeed1Chan = m.iMeasFeed2Chan = iPos;
+    m_pCore->setWholeSetts(iHost, setts);
+}

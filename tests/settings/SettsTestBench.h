@@ -56,6 +56,12 @@ public:
     static bool sameNumbers(const QList<double>& listA, const QList<double>& listB);
     static bool sameCommands(const QStringList& listA, const QStringList& listB);
 
+    // The texts of a list that contain strPart, in order.
+    static QStringList containing(const QStringList& list, const QString& strPart);
+    // The host's measurement settings back to a new record, both inputs of
+    // every measurement on channel position iPos (-1: the host's first channel).
+    void resetMeasSetts(int iHost, int iPos = -1);
+
     // What one pmsim instrument received since the last clearLog().
     QStringList commands(const QString& strName) const { return m_oSim.sim().commands(strName); }
     void clearLog() { m_oSim.sim().clearCommandLog(); }
