@@ -178,8 +178,7 @@ void CMeasBase::queryAllSetts()
         return;
     // Every full load of a host shows its first measurement.
     m_iCurMeas = 0;
-    if (m_pPmDrv)
-        m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, 0, m_iHost, -2, 0);
+    m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, 0, m_iHost, -2, 0);
     getMeasureUnit();
     getResolutionRatio();
     getRelativeEnabled();
