@@ -44,6 +44,25 @@ QString unquote(QString s)
     return s;
 }
 
+// --- Calculation inputs ----------------------------------------------------
+// The texts an input takes: a gated sensor's function, on a gate or not; a
+// directional instrument's function on a direction (forward and absorbed
+// measure CCDF, reverse the reflection values).
+bool validFeedText(const QString& text, bool directional)
+{
+    static const QRegularExpression reGated(QStringLiteral("^POW:(AVER|PEAK|PTAV|MIN)( ON SWEEP[1-4])?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reForward(
+        QStringLiteral("^POW:(AVER|PEAK|PTAV|BURST|CCDF) ON (ABSORBE|FORWARD)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reReverse(
+        QStringLiteral("^POW:(AVER|PEAK|PTAV|BURST|RCO|RFR|RLOS|SWR) ON REVERSE$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!directional)
+        return reGated.match(text).hasMatch();
+    return reForward.match(text).hasMatch() || reReverse.match(text).hasMatch();
+}
+
 bool isMinMaxDef(const QString& p, double& out, const SPmSimSettingDef& d)
 {
     const QString u = p.trimmed().toUpper();
@@ -446,13 +465,19 @@ CPmSimInstrument::Reply CPmSimInstrument::runSetting(const SPmSimSettingDef& d, 
         requireChannel(sfx.value(0, 1));
         m_iLastChan = sfx.value(0, 1);
     }
-    if (d.iId == PSS_FEED && sfx.value(1, 1) > 2)
+    // --- Calculation inputs: two per measurement; a directional instrument
+    // has one set of them, named by the plain and the directional form alike.
+    const bool feed = d.iId == PSS_FEED || d.iId == PSS_DIR_FEED;
+    if (feed && sfx.value(1, 1) > 2)
         raise(-114, "Header suffix out of range");
-    const QString key = settingKey(d.iId, sfx);
+    const int id = (d.iId == PSS_FEED && m_bDirectional) ? int(PSS_DIR_FEED) : d.iId;
+    if (feed && !call.bQuery && !validFeedText(unquote(call.strParams), m_bDirectional))
+        raise(-224, "Illegal parameter value");
+    const QString key = settingKey(id, sfx);
     const bool numeric = d.eKind == EPSK_REAL || d.eKind == EPSK_INT;
 
     if (call.bQuery) {
-        QVariant v = settingValue(d.iId, sfx);
+        QVariant v = settingValue(id, sfx);
         if (!call.strParams.isEmpty()) {
             double lim;
             if (!numeric || !isMinMaxDef(call.strParams, lim, d))

@@ -234,6 +234,7 @@ int main(int argc, char** argv)
     if (o.strOnly.isEmpty() || o.strOnly == "settings") {
         addSettingsEntries(entries);
         addExtendSettingsEntries(entries);
+        addMeasureEntries(entries);
     }
     if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
         addMainWndEntries(entries);

@@ -6,6 +6,8 @@
 #include "CBurstSet.h"
 #include "CCCDFSet.h"
 #include "CChanSet.h"
+#include "CGateSet.h"
+#include "CMeasSet.h"
 #include "CMarkSet.h"
 #include "CMoreSet.h"
 #include "CPDefSet.h"
@@ -23,6 +25,8 @@ void CSettings::createPanels()
     plugZeroPanel(new CZeroSet(m_pPmCore, this));
     plugTgMePanel(new CTgMeSet(m_pPmCore, this));
     plugTrigPanel(new CTrigSet(m_pPmCore, this));
+    plugMeasPanel(new CMeasSet(m_pPmCore, this));
+    plugGatePanel(new CGateSet(m_pPmCore, this));
     plugCCDFPanel(new CCCDFSet(m_pPmCore, this));
     plugMarkPanel(new CMarkSet(m_pPmCore, this));
     plugRefPanel(new CRefSet(m_pPmCore, this));

@@ -31,6 +31,8 @@ bool userSets(QWidget& oPanel, const QString& strName, double dValue)
     return true;
 }
 
+#include <cmath>
+
 CSettsTestBench::~CSettsTestBench()
 {
     // The core's sessions go before the bench's and the instruments.
@@ -110,4 +112,76 @@ QString CSettsTestBench::diffStore(int iHost, int iChan, const QString& strSpec)
             listDiff << QStringLiteral("item %1 holds %2, not %3").arg(p.first).arg(dHeld).arg(p.second);
     }
     return listDiff.join(QStringLiteral("; "));
+}
+
+CScriptedScpiServer::Handler CSettsTestBench::panelScript(const QByteArray* pBatch,
+                                                          const QMap<QByteArray, QByteArray>* pReplies)
+{
+    return [pBatch, pReplies](const QByteArray& cmd) {
+        if (cmd.startsWith(':'))
+            return CScriptedScpiServer::SReply::line(*pBatch);
+        if (cmd.endsWith('?'))
+            return CScriptedScpiServer::SReply::line(pReplies->value(cmd, "0"));
+        return CScriptedScpiServer::SReply::none();
+    };
+}
+
+namespace {
+bool sameNumber(double a, double b)
+{
+    return a == b || std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+}
+} // namespace
+
+bool CSettsTestBench::sameNumbers(const QList<double>& listA, const QList<double>& listB)
+{
+    if (listA.size() != listB.size())
+        return false;
+    for (int i = 0; i < listA.size(); ++i) {
+        if (!sameNumber(listA.at(i), listB.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool CSettsTestBench::sameCommands(const QStringList& listA, const QStringList& listB)
+{
+    if (listA.size() != listB.size())
+        return false;
+    for (int i = 0; i < listA.size(); ++i) {
+        const QString& a = listA.at(i);
+        const QString& b = listB.at(i);
+        if (a == b)
+            continue;
+        const int ia = a.lastIndexOf(QLatin1Char(' '));
+        const int ib = b.lastIndexOf(QLatin1Char(' '));
+        bool bOkA = false;
+        bool bOkB = false;
+        const double da = a.mid(ia + 1).toDouble(&bOkA);
+        const double db = b.mid(ib + 1).toDouble(&bOkB);
+        if (ia < 0 || a.left(ia) != b.left(ib) || !bOkA || !bOkB || !sameNumber(da, db))
+            return false;
+    }
+    return true;
+}
+
+QStringList CSettsTestBench::containing(const QStringList& list, const QString& strPart)
+{
+    QStringList out;
+    for (const QString& s : list) {
+        if (s.contains(strPart))
+            out << s;
+    }
+    return out;
+}
+
+void CSettsTestBench::resetMeasSetts(int iHost, int iPos)
+{
+    SPowermeterSettings setts = m_pCore->getWholeSetts(iHost);
+    setts.measSetts = SMeasureSettings();
+    if (iPos == -1)
+        iPos = m_pCore->getChannelInHost(m_pCore->getHostFirstChan(iHost));
+    for (SMeasureItem& m : setts.measSetts.measItems)
+        m.iMeasFeed1Chan = m.iMeasFeed2Chan = iPos;
+    m_pCore->setWholeSetts(iHost, setts);
 }

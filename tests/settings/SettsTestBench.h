@@ -11,6 +11,7 @@
 #include "CTvPmCore.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QStringList>
 
@@ -64,6 +65,23 @@ public:
     // What one pmsim instrument (every one for an empty name) received since
     // the last clearLog().
     QStringList commands(const QString& strName = QString()) const { return m_oSim.sim().commands(strName); }
+    // Answers of a scripted instrument in the panel tests: a compound query
+    // (it starts with ':') gets *pBatch, another query its entry in *pReplies
+    // ("0" without one), a command nothing. Read when each command arrives.
+    static CScriptedScpiServer::Handler panelScript(const QByteArray* pBatch,
+                                                    const QMap<QByteArray, QByteArray>* pReplies);
+
+    // Values that went through a unit entry carry the scaling's last bits
+    // (20 us reads back as 1.9999999999999998e-05): lists of numbers, and
+    // commands whose last word is a number, compared to 1e-9 relative.
+    static bool sameNumbers(const QList<double>& listA, const QList<double>& listB);
+    static bool sameCommands(const QStringList& listA, const QStringList& listB);
+
+    // The texts of a list that contain strPart, in order.
+    static QStringList containing(const QStringList& list, const QString& strPart);
+    // The host's measurement settings back to a new record, both inputs of
+    // every measurement on channel position iPos (-1: the host's first channel).
+    void resetMeasSetts(int iHost, int iPos = -1);
     void clearLog() { m_oSim.sim().clearCommandLog(); }
     // The oldest error in the instrument's queue, taken from it ("0,..." when
     // none).

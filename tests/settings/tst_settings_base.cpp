@@ -146,13 +146,7 @@ private slots:
         m_iHostSim = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}}, CHAN_SIM);
         QVERIFY(m_iHostSim >= 0);
         QVERIFY(m_oScript.isListening());
-        m_oScript.setHandler([this](const QByteArray& cmd) {
-            if (cmd.startsWith(':'))
-                return CScriptedScpiServer::SReply::line(m_baBatchReply);
-            if (cmd.endsWith('?'))
-                return CScriptedScpiServer::SReply::line(m_oScriptReplies.value(cmd, "0"));
-            return CScriptedScpiServer::SReply::none();
-        });
+        m_oScript.setHandler(CSettsTestBench::panelScript(&m_baBatchReply, &m_oScriptReplies));
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{2, EPCT_R312}}, CHAN_SCRIPT - 1);
         QVERIFY(m_iHostScript >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);

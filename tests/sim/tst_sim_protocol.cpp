@@ -172,6 +172,9 @@ private slots:
             {"SENS2:SWE5:TIME 1e-5", "SENS2:SWE1:TIME?", "0.0001", -114},
             {"SENS4:FREQ 2e9", "SENS2:FREQ?", "1000000000", -241},
             {"CALC3:FEED1 'POW:PEAK ON SWEEP2'", "CALC3:FEED1?", "POW:PEAK ON SWEEP2", 0},
+            {"CALC1:FEED1 'POW:RCO ON REVERSE'", "CALC1:FEED1?", "POW:AVER", -224},
+            {"CALC1:FEED2 'POW:MIN ON SWEEP5'", "CALC1:FEED2?", "POW:AVER", -224},
+            {"CALC1:FEED3 'POW:MIN'", "CALC1:FEED1?", "POW:AVER", -114},
             {"CALC2:MATH \"(SENS1)\"", "CALC2:MATH?", "(SENS1)", 0},
             {"UNIT4:POW W", "UNIT4:POW?", "W", 0},
             {"DISP:WIND1:NUM2:RES 4", "DISP:WIND1:NUM2:RES?", "4", 0},
@@ -197,6 +200,41 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(int, error);
         auto c = connectTo(transport, QStringLiteral("peak1"));
+        QVERIFY(c);
+        QVERIFY(c->write(set.toLatin1()));
+        QCOMPARE(c->query(query.toLatin1()), reply.toLatin1() + '\n');
+        const QByteArray err = c->query("SYST:ERR?");
+        QCOMPARE(err.left(err.indexOf(',')).toInt(), error);
+    }
+
+    // A directional instrument has one set of inputs, named by the plain and
+    // the directional form alike; it takes only the functions a direction has.
+    void directionalInputs_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("error");
+        QTest::newRow("directional form, plain reply") << "CALC2:DIR:FEED1 'POW:SWR ON REVERSE'"
+                                                       << "CALC2:FEED1?"
+                                                       << "POW:SWR ON REVERSE" << 0;
+        QTest::newRow("plain form, directional reply") << "CALC3:FEED2 'POW:CCDF ON ABSORBE'"
+                                                       << "CALC3:DIR:FEED2?"
+                                                       << "POW:CCDF ON ABSORBE" << 0;
+        QTest::newRow("reverse has no CCDF") << "CALC1:DIR:FEED1 'POW:CCDF ON REVERSE'"
+                                             << "CALC1:DIR:FEED1?"
+                                             << "POW:AVER ON FORWARD" << -224;
+        QTest::newRow("no gates here") << "CALC1:FEED1 'POW:PEAK ON SWEEP1'"
+                                       << "CALC1:FEED1?"
+                                       << "POW:AVER ON FORWARD" << -224;
+    }
+    void directionalInputs()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, query);
+        QFETCH(QString, reply);
+        QFETCH(int, error);
+        auto c = connectTo(QStringLiteral("SOCKET"), QStringLiteral("dir1"));
         QVERIFY(c);
         QVERIFY(c->write(set.toLatin1()));
         QCOMPARE(c->query(query.toLatin1()), reply.toLatin1() + '\n');

@@ -178,6 +178,13 @@ protected:
     template <class TPanel>
     void watchWidget(QWidget* pWidget, TPanel* pPanel, void (TPanel::*pfnSlot)(),
                      std::function<M_INT32()> fnApply);
+    // The same for a widget whose change signal the panel connects itself,
+    // because it carries more than the change (the column of a row of combo
+    // boxes): only the applier is declared, in the same order.
+    void watchApplier(QWidget* pWidget, std::function<M_INT32()> fnApply)
+    {
+        m_vecWatched.append({pWidget, std::move(fnApply)});
+    }
     // Body of a panel's change slot: sets the record mark and runs the applier
     // of the first declared widget that is the sender; when none is, clears
     // the mark again. Does nothing while the panel is quiet.

@@ -1,0 +1,59 @@
+// Gallery entries of the measurement setup panels: the gate panel and the
+// measurement panel, bound to the driver's built-in simulated instruments so
+// that they show stored defaults (nothing is sent anywhere).
+
+#include "CGateSet.h"
+#include "CMeasSet.h"
+#include "CTvPmCore.h"
+#include "Gallery.h"
+
+namespace {
+
+// One core for every entry, with the driver's four simulated instruments;
+// host 1 is a peak power meter with a peak sensor. It lives as long as the
+// process: destroyed with the statics it would outlive the application.
+CTvPmCore& galleryCore()
+{
+    static CTvPmCore* s_pCore = [] {
+        auto* pCore = new CTvPmCore;
+        pCore->setSimulate(true);
+        pCore->simulateFind(4);
+        for (int iHost : pCore->m_mapPmInfo.keys())
+            pCore->setPmConnState(iHost, true);
+        return pCore;
+    }();
+    return *s_pCore;
+}
+
+constexpr int kHost = 1;
+
+QWidget* makeGatePanel()
+{
+    CTvPmCore& core = galleryCore();
+    auto* pPanel = new CGateSet(&core);
+    const int iChan = core.getHostFirstChan(kHost);
+    pPanel->adaptToChanType(core.getChanType(iChan));
+    pPanel->loadChanSetts(kHost, core.getPmHostType(kHost), iChan, core.getChanType(iChan));
+    pPanel->adaptToChanMode(1, 1);
+    return pPanel;
+}
+
+QWidget* makeMeasurePanel()
+{
+    CTvPmCore& core = galleryCore();
+    auto* pPanel = new CMeasSet(&core);
+    const int iChan = core.getHostFirstChan(kHost);
+    pPanel->adaptToHostType(core.getPmHostType(kHost));
+    pPanel->loadChanSetts(kHost, core.getPmHostType(kHost), iChan, core.getChanType(iChan));
+    // Normal mode with a continuous trigger: every control of the sensor.
+    pPanel->adaptToChanMode(1, 1);
+    return pPanel;
+}
+
+} // namespace
+
+void addMeasureEntries(QList<GalleryEntry>& entries)
+{
+    entries.append({"gate_panel", makeGatePanel});
+    entries.append({"measure_panel", makeMeasurePanel});
+}
