@@ -3,7 +3,7 @@
 // offers per instrument and channel type, when exec() shows nothing, the
 // limits of the choice, and the history file the power history dialog asks for.
 
-#include "AcqHandTable.h"
+#include "CoreHandTable.h"
 #include "CCCDFCheck.h"
 #include "CLogCheck.h"
 #include "CMeasCheck.h"

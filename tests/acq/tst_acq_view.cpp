@@ -2,7 +2,7 @@
 // lamp rule (also when the worker marks a view from its own thread), the
 // style file and the file a view replays.
 
-#include "AcqHandTable.h"
+#include "CoreHandTable.h"
 #include "CTvPmView.h"
 #include "TempWorkDir.h"
 

@@ -4,7 +4,7 @@
 // and channel mode produces, what lands in the data store, which signals
 // arrive, and how time-outs, garbage and closed connections are handled.
 
-#include "AcqHandTable.h"
+#include "CoreHandTable.h"
 #include "AcqTestSupport.h"
 #include "TvGlobalTypes.h"
 #include "TvSysServices.h"
