@@ -7,9 +7,11 @@
 #include "CTvPmCore.h"
 #include "CTvPmMsgBox.h"
 #include "CTvPmTitleBar.h"
+#include "TvSysServices.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTimer>
@@ -29,6 +31,12 @@ public:
                 m_listTexts << pBox->text();
                 pBox->reject();
             }
+            // The spreadsheet object reports its file errors in a standard box.
+            if (auto* pStd = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_listTitles << pStd->windowTitle();
+                m_listTexts << pStd->text();
+                pStd->done(QMessageBox::Ok);
+            }
             if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 QStringList list;
                 for (QAction* pAction : pMenu->actions())
@@ -45,6 +53,20 @@ public:
 
 private:
     QTimer m_oTimer;
+};
+
+// Records what the program asks the desktop to open, in place of a file browser.
+class CFakeDesktop : public ITvSysDesktop
+{
+public:
+    CFakeDesktop() { TvSys::setDesktop(this); }
+    ~CFakeDesktop() override { TvSys::setDesktop(nullptr); }
+    bool openUrl(const QUrl& url) override
+    {
+        m_listUrls << url;
+        return true;
+    }
+    QList<QUrl> m_listUrls;
 };
 
 // Stores a trace (or CCDF curve) of a channel as an acquisition would.

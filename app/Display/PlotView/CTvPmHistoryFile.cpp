@@ -40,6 +40,9 @@ QString CTvPmHistoryFile::fileNamePart(const QString& strName)
     strOut.truncate(kMaxNameChars);
     while (!strOut.isEmpty() && (strOut.endsWith(QLatin1Char('.')) || strOut.endsWith(QLatin1Char(' '))))
         strOut.chop(1);
+    // A leading dot would hide the export from the file browser.
+    for (int i = 0; i < strOut.size() && strOut.at(i) == QLatin1Char('.'); ++i)
+        strOut[i] = QLatin1Char('_');
     return strOut;
 }
 

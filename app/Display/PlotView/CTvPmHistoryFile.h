@@ -35,8 +35,9 @@ public:
     // full-width one, which file systems accept).
     static QString fileBaseName(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen);
     // An instrument's name as part of a file name: separators, reserved and
-    // control characters become '_', trailing dots and blanks go, and the
-    // length is bounded, so the name can never leave the folder or be refused.
+    // control characters and leading dots become '_', trailing dots and blanks
+    // go, and the length is bounded: the name cannot leave the folder, hide
+    // the file or be refused.
     static QString fileNamePart(const QString& strName);
 
     // The CSV text of the points (index i present in both vectors), with the
