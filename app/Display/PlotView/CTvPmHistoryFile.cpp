@@ -3,7 +3,6 @@
 #include "CPMExcel.h"
 #include "TvPmPlotTypes.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <QTextStream>
@@ -19,11 +18,6 @@ constexpr int kMaxSheetRows = 1048576;
 QString valueText(double dValue)
 {
     return QString::number(dValue, 'g', 6);
-}
-
-QString trText(const char* pszText)
-{
-    return QCoreApplication::translate("CTvPmHistoryFile", pszText);
 }
 
 } // namespace
@@ -116,7 +110,7 @@ bool CTvPmHistoryFile::writeXlsx(CPMExcel& oExcel, const QString& strPath, const
     // Checked before the workbook is touched: a fill that cannot fit would
     // otherwise leave the cleared sheet to be saved.
     if (listRows.size() > kMaxSheetRows) {
-        strError = trText("数据点过多，超出工作表的行数上限：%1").arg(QDir::toNativeSeparators(strPath));
+        strError = tr("数据点过多，超出工作表的行数上限：%1").arg(QDir::toNativeSeparators(strPath));
         return false;
     }
     if (!oExcel.open(strPath, 3))
@@ -125,7 +119,7 @@ bool CTvPmHistoryFile::writeXlsx(CPMExcel& oExcel, const QString& strPath, const
     if (bFilled && !listRows.isEmpty())
         bFilled = oExcel.setRangeFillValue(listRows);
     if (!bFilled)
-        strError = trText("无法写入数据：%1").arg(QDir::toNativeSeparators(strPath));
+        strError = tr("无法写入数据：%1").arg(QDir::toNativeSeparators(strPath));
     // One write, at the close; the workbook layer replaces the file only when
     // the whole new file could be written.
     const bool bSaved = oExcel.close();

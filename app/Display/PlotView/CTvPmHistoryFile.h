@@ -7,6 +7,7 @@
 // line of exactly two fields as a point (a field that is not a number reads 0)
 // and skips every other line.
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,8 @@ struct SHistoryFileData
 
 class CTvPmHistoryFile
 {
+    Q_DECLARE_TR_FUNCTIONS(CTvPmHistoryFile)
+
 public:
     // Progress of a write, 0 to 90 as rows are built.
     using ProgressFn = std::function<void(int)>;
