@@ -48,7 +48,7 @@ QString readText(const QString& strPath)
 // Exports that must land in one file name start well inside a minute.
 void waitForFreshMinute()
 {
-    while (QTime::currentTime().second() > 50)
+    while (QTime::currentTime().second() > 56)
         QTest::qWait(200);
 }
 
