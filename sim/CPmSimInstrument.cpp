@@ -1017,8 +1017,7 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdTrace(const SPmSimCall& c)
     if (noExternal || levelTooHigh)
         return block(QVector<double>(501, watts ? 0.0 : -70.0), true); // nothing triggered
     const double scale = num(PSS_TRAC_SCALE, pos);
-    const double start =
-        num(PSS_TRAC_START, pos) - num(PSS_TRIG_POS, pos) * 5.0 * scale + num(PSS_TRIG_DEL, pos);
+    const double start = traceWindowStart(pos);
     const int avg = num(PSS_TRAC_AVER_STAT, pos) != 0 ? int(num(PSS_TRAC_AVER_COUNT, pos)) : 1;
     QVector<double> v = sig->trace(start, scale, watts, avg);
     if (num(PSS_OFFSET_STATE, pos) != 0) {
@@ -1027,6 +1026,41 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdTrace(const SPmSimCall& c)
             x = watts ? x * std::pow(10.0, off / 10.0) : x + off;
     }
     return block(v, true);
+}
+
+double CPmSimInstrument::traceWindowStart(int position) const
+{
+    const double scale = num(PSS_TRAC_SCALE, position);
+    return num(PSS_TRAC_START, position) - num(PSS_TRIG_POS, position) * 5.0 * scale +
+           num(PSS_TRIG_DEL, position);
+}
+
+// --- Automatic gate edges ("DIAG<n>:SETT? 10" ... "41") -----------------------
+// The instrument places an automatic gate on the pulse it sees in the trace
+// window: from the first point at or above the level midway (in dB) between
+// pulse top and base to the last such point before the pulse falls again.
+// A steady signal, or a window without a rising edge, gives the whole window.
+int CPmSimInstrument::autoGateEdge(int position, bool bEnd) const
+{
+    const CPmSimSignal* sig = signalOf(position);
+    if (!sig || !sig->isPulsed())
+        return bEnd ? 500 : 0;
+    const SPmSimPulse& p = sig->config().oPulse;
+    const double threshold = (p.dTopDbm + p.dBaseDbm) / 2.0;
+    const double start = traceWindowStart(position);
+    const double step = num(PSS_TRAC_SCALE, position) * 10.0 / 500.0;
+    int first = -1;
+    for (int i = 0; i <= 500 && first < 0; ++i)
+        if (sig->levelDbm(start + i * step) >= threshold)
+            first = i;
+    if (first < 0)
+        return bEnd ? 500 : 0;
+    if (!bEnd)
+        return first;
+    int last = first;
+    while (last < 500 && sig->levelDbm(start + (last + 1) * step) >= threshold)
+        ++last;
+    return last;
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdCcdfData(const SPmSimCall& c)
@@ -1103,6 +1137,12 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdDiagSett(const SPmSimCall& c)
     }
     default:
         break;
+    }
+    // Automatic gate edges of gate 1-4: register 10 * gate for the start, + 1 for the end.
+    if (reg >= 10 && reg <= 41 && reg % 10 <= 1) {
+        const int pos = c.vecSuffix.value(0, 1);
+        requireChannel(pos);
+        return QByteArray::number(autoGateEdge(pos, reg % 10 == 1));
     }
     if (m_hashDiagReg.contains(reg))
         return QByteArray::number(m_hashDiagReg.value(reg));

@@ -125,6 +125,11 @@ private:
     double measValue(int meas, bool dir, int math, bool rel, bool* unitless);
     QByteArray block(const QVector<double>& values, bool bigEndian) const;
     QByteArray eepromImage(int length) const;
+    // Time of the first trace point after the trigger (offset, position, delay).
+    double traceWindowStart(int position) const;
+    // Automatic gate: index 0-500 of the pulse's rising (or falling) edge in
+    // the channel's trace window.
+    int autoGateEdge(int position, bool bEnd) const;
     static QByteArray number(double v);
     // Register number of "*SAV"/"*RCL" within the instrument's range (else an error).
     int stateRegister(const SPmSimCall& c) const;

@@ -23,6 +23,7 @@ void addMainWndEntries(QList<GalleryEntry>&);
 void addStateAndScpiEntries(QList<GalleryEntry>&);
 void addExtendSettingsEntries(QList<GalleryEntry>&);
 void addMeasureEntries(QList<GalleryEntry>&);
+void addPlotEntries(QList<GalleryEntry>&);
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for
 // texts that the program's callers would translate in their own context.

@@ -3,12 +3,12 @@
 // offers per instrument and channel type, when exec() shows nothing, the
 // limits of the choice, and the history file the power history dialog asks for.
 
+#include "CoreHandTable.h"
 #include "CCCDFCheck.h"
 #include "CLogCheck.h"
 #include "CMeasCheck.h"
 #include "CTraceCheck.h"
 #include "CTvPmMeasRdo.h"
-#include "CoreHandTable.h"
 #include "TempWorkDir.h"
 #include "VtResources.h"
 

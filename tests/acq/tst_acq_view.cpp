@@ -2,8 +2,8 @@
 // lamp rule (also when the worker marks a view from its own thread), the
 // style file and the file a view replays.
 
-#include "CTvPmView.h"
 #include "CoreHandTable.h"
+#include "CTvPmView.h"
 #include "TempWorkDir.h"
 
 #include <QFile>

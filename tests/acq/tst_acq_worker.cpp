@@ -4,8 +4,8 @@
 // and channel mode produces, what lands in the data store, which signals
 // arrive, and how time-outs, garbage and closed connections are handled.
 
-#include "AcqTestSupport.h"
 #include "CoreHandTable.h"
+#include "AcqTestSupport.h"
 #include "TvGlobalTypes.h"
 #include "TvSysServices.h"
 #include "visa.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A core object whose instrument table is filled by hand (no instrument I/O),
-// for the views' bindings and the choice dialogs.
+// for the views, the graphs and the choice dialogs.
 
 #include "CTvPmCore.h"
 

@@ -394,26 +394,6 @@ void drawGlyph(QPainter& p, const QSize& s, const QString& name)
     }
 }
 
-// Markers of the plots: a filled pennant in the marker's colour.
-void drawMarker(QPainter& p, const QSize& s, const QColor& c, bool down)
-{
-    const qreal w = s.width(), h = s.height();
-    QPainterPath path;
-    if (down) {
-        path.moveTo(1, 1);
-        path.lineTo(w - 1, 1);
-        path.lineTo(w / 2, h - 1);
-    } else {
-        path.moveTo(1, h / 2);
-        path.lineTo(w - 1, 1);
-        path.lineTo(w - 1, h - 1);
-    }
-    path.closeSubpath();
-    p.setPen(pen(c.darker(150), 1.0));
-    p.setBrush(c);
-    p.drawPath(path);
-}
-
 // Built-in about picture: the frame colours, the program icon and a soft sweep.
 void drawAbout(QPainter& p, const QSize& s)
 {
@@ -503,21 +483,8 @@ std::vector<SPicture> pictures()
         [](QPainter& p, const QSize& s) { drawGlyph(p, s, "SelParam"); });
     add("images/run/start.png", 20, 20, [](QPainter& p, const QSize& s) { drawGlyph(p, s, "scpi_record"); });
     add("images/run/stop.png", 20, 20, [](QPainter& p, const QSize& s) { drawGlyph(p, s, "stop"); });
-    add("images/plot/mark1.png", 13, 13,
-        [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0xFF, 0xD2, 0x4A), true); });
-    add("images/plot/mark2.png", 13, 13,
-        [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0x4A, 0xE0, 0xFF), true); });
-    add("images/plot/gate1.png", 13, 13,
-        [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0xB0, 0x7C, 0xFF), true); });
-    add("images/plot/gate2.png", 13, 13,
-        [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0xFF, 0x7C, 0xD8), true); });
-    add("images/plot/ref1.png", 13, 13,
-        [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0xFF, 0xFF, 0x60), false); });
-    add("images/plot/ref2.png", 13, 13,
-        [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0x60, 0xFF, 0x60), false); });
-    add("images/plot/trig_level.png", 13, 13,
-        [](QPainter& p, const QSize& s) { drawMarker(p, s, QColor(0xFF, 0x90, 0x30), false); });
     vtAddSettingsPictures(add);
+    vtAddPlotPictures(add);
     add("images/about/VevivOzezoZorUvudo(640-480).bmp", 640, 480, drawAbout);
     add("images/menu/menu2nd_bkgd.png", 120, 40, drawTextBorder);
     vtAddStateScpiPictures(add);

@@ -1,0 +1,177 @@
+#include "CTvPmHistoryFile.h"
+
+#include "CPMExcel.h"
+#include "TvPmPlotTypes.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+// Longest instrument name kept in a file name: with the date part and the
+// extension the name stays far below the 255 bytes file systems allow.
+constexpr int kMaxNameChars = 100;
+// Rows of one sheet in the workbook format.
+constexpr int kMaxSheetRows = 1048576;
+
+QString valueText(double dValue)
+{
+    return QString::number(dValue, 'g', 6);
+}
+
+} // namespace
+
+QString CTvPmHistoryFile::fileNamePart(const QString& strName)
+{
+    static const QString kReserved = QStringLiteral("/\\:*?\"<>|");
+    QString strOut;
+    strOut.reserve(strName.size());
+    for (const QChar c : strName) {
+        const bool bBad = c.unicode() < 0x20 || c.unicode() == 0x7F || kReserved.contains(c);
+        strOut.append(bBad ? QLatin1Char('_') : c);
+    }
+    strOut.truncate(kMaxNameChars);
+    while (!strOut.isEmpty() && (strOut.endsWith(QLatin1Char('.')) || strOut.endsWith(QLatin1Char(' '))))
+        strOut.chop(1);
+    // A leading dot would hide the export from the file browser.
+    for (int i = 0; i < strOut.size() && strOut.at(i) == QLatin1Char('.'); ++i)
+        strOut[i] = QLatin1Char('_');
+    return strOut;
+}
+
+QString CTvPmHistoryFile::fileBaseName(const QString& strAbsDir, const QString& strHostName,
+                                       const QDateTime& oWhen)
+{
+    return strAbsDir + QLatin1Char('/') + fileNamePart(strHostName) + QLatin1Char('_') +
+           oWhen.toString(QStringLiteral("MM-dd hh\uFF1Amm"));
+}
+
+QString CTvPmHistoryFile::csvText(const QVariantList& listCaptions, const QVector<double>& vecX,
+                                  const QVector<double>& vecY, const ProgressFn& fnProgress)
+{
+    const int n = qMin(vecX.size(), vecY.size());
+    QString strText;
+    strText.reserve(32 * (n + 1));
+    if (listCaptions.size() == 2)
+        strText += listCaptions.at(0).toString() + QLatin1Char(',') + listCaptions.at(1).toString() +
+                   QLatin1Char('\n');
+    for (int i = 0; i < n; ++i) {
+        strText += valueText(vecX.at(i)) + QLatin1Char(',') + valueText(vecY.at(i)) + QLatin1Char('\n');
+        if (fnProgress)
+            fnProgress(int(qint64(i) * 90 / n));
+    }
+    return strText;
+}
+
+QVariantList CTvPmHistoryFile::sheetRows(const QVariantList& listCaptions, const QVector<double>& vecX,
+                                         const QVector<double>& vecY, const ProgressFn& fnProgress)
+{
+    const int n = qMin(vecX.size(), vecY.size());
+    QVariantList listRows;
+    listRows.reserve(n + 1);
+    if (listCaptions.size() == 2)
+        listRows.append(QVariant(QVariantList{listCaptions.at(0).toString(), listCaptions.at(1).toString()}));
+    for (int i = 0; i < n; ++i) {
+        listRows.append(QVariant(QVariantList{vecX.at(i), vecY.at(i)}));
+        if (fnProgress)
+            fnProgress(int(qint64(i) * 90 / n));
+    }
+    return listRows;
+}
+
+bool CTvPmHistoryFile::writeCsv(const QString& strPath, const QVariantList& listCaptions,
+                                const QVector<double>& vecX, const QVector<double>& vecY,
+                                const ProgressFn& fnProgress, QString& strError)
+{
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        strError = file.errorString();
+        return false;
+    }
+    QTextStream stream(&file);
+    stream << csvText(listCaptions, vecX, vecY, fnProgress);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        strError = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        strError = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool CTvPmHistoryFile::writeXlsx(CPMExcel& oExcel, const QString& strPath, const QVariantList& listRows,
+                                 QString& strError)
+{
+    // Checked before the workbook is touched: a fill that cannot fit would
+    // otherwise leave the cleared sheet to be saved.
+    if (listRows.size() > kMaxSheetRows) {
+        strError = tr("数据点过多，超出工作表的行数上限：%1").arg(QDir::toNativeSeparators(strPath));
+        return false;
+    }
+    if (!oExcel.open(strPath, 3))
+        return false;
+    bool bFilled = oExcel.clearUsedRange();
+    if (bFilled && !listRows.isEmpty())
+        bFilled = oExcel.setRangeFillValue(listRows);
+    if (!bFilled)
+        strError = tr("无法写入数据：%1").arg(QDir::toNativeSeparators(strPath));
+    // One write, at the close; the workbook layer replaces the file only when
+    // the whole new file could be written.
+    const bool bSaved = oExcel.close();
+    return bFilled && bSaved;
+}
+
+SHistoryFileData CTvPmHistoryFile::parseCsvText(const QString& strText)
+{
+    const QStringList listLines = strText.split(QLatin1Char('\n'));
+    QVariantList listRows;
+    listRows.reserve(listLines.size());
+    for (const QString& strLine : listLines) {
+        QVariantList listFields;
+        for (const QString& strField : strLine.split(QLatin1Char(',')))
+            listFields.append(strField);
+        listRows.append(QVariant(listFields));
+    }
+    return parseRows(listRows, false);
+}
+
+SHistoryFileData CTvPmHistoryFile::parseSheetRows(const QVariant& varRows)
+{
+    return parseRows(varRows.toList(), true);
+}
+
+SHistoryFileData CTvPmHistoryFile::parseRows(const QVariantList& listRows, bool bCaptionIsText)
+{
+    SHistoryFileData data;
+    int iFirst = 0;
+    const QVariantList listHead = listRows.value(0).toList();
+    if (listHead.size() == 2 && (!bCaptionIsText || listHead.at(1).type() == QVariant::String)) {
+        data.bHasCaption = true;
+        data.strYCaption = listHead.at(1).toString();
+        iFirst = 1;
+    }
+    for (int i = iFirst; i < listRows.size(); ++i) {
+        const QVariantList listCells = listRows.at(i).toList();
+        if (listCells.size() != 2)
+            continue;
+        data.vecX.append(listCells.at(0).toDouble());
+        data.vecY.append(listCells.at(1).toDouble());
+    }
+    return data;
+}
+
+int CTvPmHistoryFile::yAxisKindOfCaption(const QString& strCaption)
+{
+    return strCaption.contains(QLatin1Char('W')) || strCaption.contains(QLatin1Char('%')) ? EPAK_WATT
+                                                                                          : EPAK_LINEAR;
+}
+
+bool CTvPmHistoryFile::isCsvPath(const QString& strPath)
+{
+    return strPath.contains(QLatin1String(".csv"));
+}

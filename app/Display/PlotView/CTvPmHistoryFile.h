@@ -1,0 +1,81 @@
+#pragma once
+// The history files the graphs export and the power history reads back: a
+// caption line or row [x caption, y caption] followed by one line or row per
+// point. CSV text is written with QString::number('g', 6) values, no quotes,
+// no blanks; a spreadsheet gets the same rectangle from cell A1. Reading back
+// takes a first line of exactly two fields as the caption line, every further
+// line of exactly two fields as a point (a field that is not a number reads 0)
+// and skips every other line.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+class CPMExcel;
+
+// What a history file holds.
+struct SHistoryFileData
+{
+    QVector<double> vecX;
+    QVector<double> vecY;
+    bool bHasCaption = false;
+    QString strYCaption;
+};
+
+class CTvPmHistoryFile
+{
+    Q_DECLARE_TR_FUNCTIONS(CTvPmHistoryFile)
+
+public:
+    // Progress of a write, 0 to 90 as rows are built.
+    using ProgressFn = std::function<void(int)>;
+
+    // "<dir>/<name>_MM-dd hh：mm" without extension (the colon is the
+    // full-width one, which file systems accept).
+    static QString fileBaseName(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen);
+    // An instrument's name as part of a file name: separators, reserved and
+    // control characters and leading dots become '_', trailing dots and blanks
+    // go, and the length is bounded: the name cannot leave the folder, hide
+    // the file or be refused.
+    static QString fileNamePart(const QString& strName);
+
+    // The CSV text of the points (index i present in both vectors), with the
+    // caption line when there are exactly two captions.
+    static QString csvText(const QVariantList& listCaptions, const QVector<double>& vecX,
+                           const QVector<double>& vecY, const ProgressFn& fnProgress = ProgressFn());
+    // Rows for CPMExcel::setRangeFillValue: caption row, then numbers.
+    static QVariantList sheetRows(const QVariantList& listCaptions, const QVector<double>& vecX,
+                                  const QVector<double>& vecY, const ProgressFn& fnProgress = ProgressFn());
+
+    // Writes a CSV file in one step: the file appears complete or not at all,
+    // and an earlier file of that name stays until the new one is complete.
+    // false with a reason in strError on any failure.
+    static bool writeCsv(const QString& strPath, const QVariantList& listCaptions,
+                         const QVector<double>& vecX, const QVector<double>& vecY,
+                         const ProgressFn& fnProgress, QString& strError);
+    // Writes the rows into the workbook (opened or created for writing) and
+    // saves it. The sheet's earlier content is cleared first, so no row of an
+    // older export survives below shorter new data. false when the workbook
+    // could not be opened, filled or saved (the spreadsheet object shows its
+    // own message for open and save failures; strError names fill failures).
+    static bool writeXlsx(CPMExcel& oExcel, const QString& strPath, const QVariantList& listRows,
+                          QString& strError);
+
+    // Reading back.
+    static SHistoryFileData parseCsvText(const QString& strText);
+    static SHistoryFileData parseSheetRows(const QVariant& varRows);
+    // Value axis kind of a caption: watts (4) when it holds "W" or "%", else linear (3).
+    static int yAxisKindOfCaption(const QString& strCaption);
+    // Whether a path is read as CSV text (it contains ".csv", case-sensitive).
+    static bool isCsvPath(const QString& strPath);
+
+private:
+    // Rows of fields: a first row of two fields is the caption row (in a
+    // sheet only when its second cell is text), every further row of exactly
+    // two fields a point.
+    static SHistoryFileData parseRows(const QVariantList& listRows, bool bCaptionIsText);
+};

@@ -1,0 +1,766 @@
+#include "CTvPmPlot.h"
+
+#include "CPMCounter.h"
+#include "CTvPmCore.h"
+#include "CTvPmMsgBox.h"
+#include "CTvPmPlotLineEnd.h"
+#include "CTvPmPlotMark.h"
+#include "CTvPmPlotPilotLamp.h"
+#include "TvGlobalTypes.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDebug>
+#include <QEvent>
+#include <QGridLayout>
+#include <QMenu>
+#include <QTimer>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A plot at least this wide labels every time division and shows seconds on
+// the clock axis with more ticks.
+constexpr int kWideWidth = 800;
+// A press nearer than this many pixels to a reference line picks it.
+constexpr double kLinePickPixels = 5.0;
+// Index of the last point of a 501-point trace: the scale of the marker rule.
+constexpr double kTraceLastIndex = 500.0;
+// Lamp centre: this far left of the right edge, this far below the top.
+constexpr int kLampRightInset = 35;
+constexpr int kLampTop = 15;
+
+const char* const kMenuStyle = "QMenu{    border-image: none;    border: 5px;    padding: 0px;    font-size: "
+                               "16px;}QMenu::item{    min-width: 140px;}";
+
+void styleAxis(QCPAxis* pAxis, int iTickIn, int iSubTickIn, int iPadding, bool bLabels)
+{
+    const QPen oWhite(Qt::white);
+    pAxis->setVisible(true);
+    pAxis->setTickLength(iTickIn, 0);
+    pAxis->setSubTickLength(iSubTickIn, 0);
+    pAxis->setPadding(iPadding);
+    pAxis->setBasePen(oWhite);
+    pAxis->setTickPen(oWhite);
+    pAxis->setSubTickPen(oWhite);
+    pAxis->setTickLabels(bLabels);
+    if (bLabels) {
+        pAxis->setLabelColor(Qt::white);
+        pAxis->setTickLabelColor(Qt::white);
+    }
+}
+
+void styleGrid(QCPAxis* pAxis)
+{
+    pAxis->grid()->setPen(
+        QPen(QBrush(QColor(50, 50, 50, 255)), 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    pAxis->grid()->setZeroLinePen(Qt::NoPen);
+}
+
+} // namespace
+
+double CTvPmPlot::clampTo(double dValue, double dMin, double dMax)
+{
+    return std::max(dMin, std::min(dMax, dValue));
+}
+
+CTvPmPlot::CTvPmPlot(CTvPmCore* pCore, QWidget* parent)
+    : CTvPmView(pCore, parent), m_pCounter(nullptr), m_bDragMark1(false), m_bDragMark2(false),
+      m_bDragRef1(false), m_bDragRef2(false), m_LineRef1(nullptr), m_LineRef2(nullptr),
+      m_pLineEndRef1(nullptr), m_pLineEndRef2(nullptr), m_pMark1(nullptr), m_pMark2(nullptr), m_dXMin(0.0),
+      m_dXMax(1e-6), m_dYMin(-80.0), m_dYMax(20.0), m_dMark1X(0.0), m_dMark2X(0.0), m_dRef1Level(0.0),
+      m_dRef2Level(0.0), m_pGridLayout(nullptr), m_pCustomPlot(nullptr), m_vecX(501, 0.0), m_vecY(501, 0.0),
+      m_iXAxisKind(EPAK_TIME), m_iYAxisKind(EPAK_LINEAR), m_pTitle(nullptr), m_pLamp(nullptr),
+      m_pYLabel(nullptr), m_bWarnArmed(true), m_bDataValid(true), m_iUpdateMode(0), m_iPoints(501),
+      m_bAxisDrag(false), m_pActExport(nullptr), m_pItemLayer(nullptr), m_bInRefresh(false)
+{
+    m_listAxisLabels = {tr("时间（s）"), tr("功率（dBm）")};
+    m_pCounter = new CPMCounter(this);
+    createPlot();
+    createItems();
+
+    QCPGraph* pGraph = m_pCustomPlot->addGraph(m_pCustomPlot->xAxis, m_pCustomPlot->yAxis);
+    pGraph->setPen(QPen(Qt::yellow));
+    // Antialiased polylines cost several times more per redraw; the display
+    // step redraws every window ten times a second.
+    pGraph->setAntialiased(false);
+    m_pCustomPlot->replot();
+
+    m_pActExport = new QAction(tr("导出至文件"), this);
+    setObjectName(QStringLiteral("CTvPmPlot"));
+    applyStyleFile(QStringLiteral(":/qss/qss/Plot.qss"));
+
+    QCustomPlot* p = m_pCustomPlot;
+    connect(p->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), p->xAxis2,
+            QOverload<const QCPRange&>::of(&QCPAxis::setRange));
+    connect(p->yAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), p->yAxis2,
+            QOverload<const QCPRange&>::of(&QCPAxis::setRange));
+    connect(p, &QCustomPlot::mousePress, this, &CTvPmPlot::slot_itemPressed);
+    connect(p, &QCustomPlot::mouseRelease, this, &CTvPmPlot::slot_itemReleased);
+    connect(p, &QCustomPlot::mouseMove, this, &CTvPmPlot::slot_itemMoved);
+    connect(p, &QCustomPlot::mousePress, this, &CTvPmPlot::slot_mouseRightPressed);
+    connect(m_pCounter, &CPMCounter::Signal_CountExceed, this, &CTvPmPlot::slot_setDataInvalid);
+    connect(m_pActExport, &QAction::triggered, this, &CTvPmPlot::slot_saveAsFormFile);
+}
+
+CTvPmPlot::~CTvPmPlot() = default;
+
+void CTvPmPlot::createPlot()
+{
+    m_pCustomPlot = new QCustomPlot();
+    m_pCustomPlot->setBackground(QBrush(QColor(0, 0, 0, 255)));
+    m_pCustomPlot->setInteractions(QCP::iSelectItems);
+    m_pCustomPlot->setPlottingHint(QCP::phFastPolylines, true);
+
+    styleAxis(m_pCustomPlot->xAxis, 3, 1, 5, true);
+    m_pCustomPlot->xAxis->setTickLabelPadding(10);
+    styleAxis(m_pCustomPlot->yAxis, 3, 1, 20, true);
+    styleAxis(m_pCustomPlot->xAxis2, 0, 0, 5, false);
+    styleAxis(m_pCustomPlot->yAxis2, 0, 0, 40, false);
+    styleGrid(m_pCustomPlot->xAxis);
+    styleGrid(m_pCustomPlot->yAxis);
+
+    m_pGridLayout = new QGridLayout(this);
+    m_pGridLayout->addWidget(m_pCustomPlot, 1, 0, 12, 6);
+
+    // Markers, lines, grips, lamp and caption get a buffered layer above the
+    // graph: moving them redraws that layer alone.
+    m_pCustomPlot->addLayer(QStringLiteral("items"), m_pCustomPlot->layer(QStringLiteral("main")),
+                            QCustomPlot::limAbove);
+    m_pItemLayer = m_pCustomPlot->layer(QStringLiteral("items"));
+    m_pItemLayer->setMode(QCPLayer::lmBuffered);
+
+    createTitleLampAndCaption();
+    setXAxisKind(m_iXAxisKind);
+    setYAxisKind(m_iYAxisKind);
+}
+
+void CTvPmPlot::createTitleLampAndCaption()
+{
+    m_pTitle = new QCPTextElement(m_pCustomPlot, m_strTitle);
+    m_pTitle->setTextColor(Qt::white);
+    m_pCustomPlot->plotLayout()->insertRow(0);
+    m_pCustomPlot->plotLayout()->addElement(0, 0, m_pTitle);
+    m_pCustomPlot->plotLayout()->setRowSpacing(-10);
+
+    m_pCustomPlot->setCurrentLayer(m_pItemLayer);
+    m_pLamp = new CTvPmPlotPilotLamp(m_pCustomPlot);
+    m_pLamp->m_iBlinkThreshold = 5;
+    m_pLamp->setClipToAxisRect(false);
+    m_pLamp->setScaled(false, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    placeLamp();
+
+    m_pYLabel = new QCPItemText(m_pCustomPlot);
+    m_pYLabel->setText(tr("功率(dBm)"));
+    m_pYLabel->setColor(Qt::white);
+    m_pYLabel->setClipToAxisRect(false);
+    m_pYLabel->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pYLabel->position->setType(QCPItemPosition::ptViewportRatio);
+    m_pYLabel->position->setCoords(0, 0);
+    m_pCustomPlot->setCurrentLayer(QStringLiteral("main"));
+}
+
+void CTvPmPlot::createItems()
+{
+    m_pCustomPlot->setCurrentLayer(m_pItemLayer);
+    // The plot's own click selection is not used for these items: a click
+    // without a drag must not leave a marker selected, which would keep it
+    // from following the trace. Presses select them here instead.
+    auto makeMark = [this](const char* pszImage) {
+        auto* pMark = new CTvPmPlotMark(m_pCustomPlot);
+        pMark->setPixmap(QPixmap(QLatin1String(pszImage)));
+        pMark->setSelectable(false);
+        return pMark;
+    };
+    m_pMark1 = makeMark(":/image/images/plot/mark1.png");
+    m_pMark2 = makeMark(":/image/images/plot/mark2.png");
+
+    auto makeLine = [this](Qt::GlobalColor eColour, const char* pszGrip, QCPItemStraightLine*& pLine,
+                           CTvPmPlotLineEnd*& pEnd, double dLevel) {
+        pLine = new QCPItemStraightLine(m_pCustomPlot);
+        pLine->setPen(QPen(eColour));
+        pLine->setSelectable(false);
+        pEnd = new CTvPmPlotLineEnd(m_pCustomPlot, 1);
+        pEnd->setPixmap(QPixmap(QLatin1String(pszGrip)));
+        placeLine(pLine, pEnd, dLevel);
+    };
+    makeLine(Qt::magenta, ":/image/images/plot/ref1.png", m_LineRef1, m_pLineEndRef1, m_dRef1Level);
+    makeLine(Qt::green, ":/image/images/plot/ref2.png", m_LineRef2, m_pLineEndRef2, m_dRef2Level);
+    m_pCustomPlot->setCurrentLayer(QStringLiteral("main"));
+}
+
+// --- Axes -------------------------------------------------------------------
+
+QStringList CTvPmPlot::axisTickLabels(int iKind) const
+{
+    const bool bWide = width() - 1 > kWideWidth - 2;
+    QStringList list;
+    const double dXStep = (m_dXMax - m_dXMin) / 10.0;
+    const double dYStep = (m_dYMax - m_dYMin) / 10.0;
+    switch (iKind) {
+    case EPAK_TIME:
+        for (int i = 0; i < 10; ++i)
+            list << ((i % 2 == 1 && !bWide) ? QString() : CGlobal::timeText(m_dXMin + i * dXStep, 4, false));
+        list << CGlobal::timeText(m_dXMax, 4, false);
+        break;
+    case EPAK_DB:
+        list << QString::number(m_dXMin, 'g', 6) + QStringLiteral("dB");
+        for (int i = 0; i < 9; ++i)
+            list << QString();
+        list << QString::number(m_dXMax, 'g', 6) + QStringLiteral("dB");
+        break;
+    case EPAK_CLOCK:
+        list << QStringLiteral("realtime");
+        if (bWide)
+            list << QStringLiteral("%m:%s") << QStringLiteral("7");
+        else
+            list << QStringLiteral("%m:%s.%z") << QStringLiteral("3");
+        break;
+    case EPAK_LINEAR:
+        for (int i = 0; i < 10; ++i)
+            list << QString::number(m_dYMin + i * dYStep, 'f', 2);
+        list << QString::number(m_dYMax, 'f', 2) << m_listAxisLabels.value(1).toString();
+        break;
+    case EPAK_WATT:
+        for (int i = 0; i < 10; ++i)
+            list << CGlobal::wattText(m_dYMin + i * dYStep, 4, true);
+        list << CGlobal::wattText(m_dYMax, 4, true) << m_listAxisLabels.value(1).toString();
+        break;
+    case EPAK_PROB_LOG:
+        list << QStringLiteral("1e-4%") << QStringLiteral("1e-3%") << QStringLiteral("0.01%")
+             << QStringLiteral("0.1%") << QStringLiteral("1%") << QStringLiteral("10%")
+             << QStringLiteral("100%");
+        break;
+    default:
+        break;
+    }
+    return list;
+}
+
+void CTvPmPlot::setXAxisKind(int iKind)
+{
+    m_iXAxisKind = iKind;
+    const QStringList list = axisTickLabels(iKind);
+    QCPAxis* pAxis = m_pCustomPlot->xAxis;
+    if (list.size() == 3) {
+        QSharedPointer<QCPAxisTickerTime> pTicker(new QCPAxisTickerTime);
+        pTicker->setTimeFormat(list.at(1));
+        pTicker->setTickCount(list.at(2).toInt());
+        pAxis->setTicker(pTicker);
+        pAxis->setRange(m_dXMin, m_dXMax);
+    } else if (list.size() == 11) {
+        pAxis->setRange(m_dXMin, m_dXMax);
+        const double dStep = (m_dXMax - m_dXMin) / 10.0;
+        QVector<double> vecTicks;
+        for (int k = 0; k <= 5; ++k)
+            vecTicks << m_dXMin + k * dStep;
+        // The upper ticks count back from the end, so the last one is exact.
+        for (int k = 4; k >= 1; --k)
+            vecTicks << m_dXMax - k * dStep;
+        vecTicks << m_dXMax;
+        QSharedPointer<QCPAxisTickerText> pTicker(new QCPAxisTickerText);
+        pTicker->setSubTickCount(4);
+        pTicker->setTicks(vecTicks, list.toVector());
+        pAxis->setTicker(pTicker);
+    }
+    replotPlot();
+}
+
+void CTvPmPlot::setYAxisKind(int iKind)
+{
+    m_iYAxisKind = iKind;
+    const QStringList list = axisTickLabels(iKind);
+    QCPAxis* pAxis = m_pCustomPlot->yAxis;
+    if (!list.isEmpty()) {
+        pAxis->setRange(m_dYMin, m_dYMax);
+        QSharedPointer<QCPAxisTickerText> pTicker(new QCPAxisTickerText);
+        if (list.size() == 12) {
+            pAxis->setScaleType(QCPAxis::stLinear);
+            m_pCustomPlot->yAxis2->setScaleType(QCPAxis::stLinear);
+            pTicker->setSubTickCount(4);
+            const double dStep = (m_dYMax - m_dYMin) / 10.0;
+            QVector<double> vecTicks;
+            for (int k = 0; k <= 9; ++k)
+                vecTicks << m_dYMin + k * dStep;
+            vecTicks << m_dYMax;
+            pTicker->setTicks(vecTicks, list.mid(0, 11).toVector());
+            pAxis->setTicker(pTicker);
+            m_pYLabel->setText(list.at(11));
+            m_pYLabel->setClipToAxisRect(false);
+        } else if (list.size() == 7) {
+            pAxis->setScaleType(QCPAxis::stLogarithmic);
+            m_pCustomPlot->yAxis2->setScaleType(QCPAxis::stLogarithmic);
+            pTicker->setSubTickCount(0);
+            pTicker->setTicks(QVector<double>{0.0001, 0.001, 0.01, 0.1, 1, 10, 100}, list.toVector());
+            pAxis->setTicker(pTicker);
+            // The caption sits at the viewport's corner, outside the axis
+            // rectangle: clipping hides it on the probability axis.
+            m_pYLabel->setClipToAxisRect(true);
+        }
+    }
+    replotPlot();
+}
+
+void CTvPmPlot::fillXValues(int iCount)
+{
+    const int n = std::min(iCount, static_cast<int>(m_vecX.size()));
+    if (n <= 0)
+        return;
+    if (n == 1) {
+        m_vecX[0] = m_dXMin;
+        return;
+    }
+    const double dStep = (m_dXMax - m_dXMin) / (n - 1);
+    for (int i = 0; i < n; ++i)
+        m_vecX[i] = m_dXMin + i * dStep;
+}
+
+void CTvPmPlot::autoScaleY()
+{
+    m_pCustomPlot->graph(0)->rescaleValueAxis(false, false);
+    const QCPRange oRange = m_pCustomPlot->yAxis->range();
+    m_dYMin = oRange.lower;
+    m_dYMax = oRange.upper;
+    setYAxisKind(m_iYAxisKind);
+}
+
+void CTvPmPlot::setHistoryXRange()
+{
+    m_dXMin = m_vecX.isEmpty() ? 0.0 : m_vecX.first();
+    // The window starts at the first sample whatever its time, so a file whose
+    // times do not begin at 0 still shows its first samples.
+    m_dXMax = m_dXMin + m_iPoints * 0.1;
+    m_pCustomPlot->xAxis->setRange(m_dXMin, m_dXMax);
+    placeLine(nullptr, m_pLineEndRef1, m_dRef1Level);
+    placeLine(nullptr, m_pLineEndRef2, m_dRef2Level);
+}
+
+void CTvPmPlot::scrollXToLatest()
+{
+    // A point count of 0 (a fit of an empty history, a zoom below one sample)
+    // anchors nothing: the window stays.
+    if (m_iPoints < 1 || m_vecX.size() < m_iPoints)
+        return;
+    m_dXMin = m_vecX.at(m_vecX.size() - m_iPoints);
+    m_dXMax = m_vecX.last();
+    m_pCustomPlot->xAxis->setRange(m_dXMin, m_dXMax);
+    placeLine(nullptr, m_pLineEndRef1, m_dRef1Level);
+    placeLine(nullptr, m_pLineEndRef2, m_dRef2Level);
+}
+
+// --- Markers and reference lines ----------------------------------------------
+
+int CTvPmPlot::traceIndexAt(double dX) const
+{
+    const double dWidth = m_dXMax - m_dXMin;
+    // A window without width has a single place: the first point.
+    double dIndex = 0.0;
+    if (dWidth != 0.0)
+        dIndex = std::trunc((dX - m_dXMin) * kTraceLastIndex / dWidth);
+    if (!(dIndex >= 0.0) || dIndex >= m_vecY.size())
+        return -1;
+    return static_cast<int>(dIndex);
+}
+
+QPointF CTvPmPlot::tracePixelAt(double dX) const
+{
+    const int i = traceIndexAt(dX);
+    return coordToPixelPoint(dX, i >= 0 ? m_vecY.at(i) : 0.0);
+}
+
+QPointF CTvPmPlot::coordToPixelPoint(double dX, double dY) const
+{
+    return QPointF(m_pCustomPlot->xAxis->coordToPixel(dX), m_pCustomPlot->yAxis->coordToPixel(dY));
+}
+
+void CTvPmPlot::placeMark(CTvPmPlotMark* pMark, double dX)
+{
+    pMark->setPixelPosition(tracePixelAt(dX));
+}
+
+void CTvPmPlot::placeLine(QCPItemStraightLine* pLine, CTvPmPlotLineEnd* pEnd, double dLevel)
+{
+    if (pLine) {
+        pLine->point1->setCoords(0, dLevel);
+        pLine->point2->setCoords(1, dLevel);
+    }
+    pEnd->setPixelPosition(coordToPixelPoint(m_dXMax, dLevel));
+}
+
+void CTvPmPlot::setMarkPosFromSetts(M_INT32 iChan, double dX, CTvPmPlotMark* pMark, double& dMarkX)
+{
+    if (!isBoundChan(iChan))
+        return;
+    dMarkX = clampTo(dX, m_dXMin, m_dXMax);
+    placeMark(pMark, dMarkX);
+    // The settings win over a drag in progress; the dragged marker lets go,
+    // so the next refresh moves it again.
+    m_bDragMark1 = m_bDragMark2 = false;
+    m_pMark1->setSelected(false);
+    m_pMark2->setSelected(false);
+    replotItems();
+}
+
+void CTvPmPlot::setMark1Pos(M_INT32 iChan, M_REAL64 dX)
+{
+    setMarkPosFromSetts(iChan, dX, m_pMark1, m_dMark1X);
+}
+
+void CTvPmPlot::setMark2Pos(M_INT32 iChan, M_REAL64 dX)
+{
+    setMarkPosFromSetts(iChan, dX, m_pMark2, m_dMark2X);
+}
+
+void CTvPmPlot::setRefLevelFromSetts(M_INT32 iChan, double dLevel, double& dRefLevel)
+{
+    if (!isBoundChan(iChan))
+        return;
+    dRefLevel = clampTo(dLevel, m_dYMin, m_dYMax);
+    m_bDragRef1 = m_bDragRef2 = false;
+    m_LineRef1->setSelected(false);
+    m_LineRef2->setSelected(false);
+    updateRefLines();
+}
+
+void CTvPmPlot::setRef1Level(M_INT32 iChan, M_REAL64 dLevel)
+{
+    setRefLevelFromSetts(iChan, dLevel, m_dRef1Level);
+}
+
+void CTvPmPlot::setRef2Level(M_INT32 iChan, M_REAL64 dLevel)
+{
+    setRefLevelFromSetts(iChan, dLevel, m_dRef2Level);
+}
+
+void CTvPmPlot::updateRefLines()
+{
+    placeLine(m_LineRef1, m_pLineEndRef1, m_dRef1Level);
+    placeLine(m_LineRef2, m_pLineEndRef2, m_dRef2Level);
+    replotItems();
+}
+
+void CTvPmPlot::placeRefLineEnds()
+{
+    placeLine(nullptr, m_pLineEndRef1, m_dRef1Level);
+    placeLine(nullptr, m_pLineEndRef2, m_dRef2Level);
+    replotItems();
+}
+
+void CTvPmPlot::setRefLinesVisible(bool bVisible)
+{
+    m_LineRef1->setVisible(bVisible);
+    m_LineRef2->setVisible(bVisible);
+    m_pLineEndRef1->setVisible(bVisible);
+    m_pLineEndRef2->setVisible(bVisible);
+}
+
+void CTvPmPlot::hideMarkersAndRefLines()
+{
+    m_pMark1->setVisible(false);
+    m_pMark2->setVisible(false);
+    setRefLinesVisible(false);
+}
+
+// --- Mouse --------------------------------------------------------------------
+
+bool CTvPmPlot::inViewport(const QPoint& pt) const
+{
+    return m_pCustomPlot->viewport().contains(pt);
+}
+
+void CTvPmPlot::slot_itemPressed(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pt(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    if (!inViewport(pt))
+        return;
+    m_bDragMark1 = m_bDragMark2 = m_bDragRef1 = m_bDragRef2 = m_bAxisDrag = false;
+    // Only what the user can see can be picked.
+    const bool bHit1 = m_pMark1->visible() && m_pMark1->m_oHitRect.contains(pt);
+    const bool bHit2 = m_pMark2->visible() && m_pMark2->m_oHitRect.contains(pt);
+    if (bHit1 || bHit2) {
+        m_bDragMark1 = bHit1;
+        m_bDragMark2 = !bHit1;
+        m_pMark1->setSelected(m_bDragMark1);
+        m_pMark2->setSelected(m_bDragMark2);
+        qDebug() << (bHit1 && bHit2 ? "Mark1_Mark2_mousePressEvent"
+                                    : (bHit1 ? "Mark1_mousePressEvent" : "Mark2_mousePressEvent"));
+        replotItems();
+        return;
+    }
+    m_pMark1->setSelected(false);
+    m_pMark2->setSelected(false);
+    qDebug() << "ALL_NOT_mousePressEvent";
+
+    QCPAxis* pY = m_pCustomPlot->yAxis;
+    const bool bNear1 =
+        m_LineRef1->visible() && std::abs(pt.y() - pY->coordToPixel(m_dRef1Level)) < kLinePickPixels;
+    const bool bNear2 =
+        m_LineRef2->visible() && std::abs(pt.y() - pY->coordToPixel(m_dRef2Level)) < kLinePickPixels;
+    m_bDragRef1 = bNear1;
+    m_bDragRef2 = bNear2 && !bNear1;
+    m_LineRef1->setSelected(m_bDragRef1);
+    m_LineRef2->setSelected(m_bDragRef2);
+    if (bNear1 && bNear2)
+        qDebug() << "m_LineRef1_m_LineRef2_mousePressEvent";
+    else if (bNear1)
+        qDebug() << "m_LineRef1_mousePressEvent";
+    else if (bNear2)
+        qDebug() << "m_LineRef2_mousePressEvent";
+    else {
+        m_bAxisDrag = true;
+        qDebug() << "ALL_Y_NOT_mousePressEvent";
+    }
+    replotItems();
+}
+
+void CTvPmPlot::slot_itemMoved(QMouseEvent* event)
+{
+    const int iPx = qRound(event->localPos().x());
+    const double dXc = m_pCustomPlot->xAxis->pixelToCoord(iPx);
+    if (m_bDragMark1 || m_bDragMark2) {
+        CTvPmPlotMark* pMark = m_bDragMark1 ? m_pMark1 : m_pMark2;
+        pMark->setPixelPosition(QPointF(iPx, tracePixelAt(dXc).y()));
+        replotItems();
+        if (m_bDragMark1)
+            forwardMark1Time(m_iChan, dXc);
+        else
+            forwardMark2Time(m_iChan, dXc);
+        return;
+    }
+    const double dYc = m_pCustomPlot->yAxis->pixelToCoord(qRound(event->localPos().y()));
+    if (m_bDragRef1 || m_bDragRef2) {
+        if (m_bDragRef1)
+            placeLine(m_LineRef1, m_pLineEndRef1, dYc);
+        else
+            placeLine(m_LineRef2, m_pLineEndRef2, dYc);
+        replotItems();
+        if (m_bDragRef1)
+            forwardRef1Amp(m_iChan, dYc);
+        else
+            forwardRef2Amp(m_iChan, dYc);
+        return;
+    }
+    if (m_bAxisDrag && m_pCustomPlot->interactions().testFlag(QCP::iRangeDrag)) {
+        const QCPRange oRange = m_pCustomPlot->yAxis->range();
+        m_dYMin = oRange.lower;
+        m_dYMax = oRange.upper;
+        if (!m_bAcquiring)
+            setYAxisKind(m_iYAxisKind);
+    }
+}
+
+void CTvPmPlot::slot_itemReleased(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    qDebug() << "slot_itemReleased";
+    const QPoint pt(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    const bool bOutside = !inViewport(pt);
+    auto releaseCoord = [bOutside](QCPAxis* pAxis, int iPixel) {
+        const double dValue = pAxis->pixelToCoord(iPixel);
+        return bOutside ? clampTo(dValue, pAxis->range().lower, pAxis->range().upper) : dValue;
+    };
+    if (m_bDragMark1) {
+        m_dMark1X = releaseCoord(m_pCustomPlot->xAxis, pt.x());
+        forwardMark1Time(m_iChan, m_dMark1X);
+        m_pMark1->setSelected(false);
+        m_bDragMark1 = false;
+    } else if (m_bDragMark2) {
+        m_dMark2X = releaseCoord(m_pCustomPlot->xAxis, pt.x());
+        forwardMark2Time(m_iChan, m_dMark2X);
+        m_pMark2->setSelected(false);
+        m_bDragMark2 = false;
+    } else if (m_bDragRef1) {
+        m_dRef1Level = releaseCoord(m_pCustomPlot->yAxis, pt.y());
+        forwardRef1Amp(m_iChan, m_dRef1Level);
+        m_LineRef1->setSelected(false);
+        m_bDragRef1 = false;
+    } else if (m_bDragRef2) {
+        m_dRef2Level = releaseCoord(m_pCustomPlot->yAxis, pt.y());
+        forwardRef2Amp(m_iChan, m_dRef2Level);
+        m_LineRef2->setSelected(false);
+        m_bDragRef2 = false;
+    } else {
+        m_bAxisDrag = false;
+        return;
+    }
+    replotItems();
+}
+
+void CTvPmPlot::slot_mouseRightPressed(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return;
+    if (!inViewport(QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()))))
+        return;
+    QMenu oMenu(m_pCustomPlot);
+    oMenu.setStyleSheet(QLatin1String(kMenuStyle));
+    addMenuActions(&oMenu);
+    oMenu.addAction(m_pActExport);
+    oMenu.exec(QCursor::pos());
+    qDebug() << "slot_mouseRightPressed";
+}
+
+void CTvPmPlot::addMenuActions(QMenu*) {}
+
+// --- Refresh, availability, lamp ----------------------------------------------
+
+void CTvPmPlot::replotPlot()
+{
+    if (!m_bInRefresh)
+        m_pCustomPlot->replot();
+}
+
+void CTvPmPlot::replotItems()
+{
+    if (!m_bInRefresh)
+        m_pItemLayer->replot();
+}
+
+void CTvPmPlot::showRunLamp()
+{
+    const bool bOn = m_iTickCount <= m_pLamp->m_iBlinkThreshold;
+    m_pLamp->showImage(bOn ? kLampRunImage : kLampCircleImage);
+    m_pLamp->m_bBlinkOn = bOn;
+}
+
+void CTvPmPlot::readData()
+{
+    if (m_bDataValid) {
+        m_bInRefresh = true;
+        QCPGraph* pGraph = m_pCustomPlot->graph(0);
+        if (m_iUpdateMode == 0) {
+            const int n = std::min(m_vecX.size(), m_vecY.size());
+            // Sorted keys spare the graph a sort of its data at every refresh.
+            pGraph->setData(m_vecX, m_vecY, std::is_sorted(m_vecX.cbegin(), m_vecX.cbegin() + n));
+        } else if (m_iUpdateMode == 1 && !m_vecX.isEmpty() && !m_vecY.isEmpty()) {
+            // Only a sample the graph lacks is added: a step without a new
+            // result must not repeat the last one in the graph.
+            if (pGraph->dataCount() < std::min(m_vecX.size(), m_vecY.size()))
+                pGraph->addData(m_vecX.last(), m_vecY.last());
+            autoScaleY();
+            scrollXToLatest();
+        }
+        if (!m_pMark1->selected())
+            placeMark(m_pMark1, m_dMark1X);
+        if (!m_pMark2->selected())
+            placeMark(m_pMark2, m_dMark2X);
+        if (m_bAcquiring)
+            showRunLamp();
+        m_bInRefresh = false;
+        m_pCustomPlot->replot();
+    } else if (m_bWarnArmed) {
+        m_bWarnArmed = false;
+        // The display step holds the data mutex while it refreshes: a modal
+        // box opened here would run further display steps inside this one.
+        // The warning waits until the step is over.
+        QTimer::singleShot(0, this, [this]() { showExtTrigWarning(); });
+        m_pLamp->showImage(kLampPauseImage);
+        m_pCustomPlot->replot();
+    }
+}
+
+void CTvPmPlot::setTraceAvail(M_INT32 iState)
+{
+    switch (iState) {
+    case ETA_FAILED:
+        m_pCounter->trigger();
+        break;
+    case ETA_VALID:
+        m_bDataValid = true;
+        m_bWarnArmed = true;
+        break;
+    case ETA_INVALID:
+        m_bDataValid = false;
+        m_bWarnArmed = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void CTvPmPlot::slot_setDataInvalid()
+{
+    qDebug() << "The trace data is invalid!";
+    m_bDataValid = false;
+}
+
+void CTvPmPlot::slot_pausePilopLamp()
+{
+    m_pLamp->showImage(kLampPauseImage);
+    replotItems();
+}
+
+void CTvPmPlot::slot_waitingForTrigger(M_INT32 iChan)
+{
+    if (isBoundChan(iChan))
+        m_bAcquiring = m_bLampEnabled;
+}
+
+void CTvPmPlot::slot_finishedAfterSingleTrigger(M_INT32 iChan)
+{
+    if (isBoundChan(iChan))
+        m_bAcquiring = false;
+}
+
+void CTvPmPlot::enableLamp(bool bAcquired)
+{
+    if (bAcquired) {
+        m_bLampEnabled = true;
+        return;
+    }
+    m_bLampEnabled = false;
+    m_bAcquiring = false;
+    m_pLamp->showImage(kLampPauseImage);
+    replotItems();
+}
+
+void CTvPmPlot::placeLamp()
+{
+    m_pLamp->centreOn(m_pCustomPlot->width() - kLampRightInset, kLampTop);
+}
+
+// --- Title, language, size ------------------------------------------------------
+
+void CTvPmPlot::showTitle()
+{
+    m_pTitle->setText(m_strTitle);
+    replotPlot();
+}
+
+void CTvPmPlot::retranslateActions()
+{
+    m_pActExport->setText(tr("导出至文件"));
+}
+
+void CTvPmPlot::retranslateTexts()
+{
+    m_pTitle->setText(m_strTitle);
+    retranslateActions();
+    setXAxisKind(m_iXAxisKind);
+    setYAxisKind(m_iYAxisKind);
+}
+
+void CTvPmPlot::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateTexts();
+    CTvPmView::changeEvent(event);
+}
+
+void CTvPmPlot::resizeEvent(QResizeEvent* event)
+{
+    placeLamp();
+    setXAxisKind(m_iXAxisKind);
+    CTvPmView::resizeEvent(event);
+}
+
+void CTvPmPlot::showWarning(QWidget* parent, const QString& strText)
+{
+    CTvPmMsgBox::showMessage(parent, EMBK_WARN, tr("警告"), strText, QDialogButtonBox::NoButton);
+}

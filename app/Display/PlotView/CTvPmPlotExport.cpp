@@ -1,0 +1,65 @@
+// Export of the plotted points of a graph to its history folder (the context
+// menu's "导出至文件"): a workbook when the spreadsheet object is available,
+// else CSV text. The file format lives in CTvPmHistoryFile.
+#include "CTvPmCore.h"
+#include "CTvPmHistoryFile.h"
+#include "CTvPmMsgBox.h"
+#include "CTvPmPlot.h"
+#include "CTvPmProgress.h"
+
+#include <QDateTime>
+#include <QDir>
+
+void CTvPmPlot::slot_saveAsFormFile()
+{
+    const bool bWasRunning = m_bAcquiring;
+    markAcquiring(false);
+
+    const QString strDir = QDir(m_strHistoryDir).absolutePath();
+    const bool bDirOk = QDir(strDir).exists() || QDir().mkpath(strDir);
+    const QString strBase =
+        CTvPmHistoryFile::fileBaseName(strDir, m_strHostIDN, QDateTime::currentDateTime());
+
+    auto* pProgress = new CTvPmProgress(tr("数据保存"), QStringLiteral(":/image/images/icon/data_log.png"),
+                                        tr("数据保存中……"), 0, 100, this);
+    pProgress->setMinimumDuration(0);
+    pProgress->setWindowModality(Qt::ApplicationModal);
+    pProgress->show();
+
+    // The progress window lets display steps run, which may change the
+    // vectors: the export writes the points as they were when it started.
+    const QVector<double> vecX = m_vecX;
+    const QVector<double> vecY = m_vecY;
+    const QVariantList listCaptions = m_listAxisLabels;
+    const CTvPmHistoryFile::ProgressFn fnProgress = [pProgress](int iValue) { pProgress->setValue(iValue); };
+
+    bool bWritten = false;
+    QString strError;
+    if (!bDirOk) {
+        strError = tr("无法创建文件夹：%1").arg(QDir::toNativeSeparators(strDir));
+    } else if (m_pCore && m_pCore->m_oExcel.m_bAvailable) {
+        const QVariantList listRows = CTvPmHistoryFile::sheetRows(listCaptions, vecX, vecY, fnProgress);
+        pProgress->setValue(99);
+        bWritten = CTvPmHistoryFile::writeXlsx(m_pCore->m_oExcel, strBase + QStringLiteral(".xlsx"), listRows,
+                                               strError);
+    } else {
+        const QString strFile = strBase + QStringLiteral(".csv");
+        bWritten = CTvPmHistoryFile::writeCsv(strFile, listCaptions, vecX, vecY, fnProgress, strError);
+        if (!bWritten)
+            strError = tr("文件保存失败：%1\n%2").arg(QDir::toNativeSeparators(strFile), strError);
+    }
+    pProgress->close();
+
+    if (bWritten) {
+        CTvPmMsgBox::showMessage(this, EMBK_INFO, tr("提示"), tr("数据导出完成！"),
+                                 QDialogButtonBox::NoButton);
+        CGlobal::openLocalFile(strDir);
+    } else if (!strError.isEmpty()) {
+        // A workbook that failed to open or save has already told the user.
+        CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"), strError, QDialogButtonBox::Ok);
+    }
+
+    if (bWasRunning)
+        markAcquiring(true);
+    delete pProgress;
+}

@@ -1,0 +1,182 @@
+// Redraws of the graph windows as the display step does them (new data in the
+// core's store, readData, the paint that follows), under the offscreen
+// platform, with four windows open as the program allows: two pulse traces
+// (501 points), a CCDF curve and a power history showing 5000 samples.
+// The display step runs every 100 ms and must leave most of its 50 ms tick
+// free; the goals are at least 200 trace redraws and 100 history redraws per
+// second (items_per_second; "goal_met" is 1 when reached).
+//
+// Run a Release build: bench_display_plots [--benchmark_filter=...]
+
+#include "CTvPmPlotCCDF.h"
+#include "CTvPmPlotPower.h"
+#include "CTvPmPlotTrace.h"
+#include "CoreHandTable.h"
+#include "TempWorkDir.h"
+#include "VtResources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kHost = 0;
+constexpr double kTraceGoal = 200.0;
+constexpr double kHistoryGoal = 100.0;
+
+// A core with one four-channel instrument and its windows, shown at a size a
+// quarter of a desktop screen gives each of four tiled windows.
+struct SDisplayBench
+{
+    SDisplayBench()
+    {
+        addHandHost(*pCore, kHost, 4, true, 0, "R314Q-BENCH",
+                    {{0, 2, "R312QN-A", true}, {1, 2, "R312QN-B", true}, {2, 6, "R316A-C", true}});
+        pCore->setSettsValue(ESI_TRAC_X_SCALE, 1e-5, kHost, 0, 0);
+        pCore->setSettsValue(ESI_REF_STATE, 1, kHost, 0, 0);
+        pCore->setSettsValue(ESI_CCDF_X_LENGTH, 20.0, kHost, 2, 0);
+        trace1 = show(new CTvPmPlotTrace(pCore.get()));
+        trace1->assignChan(0, 0);
+        trace2 = show(new CTvPmPlotTrace(pCore.get()));
+        trace2->assignChan(1, 0);
+        ccdf = show(new CTvPmPlotCCDF(pCore.get()));
+        ccdf->assignChan(2, 0);
+        history = show(new CTvPmPlotPower(pCore.get()));
+        history->assignHost(kHost, 0, 0);
+        history->m_pAct5kPoints->trigger();
+        for (int i = 0; i < 5000; ++i)
+            stepHistory(i);
+        newTraces(0);
+        QCoreApplication::processEvents();
+    }
+
+    template <class T> std::unique_ptr<T> show(T* p)
+    {
+        p->resize(960, 540);
+        p->show();
+        return std::unique_ptr<T>(p);
+    }
+
+    // What one acquisition pass leaves in the store.
+    void newTraces(int n)
+    {
+        for (int iChan : {0, 1}) {
+            CTvPmChanData* pData = pCore->chanDataRecord(kHost, iChan);
+            double* p = pData->growArray(CTvPmChanData::EA_TRACE, 501);
+            for (int i = 0; i < 501; ++i)
+                p[i] = (i > 100 && i < 300 ? -5.0 : -55.0) + 0.2 * std::sin(0.37 * (i + n + iChan));
+        }
+        double* pCcdf = pCore->chanDataRecord(kHost, 2)->growArray(CTvPmChanData::EA_CCDF, 501);
+        for (int i = 0; i < 501; ++i)
+            pCcdf[i] = 100.0 * std::exp(-std::pow(i / (100.0 + (n % 7)), 2.0));
+    }
+
+    void stepHistory(int n)
+    {
+        pCore->storePowerValue(kHost, 0, 0, -8.0 + 0.5 * std::sin(n / 30.0));
+        history->readData();
+    }
+
+    TempWorkDir dir; // the core writes its running log into the working folder
+    std::unique_ptr<CTvPmCore> pCore = std::make_unique<CTvPmCore>(nullptr);
+    std::unique_ptr<CTvPmPlotTrace> trace1;
+    std::unique_ptr<CTvPmPlotTrace> trace2;
+    std::unique_ptr<CTvPmPlotCCDF> ccdf;
+    std::unique_ptr<CTvPmPlotPower> history;
+};
+
+// Runs fnStep once per iteration, with the paint it causes; wall seconds.
+template <class TStep> double timedSteps(benchmark::State& state, TStep fnStep)
+{
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        fnStep();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+    return t.nsecsElapsed() / 1e9;
+}
+
+void reportGoal(benchmark::State& state, double dGoal, double dSeconds)
+{
+    const double dRate = dSeconds > 0 ? state.iterations() / dSeconds : 0.0;
+    state.counters["goal"] = dGoal;
+    state.counters["goal_met"] = dRate >= dGoal ? 1.0 : 0.0;
+}
+
+// One trace window's redraw with a new trace, the others open.
+void BM_TraceRedraw(benchmark::State& state)
+{
+    SDisplayBench b;
+    int n = 0;
+    reportGoal(state, kTraceGoal, timedSteps(state, [&]() {
+                   b.newTraces(++n);
+                   b.trace1->readData();
+               }));
+}
+BENCHMARK(BM_TraceRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The history window appending one sample to a 5000-sample window (the whole
+// history grows as it does in the program); Arg: samples stored before, 36000
+// being an hour of measuring.
+void BM_HistoryRedraw(benchmark::State& state)
+{
+    SDisplayBench b;
+    int n = 5000;
+    for (; n < state.range(0); ++n)
+        b.stepHistory(n);
+    reportGoal(state, kHistoryGoal, timedSteps(state, [&]() { b.stepHistory(++n); }));
+}
+BENCHMARK(BM_HistoryRedraw)
+    ->Arg(5000)
+    ->Arg(36000)
+    ->ArgName("stored")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A whole display step: the four windows refreshed one after the other.
+void BM_DisplayStepFourWindows(benchmark::State& state)
+{
+    SDisplayBench b;
+    int n = 5000;
+    const double dSeconds = timedSteps(state, [&]() {
+        b.newTraces(n);
+        b.trace1->readData();
+        b.trace2->readData();
+        b.ccdf->readData();
+        b.stepHistory(++n);
+    });
+    // Share of the 50 ms tick one display step takes.
+    state.counters["tick_share"] = dSeconds / std::max<double>(1.0, state.iterations()) / 0.05;
+}
+BENCHMARK(BM_DisplayStepFourWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// Offscreen windows warn about what the platform lacks; a benchmark's output
+// keeps its table only.
+static void quietMessages(QtMsgType eType, const QMessageLogContext&, const QString& strText)
+{
+    if (eType == QtCriticalMsg || eType == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(strText));
+}
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vtInitResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
