@@ -12,3 +12,4 @@ using VtAddPicture = std::function<void(const QString&, int, int, VtDraw)>;
 
 void vtAddSettingsPictures(const VtAddPicture& add);
 void vtAddStateScpiPictures(const VtAddPicture& add);
+void vtAddLinkDialogPictures(const VtAddPicture& add);
