@@ -309,8 +309,10 @@ void CPmSimInstrument::resetSettings()
         const int pos = positions.isEmpty() ? 1 : positions.at((m - 1) % positions.size());
         m_hashSett.insert(settingKey(PSS_MATH, {m}), QStringLiteral("(SENS%1)").arg(pos));
     }
-    m_hashSett.insert(settingKey(PSS_LAN_ADDR, {1}), m_oCfg.strAddress);
-    m_hashSett.insert(settingKey(PSS_LAN_HOST, {1}), QStringLiteral("pmsim-%1").arg(m_oCfg.strSerial));
+    // LAN settings: the instrument's own address and a host name of its own.
+    // Their headers carry no numeric suffix, so they are kept without one.
+    m_hashSett.insert(settingKey(PSS_LAN_ADDR, {}), m_oCfg.strAddress);
+    m_hashSett.insert(settingKey(PSS_LAN_HOST, {}), QStringLiteral("pmsim-%1").arg(m_oCfg.strSerial));
     m_mapArmedAt.clear();
 }
 

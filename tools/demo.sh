@@ -35,6 +35,11 @@ vantrel="$build/bin/Vantrel"
 for exe in "$pmsim" "$vantrel"; do
   [ -x "$exe" ] || { echo "demo: $exe is not built" >&2; exit 1; }
 done
+# The user guides the Help command opens as "./Help/user.pdf" and "./Help/user-EN.pdf".
+guides=("$build/bin/Help/user.pdf" "$build/bin/Help/user-EN.pdf")
+for guide in "${guides[@]}"; do
+  [ -f "$guide" ] || { echo "demo: $guide is not built" >&2; exit 1; }
+done
 
 run=$(realpath -m "$run")
 # The program writes its files into its working folder: never the checkout
@@ -43,7 +48,8 @@ if [[ "$run/" == "$here/"* && "$run/" != "$build/"* ]]; then
   echo "demo: the run folder $run lies in the source tree; choose another with --run-dir" >&2
   exit 2
 fi
-mkdir -p "$run"
+mkdir -p "$run/Help"
+cp -f "${guides[@]}" "$run/Help/"
 export VANTREL_VISA_CONF="$run/visa.ini"
 log="$run/pmsim.out"
 : > "$log"
@@ -94,6 +100,7 @@ echo "VISA configuration: $VANTREL_VISA_CONF"
 echo "pmsim command log:  $run/pmsim-commands.log"
 echo "pmsim control:      echo '{\"instrument\":\"peak1\",\"replyDelayMs\":500}' > $ctl"
 echo "Vantrel runs in:    $run (running.log, pmcustom.conf, histories and exports)"
+echo "User guides:        $run/Help"
 echo "Vantrel:            $vantrel (close its window or press Ctrl+C to end)"
 
 # Vantrel runs until its window closes; Ctrl+C or a termination request to

@@ -240,6 +240,8 @@ int main(int argc, char** argv)
     }
     if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
         addMainWndEntries(entries);
+    if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
+        addLinkDialogEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "state_scpi")
         addStateAndScpiEntries(entries);
 

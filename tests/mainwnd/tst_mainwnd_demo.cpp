@@ -1,7 +1,8 @@
 // The run command: its help, its refusal to run the program in the source
 // tree, an error passed through, and a run that starts pmsim and then Vantrel
-// in the run folder, says what it started where, and ends with Vantrel's exit
-// code after a termination request.
+// in the run folder (with the user guides the Help command opens), says what
+// it started where, and ends with Vantrel's exit code after a termination
+// request.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -110,6 +111,9 @@ void TstMainwndDemo::startsPmsimThenVantrel()
     QVERIFY(strOut.contains("VISA configuration: " + strRun + "/visa.ini"));
     QVERIFY(strOut.contains("Vantrel runs in:    " + strRun));
     QVERIFY(QFileInfo::exists(strRun + "/visa.ini"));
+    // The Help command finds the user guides in the run folder.
+    for (const char* guide : {"user.pdf", "user-EN.pdf"})
+        QVERIFY2(QFileInfo(strRun + "/Help/" + guide).size() > 0, guide);
 
     proc.terminate();
     QVERIFY(proc.waitForFinished(60000));

@@ -13,3 +13,4 @@ using VtAddPicture = std::function<void(const QString&, int, int, VtDraw)>;
 void vtAddSettingsPictures(const VtAddPicture& add);
 void vtAddStateScpiPictures(const VtAddPicture& add);
 void vtAddPlotPictures(const VtAddPicture& add);
+void vtAddLinkDialogPictures(const VtAddPicture& add);
