@@ -2,6 +2,7 @@
 // made to exhaust stack or time, replies that announce absurd blocks, and
 // VXI-11 peers that never let a receive wait. Every call must come back, in
 // time, with a clear status, and the session must stay usable.
+#include "ProcMemory.h"
 #include "TvVisaTestEnv.h"
 #include "TvVisaTestServers.h"
 #include "visa.h"
@@ -43,19 +44,6 @@ bool returnsWithin(int ms, const std::function<void()>& fn, const std::function<
     else
         t.detach();
     return false;
-}
-
-// Resident memory of this process in KiB.
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 struct SSearch
@@ -461,7 +449,7 @@ void TstVisaAttack::announcedRecordAllocatesNothing()
     QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
     QCOMPARE(viOpen(rm, "TCPIP0::127.0.0.1::inst0::INSTR", VI_NULL, 2000, &vi), VI_SUCCESS);
     viSetAttribute(vi, VI_ATTR_TMO_VALUE, 1500);
-    const long before = residentKiB();
+    const long before = procStatusKiB("VmRSS");
     auto status = std::make_shared<ViStatus>(VI_SUCCESS);
     std::thread reader([vi, status] {
         char buf[64];
@@ -469,7 +457,7 @@ void TstVisaAttack::announcedRecordAllocatesNothing()
         *status = viRead(vi, reinterpret_cast<ViBuf>(buf), sizeof buf, &n);
     });
     QThread::msleep(700); // the read now waits for the announced bytes
-    const long during = residentKiB();
+    const long during = procStatusKiB("VmRSS");
     reader.join();
     peer.stop();
     QCOMPARE(*status, VI_ERROR_TMO);
