@@ -132,18 +132,22 @@ void CPmSimVxi11Server::onData(QTcpSocket* s)
         s->abort();
         return;
     }
+    // Calls run as they come; behind one that waits, a bounded number wait too.
     for (const QByteArray& rec : records) {
-        if (it->listPending.size() < PmSimLimits::g_iMaxPendingCalls) {
-            it->listPending.append(rec);
+        if (it->listPending.size() >= PmSimLimits::g_iMaxPendingCalls) {
+            // No room to wait: the call is refused at once, the client can try again.
+            SPmSimRpcCall call;
+            bool wrongVersion = false;
+            if (CPmSimRpc::parseCall(rec, call, &wrongVersion) && !wrongVersion)
+                s->write(CPmSimRpc::frameRecord(CPmSimRpc::acceptedReply(call.uiXid, CPmSimRpc::SYSTEM_ERR)));
             continue;
         }
-        // No room to wait: the call is refused at once, the client can try again.
-        SPmSimRpcCall call;
-        bool wrongVersion = false;
-        if (CPmSimRpc::parseCall(rec, call, &wrongVersion) && !wrongVersion)
-            s->write(CPmSimRpc::frameRecord(CPmSimRpc::acceptedReply(call.uiXid, CPmSimRpc::SYSTEM_ERR)));
+        it->listPending.append(rec);
+        runPending(s);
+        it = m_hashConn.find(s);
+        if (it == m_hashConn.end())
+            return;
     }
-    runPending(s);
 }
 
 void CPmSimVxi11Server::runPending(QTcpSocket* s)
