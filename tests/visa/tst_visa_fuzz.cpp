@@ -1,15 +1,22 @@
-// libFuzzer target for the resource search expression matcher.
-// First byte odd: the input is an expression and texts as they come (any
-// bytes, any length): compiling and matching must stay within memory, stack
-// and time. First byte even: expression and text are spelled from a small
-// alphabet of the operators that build the state machine, and the result must
-// agree with std::regex on the same expression.
+// libFuzzer target for the text libvisa32 takes from callers and files: the
+// resource search expression matcher and the configuration reader. The first
+// input byte picks the entry (modulo 3):
+// 0: expression and text are spelled from a small alphabet of the operators
+//    that build the matcher's state machine, and the result must agree with
+//    std::regex on the same expression;
+// 1: an expression and texts as they come (any bytes, any length): compiling
+//    and matching must stay within memory, stack and time;
+// 2: the rest is a configuration file: any text is read in bounded time and
+//    memory, and what it yields is usable as it is.
 
+#include "CTvVisaConfig.h"
 #include "CTvVisaPattern.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <regex>
+#include <sstream>
 #include <string>
 
 // The oracle must not backtrack itself: libstdc++ offers a breadth-first matcher.
@@ -87,15 +94,55 @@ void runAgainstRegex(const uint8_t* data, size_t size)
         __builtin_trap();
 }
 
+void runConfig(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CTvVisaConfig conf;
+    const bool read = conf.parse(text);
+
+    // Refused exactly when a line is over-long; a refused text leaves nothing behind.
+    size_t longest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        longest = std::max(longest, line.size());
+    if (read != (longest <= CTvVisaConfig::s_uMaxLineLen))
+        __builtin_trap();
+    if (!read && (!conf.resources().empty() || !conf.vendorLibrary().empty()))
+        __builtin_trap();
+
+    // Resource texts are single, trimmed, non-empty lines (any other byte is the
+    // resource parser's to judge).
+    for (const std::string& r : conf.resources()) {
+        if (r.empty() || r.size() > CTvVisaConfig::s_uMaxLineLen || r.find('\n') != std::string::npos ||
+            r.front() == ' ' || r.back() == ' ')
+            __builtin_trap();
+        conf.aliasOf(r);
+        conf.resolveAlias(r);
+    }
+    // Host settings always hold usable port numbers.
+    for (const char* host : {"127.0.0.1", "localhost", ""}) {
+        const STvVisaHostSetts h = conf.hostSetts(host);
+        if (h.iVxi11Port < 0 || h.iVxi11Port > 65535 || h.iPortmapperPort < 1 || h.iPortmapperPort > 65535)
+            __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    if (data[0] & 1)
-        runRaw(data + 1, size - 1);
-    else
+    switch (data[0] % 3) {
+    case 0:
         runAgainstRegex(data + 1, size - 1);
+        break;
+    case 1:
+        runRaw(data + 1, size - 1);
+        break;
+    default:
+        runConfig(data + 1, size - 1);
+        break;
+    }
     return 0;
 }
