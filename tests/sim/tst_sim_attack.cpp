@@ -4,7 +4,7 @@
 // instrument must go on answering the well-behaved clients in the meantime.
 
 #include "CPmSimCommandLog.h"
-#include "CPmSimulator.h"
+#include "CPmSimFixture.h"
 #include "SimTestClients.h"
 #include "TempWorkDir.h"
 
@@ -141,7 +141,8 @@ class TstSimAttack : public QObject
     Q_OBJECT
 
 private:
-    CPmSimulator m_oSim;
+    CPmSimFixture m_oFix;
+    CPmSimulator& m_oSim = m_oFix.sim();
 
     SPmSimEndpoint ep(const char* name) const { return m_oSim.endpoint(QLatin1String(name)); }
     // The neighbour's identification, asked on a new connection.
@@ -168,19 +169,13 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString err;
-        QVERIFY2(m_oSim.loadScenarioJson(g_szScenario, &err), qPrintable(err));
-        m_oSim.setAnyFreePorts(true);
-        QVERIFY2(m_oSim.start(&err), qPrintable(err));
-    }
+    void initTestCase() { QVERIFY2(m_oFix.start(g_szScenario), qPrintable(m_oFix.errorString())); }
     void init()
     {
         drainErrors("c");
         m_oSim.clearCommandLog();
     }
-    void cleanupTestCase() { m_oSim.stop(); }
+    void cleanupTestCase() { m_oFix.stop(); }
 
     void floodDoesNotStallOthers_data();
     void floodDoesNotStallOthers();
