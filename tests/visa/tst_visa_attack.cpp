@@ -2,6 +2,7 @@
 // made to exhaust stack or time, replies that announce absurd blocks, and
 // VXI-11 peers that never let a receive wait. Every call must come back, in
 // time, with a clear status, and the session must stay usable.
+#include "CVisaTestSession.h"
 #include "ProcMemory.h"
 #include "TvVisaTestEnv.h"
 #include "TvVisaTestServers.h"
@@ -342,47 +343,31 @@ void TstVisaAttack::refusedBlockLeavesSessionUsable()
             sendAll(fd, line == "Q1?" ? bad : std::string("1.5\n"));
     });
     m_pConf = std::make_unique<TvVisaTestConf>(QByteArray());
-    ViSession rm = 0, vi = 0;
-    QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
-    const QByteArray rsrc = "TCPIP0::127.0.0.1::" + QByteArray::number(server.port()) + "::SOCKET";
-    QCOMPARE(viOpen(rm, rsrc.constData(), VI_NULL, 2000, &vi), VI_SUCCESS);
-    viSetAttribute(vi, VI_ATTR_TMO_VALUE, 300);
-    auto write = [vi](const char* text) {
-        ViUInt32 n = 0;
-        return viWrite(vi, reinterpret_cast<ViConstBuf>(text), static_cast<ViUInt32>(strlen(text)), &n);
-    };
-    auto read = [vi](ViUInt32 size, QByteArray* out) {
-        QByteArray buf(static_cast<int>(size), '\0');
-        ViUInt32 n = 0;
-        const ViStatus st = viRead(vi, reinterpret_cast<ViPBuf>(buf.data()), size, &n);
-        *out = buf.left(static_cast<int>(n));
-        return st;
-    };
+    CVisaTestSession s("TCPIP0::127.0.0.1::" + QByteArray::number(server.port()) + "::SOCKET", 300);
+    QCOMPARE(s.openStatus(), VI_SUCCESS);
 
-    QCOMPARE(write("Q1?\n"), VI_SUCCESS);
+    QCOMPARE(s.write("Q1?\n"), VI_SUCCESS);
     QByteArray got;
     if (timedOut) {
-        viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
-        QCOMPARE(read(256, &got), VI_ERROR_TMO);
+        s.setAttribute(VI_ATTR_TERMCHAR_EN, VI_TRUE);
+        QCOMPARE(s.read(256, &got), VI_ERROR_TMO);
         QCOMPARE(got, badReply);
     } else {
         // As the driver reads a block: '#', the digit count, the digits; then it refuses the length.
-        viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_FALSE);
-        QVERIFY(read(1, &got) >= VI_SUCCESS && got == "#");
-        QVERIFY(read(1, &got) >= VI_SUCCESS && got.size() == 1);
+        s.setAttribute(VI_ATTR_TERMCHAR_EN, VI_FALSE);
+        QVERIFY(s.read(1, &got) >= VI_SUCCESS && got == "#");
+        QVERIFY(s.read(1, &got) >= VI_SUCCESS && got.size() == 1);
         const ViUInt32 digits = static_cast<ViUInt32>(got.at(0) - '0');
-        QVERIFY(read(digits, &got) >= VI_SUCCESS);
+        QVERIFY(s.read(digits, &got) >= VI_SUCCESS);
         QCOMPARE(got, badReply.mid(2, static_cast<int>(digits)));
-        viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+        s.setAttribute(VI_ATTR_TERMCHAR_EN, VI_TRUE);
     }
     // The next query gets its own reply.
-    QCOMPARE(write("Q2?\n"), VI_SUCCESS);
-    QCOMPARE(read(256, &got), VI_SUCCESS_TERM_CHAR);
-    QCOMPARE(got, QByteArray("1.5\n"));
-    QCOMPARE(write("Q2?\n"), VI_SUCCESS);
-    QCOMPARE(read(256, &got), VI_SUCCESS_TERM_CHAR);
-    QCOMPARE(got, QByteArray("1.5\n"));
-    viClose(rm);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(s.write("Q2?\n"), VI_SUCCESS);
+        QCOMPARE(s.read(256, &got), VI_SUCCESS_TERM_CHAR);
+        QCOMPARE(got, QByteArray("1.5\n"));
+    }
 }
 
 void TstVisaAttack::vxi11PeerCannotHoldCall_data()
@@ -414,20 +399,18 @@ void TstVisaAttack::vxi11PeerCannotHoldCall()
     CHostileVxi11 peer(static_cast<EHostile>(how), static_cast<uint32_t>(proc));
     m_pConf = std::make_unique<TvVisaTestConf>(
         "[host 127.0.0.1]\nvxi11_port = " + QByteArray::number(peer.port()) + "\n");
-    ViSession rm = 0, vi = 0;
-    QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
-    QCOMPARE(viOpen(rm, "TCPIP0::127.0.0.1::inst0::INSTR", VI_NULL, 2000, &vi), VI_SUCCESS);
-    viSetAttribute(vi, VI_ATTR_TMO_VALUE, tmo);
+    // Shared with the call's thread, which may outlive the test when the peer holds it.
+    auto s = std::make_shared<CVisaTestSession>("TCPIP0::127.0.0.1::inst0::INSTR", tmo);
+    QCOMPARE(s->openStatus(), VI_SUCCESS);
     auto status = std::make_shared<ViStatus>(VI_SUCCESS);
-    const auto call = [proc, vi, status] {
-        char buf[64] = "MEAS?\n";
-        ViUInt32 n = 0;
+    const auto call = [proc, s, status] {
+        QByteArray got;
         if (proc == Write)
-            *status = viWrite(vi, reinterpret_cast<ViBuf>(buf), 6, &n);
+            *status = s->write("MEAS?\n");
         else if (proc == Read)
-            *status = viRead(vi, reinterpret_cast<ViBuf>(buf), sizeof buf, &n);
+            *status = s->read(64, &got);
         else
-            *status = viClose(vi);
+            *status = s->close();
     };
     // The time-out plus a margin for a loaded machine and the sanitizers.
     QVERIFY2(returnsWithin(int(tmo) + 4000, call, [&peer] { peer.stop(); }),
@@ -437,7 +420,6 @@ void TstVisaAttack::vxi11PeerCannotHoldCall()
     else
         QVERIFY2(*status == VI_ERROR_TMO || *status == VI_ERROR_IO, qPrintable(QString::number(*status, 16)));
     peer.stop();
-    viClose(rm);
 }
 
 void TstVisaAttack::announcedRecordAllocatesNothing()
@@ -445,16 +427,13 @@ void TstVisaAttack::announcedRecordAllocatesNothing()
     CHostileVxi11 peer(HugeRecord, Read);
     m_pConf = std::make_unique<TvVisaTestConf>(
         "[host 127.0.0.1]\nvxi11_port = " + QByteArray::number(peer.port()) + "\n");
-    ViSession rm = 0, vi = 0;
-    QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
-    QCOMPARE(viOpen(rm, "TCPIP0::127.0.0.1::inst0::INSTR", VI_NULL, 2000, &vi), VI_SUCCESS);
-    viSetAttribute(vi, VI_ATTR_TMO_VALUE, 1500);
+    CVisaTestSession s("TCPIP0::127.0.0.1::inst0::INSTR", 1500);
+    QCOMPARE(s.openStatus(), VI_SUCCESS);
     const long before = procStatusKiB("VmRSS");
     auto status = std::make_shared<ViStatus>(VI_SUCCESS);
-    std::thread reader([vi, status] {
-        char buf[64];
-        ViUInt32 n = 0;
-        *status = viRead(vi, reinterpret_cast<ViBuf>(buf), sizeof buf, &n);
+    std::thread reader([&s, status] {
+        QByteArray got;
+        *status = s.read(64, &got);
     });
     QThread::msleep(700); // the read now waits for the announced bytes
     const long during = procStatusKiB("VmRSS");
@@ -463,7 +442,6 @@ void TstVisaAttack::announcedRecordAllocatesNothing()
     QCOMPARE(*status, VI_ERROR_TMO);
     QVERIFY2(during - before < 24 * 1024,
              qPrintable(QStringLiteral("%1 KiB more while waiting").arg(during - before)));
-    viClose(rm);
 }
 
 QTEST_GUILESS_MAIN(TstVisaAttack)
