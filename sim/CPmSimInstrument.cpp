@@ -243,24 +243,6 @@ int CPmSimInstrument::blockSpan(const char* p, int n, int maxBlock)
     return n < 2 + d + len ? -1 : int(2 + d + len);
 }
 
-int CPmSimInstrument::findMessageEnd(const QByteArray& buf, int maxBlock)
-{
-    const char* p = buf.constData();
-    const int n = buf.size();
-    for (int i = 0; i < n; ++i) {
-        if (p[i] == '\n')
-            return i;
-        if (p[i] == '#') {
-            const int span = blockSpan(p + i, n - i, maxBlock);
-            if (span < 0)
-                return -1;
-            if (span > 0)
-                i += span - 1;
-        }
-    }
-    return -1;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 CPmSimInstrument::CPmSimInstrument(const SPmSimInstrumentCfg& cfg, quint64 seed, bool deterministic)

@@ -43,9 +43,6 @@ public:
     static int hostTypeOf(const QString& model);
     static int chanTypeOf(const QString& sensor);
     static bool chanTypeHasTrace(int chanType);
-    // Where the program message that starts buf ends: the index of its line feed, or
-    // -1 while it is incomplete. Line feeds inside definite-length blocks do not count.
-    static int findMessageEnd(const QByteArray& buf, int maxBlock);
     // Length of the definite-length block at p ("#<d><len><data>"): 0 when p holds no
     // block, -1 when the block is not complete yet.
     static int blockSpan(const char* p, int n, int maxBlock);
