@@ -159,6 +159,13 @@ const SPmSimCommandDef g_aCommands[] = {
     {"MEMory:CLEar[:TABLe#]", false, &I::cmdMemClear},
     {"MEMory:STATe:CATalog", true, &I::cmdMemCatalog},
     {"DIAGnostic:DOWNload:FM", false, &I::cmdDownload},
+
+    // Service pages: the service mode switch, a new serial number and the
+    // LAN interface configuration (MAC address) written at production.
+    {"DIAGnostic:DEBug", false, &I::cmdDiagDebug},
+    {"DIAGnostic:DEBug", true, &I::cmdDiagDebug},
+    {"SERVice:SNUMber", false, &I::cmdServSnumSet},
+    {"SYSTem:COMMunicate:LAN:CONFig", false, &I::cmdLanConf},
 };
 
 } // namespace
