@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "CPMTools.h"
 #include "CTvPmCore.h"
 #include "CTvPmDebug.h"
 
@@ -48,4 +49,9 @@ void addServiceEntries(QList<GalleryEntry>& entries)
     entries.append({"service_debug_multipath", [] { return makePanel(1); }});
     entries.append({"service_debug_lan", [] { return makePanel(2); }});
     entries.append({"service_debug_none", [] { return makePanel(3); }});
+    entries.append({"service_tools", [] {
+                        auto* pTools = new CPMTools(nullptr);
+                        pTools->setAttribute(Qt::WA_DeleteOnClose, false);
+                        return static_cast<QWidget*>(pTools);
+                    }});
 }

@@ -4,6 +4,7 @@
 // switch, the zero hand-over, and the login without which no service window
 // opens.
 #include "CModalCloser.h"
+#include "CPMTools.h"
 #include "CTvPmAccessCodes.h"
 #include "CTvPmDebug.h"
 #include "CTvPmDebug4.h"
@@ -123,8 +124,8 @@ void TstServicePanel::pageSetByHostType_data()
     QTest::addColumn<QString>("setTitle");
     QTest::newRow("type 2") << CServiceBench::kPeak2 << 12 << 0 << QStringLiteral("USB峰值功率计调试面板");
     QTest::newRow("type 16") << CServiceBench::kLan16 << 12 << 0 << QStringLiteral("USB峰值功率计调试面板");
-    QTest::newRow("type 9") << CServiceBench::kMulti9 << 0 << 9 << QStringLiteral("USB多路径功率计调试面板");
-    QTest::newRow("type 15") << CServiceBench::kLan15 << 0 << 9 << QStringLiteral("USB多路径功率计调试面板");
+    QTest::newRow("type 9") << CServiceBench::kMulti9 << 0 << 11 << QStringLiteral("USB多路径功率计调试面板");
+    QTest::newRow("type 15") << CServiceBench::kLan15 << 0 << 11 << QStringLiteral("USB多路径功率计调试面板");
     QTest::newRow("type 17") << CServiceBench::kNone17 << 0 << 0 << QString();
 }
 
@@ -194,7 +195,7 @@ void TstServicePanel::rebindOtherType()
     // The old set is gone and the new one stays bound.
     QVERIFY(!pOld);
     QCOMPARE(panel.multiPathPages(), pNew.data());
-    QCOMPARE(panel.findChildren<CTvPmDebugItems*>().size(), 9);
+    QCOMPARE(panel.findChildren<CTvPmDebugItems*>().size(), 11);
     // Back to a peak type and on to one without pages.
     panel.setChan(m_oBench.firstChan(CServiceBench::kLan16));
     QVERIFY(panel.peakPages() != nullptr);
@@ -301,9 +302,10 @@ void TstServicePanel::languageSwitch()
     for (CTvPmDebugItems* pPage : panel.multiPathPages()->pages())
         listTitles << pPage->title();
     QCOMPARE(listTitles,
-             (QStringList{"Port Bit Switches", "Chip and Channel Selection", "Production Use", "Version",
-                          "Free-run Sampling ADC", "ZYNQ On-chip Voltages and Temperature", "Temperature ADC",
-                          "External Trigger Setting", "Trigger ADC"}));
+             (QStringList{"Port Bit Switches", "Chip and Channel Selection", "Diagnostic Data Output",
+                          "Production Use", "Version", "Free-run Sampling ADC",
+                          "ZYNQ On-chip Voltages and Temperature", "Temperature ADC",
+                          "External Trigger Setting", "Trigger ADC", "Zero and Noise Test"}));
     // The caption and the version text are not translated.
     QCOMPARE(topRowText(panel), strTop);
     QVERIFY(panel.findChild<CTvPmDebugSwitch*>()->onButton(0)->text() == QStringLiteral("On"));
@@ -345,7 +347,7 @@ void TstServicePanel::loginOpens_data()
     QTest::newRow("debug code, type 1")
         << kDebugCode << CServiceBench::kType1 << int(ELL_DEBUG) << false << false;
     QTest::newRow("debug code, no host") << kDebugCode << "" << int(ELL_DEBUG) << false << false;
-    QTest::newRow("tools code") << kToolsCode << CServiceBench::kPeak2 << int(ELL_TOOLS) << false << false;
+    QTest::newRow("tools code") << kToolsCode << CServiceBench::kPeak2 << int(ELL_TOOLS) << false << true;
     QTest::newRow("rights code") << kRightsCode << CServiceBench::kPeak2 << int(ELL_AUTHORITY) << false
                                  << false;
 }
@@ -370,20 +372,22 @@ void TstServicePanel::loginOpens()
         QCOMPARE(access.login(nullptr, iHost), level);
     }
     QCOMPARE(access.debugPanel() != nullptr, debugPanel);
-    Q_UNUSED(tools);
+    QCOMPARE(access.toolsWindow() != nullptr, tools);
     if (debugPanel) {
         QCOMPARE(access.debugPanel()->host(), iHost);
         QVERIFY(access.debugPanel()->isVisible());
         QCOMPARE(access.debugPanel()->font().pointSize(), 10);
     }
-    // Levels without the debug panel go to the main window.
-    const bool bOther = level != ELL_DENIED && level != ELL_DEBUG;
+    if (tools)
+        QVERIFY(access.toolsWindow()->isVisible());
+    // Levels without a window of the service area go to the main window.
+    const bool bOther = level != ELL_DENIED && level != ELL_DEBUG && level != ELL_TOOLS;
     QCOMPARE(spyLevel.size(), bOther ? 1 : 0);
     if (bOther)
         QCOMPARE(spyLevel.at(0).at(0).toInt(), level);
     access.closeAll();
     flushDeletes();
-    QVERIFY(access.debugPanel() == nullptr);
+    QVERIFY(access.debugPanel() == nullptr && access.toolsWindow() == nullptr);
 }
 
 void TstServicePanel::loginShowsExistingPanel()

@@ -1,6 +1,6 @@
 #pragma once
 // The page set of the multi-path power meters (host types 3, 5, 7 to 15):
-// pages in two columns.
+// eleven pages in two columns, with the zero test and the diagnostic export.
 
 #include "TvPmTypes.h"
 
@@ -10,11 +10,13 @@
 class CTvPmCore;
 class CTvPmDebugChAdc;
 class CTvPmDebugChip;
+class CTvPmDebugDiagOut;
 class CTvPmDebugItems;
 class CTvPmDebugMfg;
 class CTvPmDebugSetTg;
 class CTvPmDebugSwitch;
 class CTvPmDebugTemp;
+class CTvPmDebugTest;
 class CTvPmDebugTgAdc;
 class CTvPmDebugVersion;
 class CTvPmDebugZYNQ;
@@ -36,10 +38,12 @@ signals:
 
 public slots:
     void slot_forwardZeroStartOrEnd(M_INT32 iFlag);
+    void slot_acquireChannelAdc(bool afterZero);
 
 private:
     CTvPmDebugSwitch* m_pSwitch;
     CTvPmDebugChip* m_pChip;
+    CTvPmDebugDiagOut* m_pDiagOut;
     CTvPmDebugMfg* m_pMfg;
     CTvPmDebugVersion* m_pVersion;
     CTvPmDebugChAdc* m_pChAdc;
@@ -47,6 +51,7 @@ private:
     CTvPmDebugTemp* m_pTemp;
     CTvPmDebugSetTg* m_pSetTgExt;
     CTvPmDebugTgAdc* m_pTgAdc;
+    CTvPmDebugTest* m_pTest;
     CTvPmCore* m_pCore;
     M_INT32 m_iHost;
 };

@@ -1,5 +1,6 @@
 #include "CTvPmServiceAccess.h"
 
+#include "CPMTools.h"
 #include "CTvPmCore.h"
 #include "CTvPmDebug.h"
 #include "CTvPmLogin.h"
@@ -11,8 +12,9 @@ CTvPmServiceAccess::CTvPmServiceAccess(CTvPmCore* pCore, QObject* parent) : QObj
 
 CTvPmServiceAccess::~CTvPmServiceAccess()
 {
-    // The panel has no parent: it goes with the owner of this object.
+    // The windows have no parent: they go with the owner of this object.
     delete m_pDebug;
+    delete m_pTools;
 }
 
 int CTvPmServiceAccess::login(QWidget* parent, int iHost)
@@ -34,6 +36,9 @@ void CTvPmServiceAccess::onLoginLevel(M_INT32 iLevel, int iHost)
     switch (iLevel) {
     case ELL_DEBUG:
         openDebugPanel(iHost);
+        break;
+    case ELL_TOOLS:
+        openTools();
         break;
     default:
         emit signal_loginLevel(iLevel);
@@ -57,6 +62,15 @@ void CTvPmServiceAccess::openDebugPanel(int iHost)
     m_pDebug->show();
 }
 
+void CTvPmServiceAccess::openTools()
+{
+    if (m_pTools == nullptr) {
+        m_pTools = new CPMTools(nullptr);
+        connect(m_pTools, &QObject::destroyed, this, [this] { m_pTools = nullptr; });
+    }
+    m_pTools->show();
+}
+
 void CTvPmServiceAccess::setChan(int iChan)
 {
     if (m_pDebug != nullptr)
@@ -73,6 +87,8 @@ void CTvPmServiceAccess::closeAll()
 {
     if (m_pDebug != nullptr)
         m_pDebug->close();
+    if (m_pTools != nullptr)
+        m_pTools->close();
 }
 
 void CTvPmServiceAccess::closeHostTools(int iHost)

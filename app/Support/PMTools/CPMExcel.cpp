@@ -229,31 +229,34 @@ bool CPMExcel::open(const QString& fileName, int mode)
     return true;
 }
 
-void CPMExcel::save()
+bool CPMExcel::save()
 {
     if (!m_bAvailable || !m_bOpened)
-        return;
+        return true;
     // A workbook opened for reading is never written back.
     if (m_iOpenMode == 1) {
         qDebug().noquote() << "read-only workbook, not saved:" << m_strFileName;
-        return;
+        return true;
     }
     m_pWorkBook->setActiveSheet(m_pWorkBook->indexOf(m_pWorkSheet));
     const SOfficeResult oRes = m_pWorkBook->save(m_strFileName);
     if (!oRes.ok()) {
         qWarning().noquote() << oRes.strDetail;
         showError(tr("文件保存失败：%1").arg(QDir::toNativeSeparators(m_strFileName)));
+        return false;
     }
+    return true;
 }
 
-void CPMExcel::close()
+bool CPMExcel::close()
 {
     if (!m_bAvailable || !m_bOpened)
-        return;
-    save();
+        return true;
+    const bool bSaved = save();
     m_pWorkSheet = nullptr;
     m_pWorkBook.reset();
     m_bOpened = false;
+    return bSaved;
 }
 
 void CPMExcel::selectSheet(const QString& sheetName)

@@ -42,8 +42,10 @@ public:
 
     // Workbooks and sheets.
     bool open(const QString& fileName, int mode);
-    void save();
-    void close();
+    // Both are true when the workbook's file is written (or nothing needed
+    // writing: nothing open, or opened for reading), false when writing failed.
+    bool save();
+    bool close();
     void selectSheet(const QString& sheetName);
     void selectSheet(int sheetIndex);
     void deleteSheet(const QString& sheetName);

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CPMUnitC</name>
+    <message>
+        <source>单位换算</source>
+        <translation>Unit Convert</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>输入不合法！</source>
+        <translation>Input INVALID!</translation>
+    </message>
+    <message>
+        <source>请输入功率值，按回车键确认!</source>
+        <translation>Please input power,and press ENTER!</translation>
+    </message>
+    <message>
+        <source>变换前的输入功率值为%1</source>
+        <translation>The power BEFORE is %1</translation>
+    </message>
+</context>
+<context>
     <name>CTvPmDebug</name>
     <message>
         <source>USB功率测量平台调试面板</source>
@@ -152,6 +175,73 @@
     </message>
 </context>
 <context>
+    <name>CTvPmDebugDiagOut</name>
+    <message>
+        <source>调试数据导出</source>
+        <translation>Diagnostic Data Output</translation>
+    </message>
+    <message>
+        <source>次数:</source>
+        <translation>Count:</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>记录(Z)</source>
+        <translation>Record(Z)</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>采样ADC没有四个通道的有效数据，未记录！</source>
+        <translation>The sampling ADC has no valid data for all four channels; nothing was recorded!</translation>
+    </message>
+    <message>
+        <source>校零中</source>
+        <translation>Zeroing</translation>
+    </message>
+    <message>
+        <source>正在进行校零...</source>
+        <translation>Zeroing in progress...</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>仪器未在规定时间内完成校零，未记录！</source>
+        <translation>The instrument did not finish zeroing in time; nothing was recorded!</translation>
+    </message>
+    <message>
+        <source>仪器无响应，未记录！</source>
+        <translation>The instrument does not answer; nothing was recorded!</translation>
+    </message>
+    <message>
+        <source>当前无记录数据！</source>
+        <translation>No recorded data!</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹：%1</source>
+        <translation>Cannot create the folder: %1</translation>
+    </message>
+</context>
+<context>
     <name>CTvPmDebugMfg</name>
     <message>
         <source>生产使用</source>
@@ -280,6 +370,77 @@
     <message>
         <source>温度电压:</source>
         <translation>Temp. Voltage:</translation>
+    </message>
+</context>
+<context>
+    <name>CTvPmDebugTest</name>
+    <message>
+        <source>零点和噪声试验</source>
+        <translation>Zero and Noise Test</translation>
+    </message>
+    <message>
+        <source>零点测试</source>
+        <translation>Zero Test</translation>
+    </message>
+    <message>
+        <source>循环次数:</source>
+        <translation>Loop Count:</translation>
+    </message>
+    <message>
+        <source>零点测试结果:</source>
+        <translation>Zero Test Result:</translation>
+    </message>
+    <message>
+        <source>噪声测试</source>
+        <translation>Noise Test</translation>
+    </message>
+    <message>
+        <source>噪声测试结果:</source>
+        <translation>Noise Test Result:</translation>
+    </message>
+    <message>
+        <source>零点设置试验中</source>
+        <translation>Zero Test Running</translation>
+    </message>
+    <message>
+        <source>正在进行零点设置试验...</source>
+        <translation>Zero test in progress...</translation>
+    </message>
+    <message>
+        <source>噪声测试中</source>
+        <translation>Noise Test Running</translation>
+    </message>
+    <message>
+        <source>正在进行噪声测试...</source>
+        <translation>Noise test in progress...</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>仪器未在规定时间内完成校零，试验已中止！</source>
+        <translation>The instrument did not finish zeroing in time; the test was stopped!</translation>
+    </message>
+    <message>
+        <source>仪器无响应，试验已中止！</source>
+        <translation>The instrument does not answer; the test was stopped!</translation>
+    </message>
+    <message>
+        <source>校零测试结果</source>
+        <translation>Zero Test Result</translation>
+    </message>
+    <message>
+        <source>零点测试结果：%1 W</source>
+        <translation>Zero test result: %1 W</translation>
+    </message>
+    <message>
+        <source>噪声测试结果</source>
+        <translation>Noise Test Result</translation>
+    </message>
+    <message>
+        <source>噪声测试结果：%1 W</source>
+        <translation>Noise test result: %1 W</translation>
     </message>
 </context>
 <context>
