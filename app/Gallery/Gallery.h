@@ -21,6 +21,7 @@ void addDisplayParamEntries(QList<GalleryEntry>&);
 void addSettingsEntries(QList<GalleryEntry>&);
 void addMainWndEntries(QList<GalleryEntry>&);
 void addStateAndScpiEntries(QList<GalleryEntry>&);
+void addServiceEntries(QList<GalleryEntry>&);
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for
 // texts that the program's callers would translate in their own context.

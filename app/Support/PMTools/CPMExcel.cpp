@@ -188,27 +188,28 @@ bool CPMExcel::open(const QString& fileName, int mode)
     return true;
 }
 
-void CPMExcel::save()
+bool CPMExcel::save()
 {
     if (!m_bAvailable || !m_bOpened)
-        return;
+        return false;
     // A workbook opened for reading is never written back.
     if (m_iOpenMode == 1) {
         qCDebug(lcVtPmTools).noquote() << "read-only workbook, not saved:" << m_strFileName;
-        return;
+        return false;
     }
     m_pWorkBook->setActiveSheet(m_pWorkBook->indexOf(m_pWorkSheet));
-    checkSaved(COfficeFile::save(*m_pWorkBook, m_strFileName), m_strFileName);
+    return checkSaved(COfficeFile::save(*m_pWorkBook, m_strFileName), m_strFileName);
 }
 
-void CPMExcel::close()
+bool CPMExcel::close()
 {
     if (!m_bAvailable || !m_bOpened)
-        return;
-    save();
+        return true;
+    const bool bSaved = save() || m_iOpenMode == 1;
     m_pWorkSheet = nullptr;
     m_pWorkBook.reset();
     m_bOpened = false;
+    return bSaved;
 }
 
 void CPMExcel::selectSheet(const QString& sheetName)

@@ -44,8 +44,10 @@ public:
 
     // Workbooks and sheets.
     bool open(const QString& fileName, int mode);
-    void save();
-    void close() override;
+    // true when the workbook was written (a failure is also shown to the user).
+    bool save();
+    // Saves a writable workbook and closes it; false only when that save failed.
+    bool close() override;
     void selectSheet(const QString& sheetName);
     void selectSheet(int sheetIndex);
     void deleteSheet(const QString& sheetName);

@@ -17,8 +17,9 @@ class CPMOfficeFile : public QObject
 public:
     ~CPMOfficeFile() override;
 
-    // Closes the file, saving it when it was opened for writing.
-    virtual void close() = 0;
+    // Closes the file, saving it when it was opened for writing; false only when
+    // that save failed (the failure is also shown to the user).
+    virtual bool close() = 0;
 
     bool m_bAvailable;
 

@@ -153,16 +153,16 @@ bool CPMWord::createDefaultDocument()
     return open(docxName(strName), 3);
 }
 
-void CPMWord::save()
+bool CPMWord::save()
 {
     if (!documentOpen())
-        return;
+        return false;
     // A document opened without the write flag is never written back.
     if (!(m_iOpenMode & 2)) {
         qCDebug(lcVtPmTools).noquote() << "read-only document, not saved:" << m_strFileName;
-        return;
+        return false;
     }
-    checkSaved(COfficeFile::save(*m_pDocument, m_strFileName), m_strFileName);
+    return checkSaved(COfficeFile::save(*m_pDocument, m_strFileName), m_strFileName);
 }
 
 void CPMWord::saveAs(const QString& fileName)
@@ -178,13 +178,14 @@ void CPMWord::saveAs(const QString& fileName)
     checkSaved(COfficeFile::save(*m_pDocument, m_strFileName), m_strFileName);
 }
 
-void CPMWord::close()
+bool CPMWord::close()
 {
     if (!documentOpen())
-        return;
-    save();
+        return true;
+    const bool bSaved = !(m_iOpenMode & 2) || save();
     m_pDocument.reset();
     m_bOpened = false;
+    return bSaved;
 }
 
 // ---- page, view, font, paragraph ----

@@ -29,9 +29,10 @@ public:
     // Lifecycle.
     bool open(const QString& fileName, int mode);
     bool createDefaultDocument();
-    void save();
+    // true when the document was written (a failure is also shown to the user).
+    bool save();
     void saveAs(const QString& fileName);
-    void close() override;
+    bool close() override;
     bool makeFileDir(const QString& fileName);
 
     // Page, view, font, paragraph and checks.
