@@ -2,9 +2,9 @@
 
 #include "CTvPmCore.h"
 #include "CTvPmMsgBox.h"
+#include "VtDebugPanelLog.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +83,7 @@ void CTvPmDebugSCPI::slot_commandsWirteAndRead()
         if (iStatus >= 0)
             m_pLeCommand->setText(QString::fromLatin1(szReply));
     }
-    qDebug() << "viStatus=" << iStatus;
+    qCDebug(lcVtDebugPanel) << "viStatus=" << iStatus;
     if (iStatus < 0) {
         CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"), tr("程控命令写入失败！"),
                                  QDialogButtonBox::Ok);

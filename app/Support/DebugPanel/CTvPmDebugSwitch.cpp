@@ -1,9 +1,9 @@
 #include "CTvPmDebugSwitch.h"
 
 #include "CTvPmCore.h"
+#include "VtDebugPanelLog.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -81,7 +81,7 @@ void CTvPmDebugSwitch::slot_setSwitchState()
 {
     const int iRow = m_listGroups.indexOf(qobject_cast<QButtonGroup*>(sender()));
     if (iRow < 0) {
-        qDebug() << "sender error";
+        qCDebug(lcVtDebugPanel) << "sender error";
         return;
     }
     const int iState = m_listGroups.at(iRow)->checkedId();

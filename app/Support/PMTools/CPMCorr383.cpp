@@ -3,10 +3,10 @@
 #include "CGlobal.h"
 #include "CPMExcel.h"
 #include "CTvPmMsgBox.h"
+#include "VtServiceToolsLog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDebug>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -212,17 +212,17 @@ M_INT32 CPMCorr383::CheckInFilenameIsRule(const QString& fileName, M_INT32& mode
                 strDir += strName.at(k);
         }
     }
-    qDebug().noquote() << fileName << strModel << strSerial << strTemp << strDir;
+    qCDebug(lcVtServiceTools).noquote() << fileName << strModel << strSerial << strTemp << strDir;
 
     int iBits = 0;
     model = m_listModels.indexOf(strModel);
     if (model < 0) {
-        qDebug().noquote() << QStringLiteral("Corr383错误：型号格式错误");
+        qCDebug(lcVtServiceTools).noquote() << QStringLiteral("Corr383错误：型号格式错误");
         iBits |= 1;
     } else if (m_iModelIndex == -1) {
         m_iModelIndex = model;
     } else if (m_iModelIndex != model) {
-        qDebug().noquote() << QStringLiteral("Corr383错误：型号不一致");
+        qCDebug(lcVtServiceTools).noquote() << QStringLiteral("Corr383错误：型号不一致");
         model = -1;
         iBits |= 1;
     }
@@ -235,7 +235,7 @@ M_INT32 CPMCorr383::CheckInFilenameIsRule(const QString& fileName, M_INT32& mode
     if (bOk && iNumber >= 1 && iNumber <= kDutCount) {
         serial = iNumber - 1;
     } else {
-        qDebug().noquote() << QStringLiteral("Corr383错误：机号格式错误");
+        qCDebug(lcVtServiceTools).noquote() << QStringLiteral("Corr383错误：机号格式错误");
         iBits |= 2;
     }
 
@@ -254,7 +254,7 @@ M_INT32 CPMCorr383::CheckInFilenameIsRule(const QString& fileName, M_INT32& mode
         else
             temperature = iDegrees / 10 + 1;
     } else {
-        qDebug().noquote() << QStringLiteral("Corr383错误：温度格式错误");
+        qCDebug(lcVtServiceTools).noquote() << QStringLiteral("Corr383错误：温度格式错误");
         iBits |= 4;
     }
 
