@@ -1,7 +1,5 @@
 #include "ServiceTestBench.h"
 
-#include <QDebug>
-
 namespace {
 QByteArray scenario()
 {
@@ -27,16 +25,8 @@ QByteArray scenario()
 
 bool CServiceBench::start()
 {
-    if (!m_oFix.start(scenario())) {
-        qWarning() << m_oFix.simFixture().errorString();
-        return false;
-    }
-    m_pCore = m_oFix.connect<CTvPmCore>();
-    if (m_pCore == nullptr) {
-        qWarning() << m_oFix.errorString();
-        return false;
-    }
-    return true;
+    m_pCore = m_oFix.startAndConnect<CTvPmCore>(scenario());
+    return m_pCore != nullptr;
 }
 
 int CServiceBench::firstChan(const char* pszName) const
