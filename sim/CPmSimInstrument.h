@@ -150,7 +150,7 @@ private:
     int m_iLastChan = 1;
     QMap<int, qint64> m_mapArmedAt; // position -> ms when INIT armed a single acquisition
     qint64 m_iZeroUntil = 0;
-    CPmSimFirmware m_oFirmware; // firmware downloaded with "DIAG:DOWN:FM"
+    CPmSimFirmware m_oFirmware;  // firmware downloaded with "DIAG:DOWN:FM"
     bool m_bServiceMode = false; // "DIAG:DEB"
     QString m_strMac;            // written with "SYST:COMM:LAN:CONF"; empty: derived from the address
     QElapsedTimer m_oClock;
