@@ -17,8 +17,8 @@ vt_layer(driver MeterLink lanscout_obj LanScout FwLoader vt_pmtools)
 vt_layer(widgets vt_controls)
 # The core object and the program-wide state.
 vt_layer(core vt_global)
-# Displays, panels and the dialogs that read the core.
-vt_layer(views vt_display vt_dialogs)
+# Displays, panels and the dialogs that read the core; the service tools window.
+vt_layer(views vt_display vt_dialogs vt_servicetools)
 # The workers of the main window: acquisition (which drives the views), LAN
 # auto-find, firmware upgrade, USB plug detection.
 vt_layer(workers vt_acq vt_threads_mdns vt_threads_upgrade vt_threads_udetect)
@@ -26,7 +26,8 @@ vt_layer(workers vt_acq vt_threads_mdns vt_threads_upgrade vt_threads_udetect)
 # instruments' settings.
 vt_layer(panels vt_settings)
 # Support windows the main window opens: save/recall of states, error list,
-# SCPI recorder.
-vt_layer(support vt_saveandload vt_errorlist vt_scpirecord)
+# SCPI recorder, and the service area's debug panel and login (which opens the
+# tools window).
+vt_layer(support vt_saveandload vt_errorlist vt_scpirecord vt_debugpanel)
 # The main window and start-up, which build everything below.
 vt_layer(window vt_mainwnd)

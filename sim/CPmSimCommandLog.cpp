@@ -25,6 +25,8 @@ void CPmSimCommandLog::append(const QString& instrument, const QString& transpor
                      QString::fromLatin1(text.constData(), text.size())};
     QMutexLocker lock(&m_oMutex);
     m_vecEntries.append(e);
+    m_iChars += e.strCommand.size();
+    trim();
     if (m_oFile.isOpen()) {
         // One line per message; control characters escaped so a line stays a line.
         QByteArray shown;
@@ -65,4 +67,19 @@ void CPmSimCommandLog::clear()
 {
     QMutexLocker lock(&m_oMutex);
     m_vecEntries.clear();
+    m_iChars = 0;
+}
+
+void CPmSimCommandLog::trim()
+{
+    if (m_vecEntries.size() <= s_iMaxEntries && m_iChars <= s_iMaxChars)
+        return;
+    // Down to three quarters at once: the oldest entries leave in batches, not one per message.
+    int n = 0;
+    while (n < m_vecEntries.size() &&
+           (m_vecEntries.size() - n > s_iMaxEntries * 3 / 4 || m_iChars > s_iMaxChars * 3 / 4)) {
+        m_iChars -= m_vecEntries.at(n).strCommand.size();
+        ++n;
+    }
+    m_vecEntries.remove(0, n);
 }

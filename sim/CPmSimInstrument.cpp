@@ -262,24 +262,6 @@ int CPmSimInstrument::blockSpan(const char* p, int n, int maxBlock)
     return n < 2 + d + len ? -1 : int(2 + d + len);
 }
 
-int CPmSimInstrument::findMessageEnd(const QByteArray& buf, int maxBlock)
-{
-    const char* p = buf.constData();
-    const int n = buf.size();
-    for (int i = 0; i < n; ++i) {
-        if (p[i] == '\n')
-            return i;
-        if (p[i] == '#') {
-            const int span = blockSpan(p + i, n - i, maxBlock);
-            if (span < 0)
-                return -1;
-            if (span > 0)
-                i += span - 1;
-        }
-    }
-    return -1;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 CPmSimInstrument::CPmSimInstrument(const SPmSimInstrumentCfg& cfg, quint64 seed, bool deterministic)
@@ -1148,6 +1130,8 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdDiagSett(const SPmSimCall& c)
     }
     if (m_hashDiagReg.contains(reg))
         return QByteArray::number(m_hashDiagReg.value(reg));
+    if (const auto def = serviceRegisterDefault(reg))
+        return *def;
     // Unwritten service registers read back as fixed calibration-like numbers.
     if (reg < 1000)
         return number((reg % 97) * 1.25 + 0.03125 * (reg % 7));
@@ -1362,6 +1346,8 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdMemClear(const SPmSimCall& c)
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdLanMac(const SPmSimCall&)
 {
+    if (!m_strMac.isEmpty())
+        return m_strMac.toLatin1();
     const quint32 ip = QHostAddress(m_oCfg.strAddress).toIPv4Address();
     return QStringLiteral("02:00:%1:%2:%3:%4")
         .arg((ip >> 24) & 0xFF, 2, 16, QLatin1Char('0'))
@@ -1406,4 +1392,73 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdDownloadImage(const SPmSimCall&)
     const QByteArray& image = m_oFirmware.installed();
     const QByteArray len = QByteArray::number(image.size());
     return "#" + QByteArray::number(len.size()) + len + image;
+}
+
+// ---- Service pages -------------------------------------------------------------
+
+std::optional<QByteArray> CPmSimInstrument::serviceRegisterDefault(int reg)
+{
+    switch (reg) {
+    case 0: // ZYNQ on-chip temperature (degrees) and supply voltages (V)
+        return QByteArray("47.25");
+    case 1:
+    case 2:
+    case 3:
+        return QByteArray("1.0");
+    case 4:
+        return QByteArray("1.35");
+    case 200: // measurement range: automatic
+        return QByteArray("0");
+    case 1200: // external trigger delay
+        return QByteArray("100");
+    case 1300: // firmware component versions: command tree, parser, FPGA, VXI-11, mDNS, HiSLIP
+        return QByteArray("CT-2.4.1");
+    case 1400:
+        return QByteArray("PL-1.9.0");
+    case 1401:
+        return QByteArray("FPGA-20251104");
+    case 1402:
+        return QByteArray("VXI11-1.2");
+    case 1403:
+        return QByteArray("MDNS-0.9.7");
+    case 1404:
+        return QByteArray("HISLIP-1.1");
+    default:
+        return std::nullopt;
+    }
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdDiagDebug(const SPmSimCall& c)
+{
+    if (c.bQuery)
+        return QByteArray(m_bServiceMode ? "1" : "0");
+    bool on = false;
+    if (!parseBool(c.strParams, on))
+        raise(-224, "Illegal parameter value");
+    m_bServiceMode = on;
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdServSnumSet(const SPmSimCall& c)
+{
+    const QString serial = unquote(c.strParams);
+    if (c.strParams.isEmpty())
+        raise(-109, "Missing parameter");
+    if (serial.isEmpty() || serial.size() > 32 || serial.contains(QLatin1Char('"')))
+        raise(-224, "Illegal parameter value");
+    m_oCfg.strSerial = serial;
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdLanConf(const SPmSimCall& c)
+{
+    // "<MAC>",<interface>: six pairs of hexadecimal digits
+    static const QRegularExpression re(
+        QStringLiteral("^\"((?:[0-9A-Fa-f]{2}[:-]){5}[0-9A-Fa-f]{2})\"\\s*,\\s*(\\d+)$"));
+    const QRegularExpressionMatch m = re.match(c.strParams);
+    if (!m.hasMatch())
+        raise(c.strParams.isEmpty() ? -109 : -224,
+              c.strParams.isEmpty() ? "Missing parameter" : "Illegal parameter value");
+    m_strMac = m.captured(1).toUpper().replace(QLatin1Char('-'), QLatin1Char(':'));
+    return std::nullopt;
 }

@@ -43,9 +43,6 @@ public:
     static int hostTypeOf(const QString& model);
     static int chanTypeOf(const QString& sensor);
     static bool chanTypeHasTrace(int chanType);
-    // Where the program message that starts buf ends: the index of its line feed, or
-    // -1 while it is incomplete. Line feeds inside definite-length blocks do not count.
-    static int findMessageEnd(const QByteArray& buf, int maxBlock);
     // Length of the definite-length block at p ("#<d><len><data>"): 0 when p holds no
     // block, -1 when the block is not complete yet.
     static int blockSpan(const char* p, int n, int maxBlock);
@@ -101,6 +98,10 @@ public:
     Reply cmdDownload(const SPmSimCall&);
     Reply cmdDownloadState(const SPmSimCall&);
     Reply cmdDownloadImage(const SPmSimCall&);
+    // Service pages.
+    Reply cmdDiagDebug(const SPmSimCall&);
+    Reply cmdServSnumSet(const SPmSimCall&);
+    Reply cmdLanConf(const SPmSimCall&);
 
     // Error raised by a handler; the command then gives no reply.
     struct SScpiError
@@ -135,6 +136,9 @@ private:
     int stateRegister(const SPmSimCall& c) const;
     static QString stateName(int n);
     bool singleWaiting();
+    // Service registers that read back as something other than the generic
+    // numbers when nothing was written to them (versions, range, ZYNQ sensors).
+    static std::optional<QByteArray> serviceRegisterDefault(int reg);
 
     SPmSimInstrumentCfg m_oCfg;
     bool m_bDeterministic;
@@ -151,7 +155,9 @@ private:
     int m_iLastChan = 1;
     QMap<int, qint64> m_mapArmedAt; // position -> ms when INIT armed a single acquisition
     qint64 m_iZeroUntil = 0;
-    CPmSimFirmware m_oFirmware; // firmware downloaded with "DIAG:DOWN:FM"
+    CPmSimFirmware m_oFirmware;  // firmware downloaded with "DIAG:DOWN:FM"
+    bool m_bServiceMode = false; // "DIAG:DEB"
+    QString m_strMac;            // written with "SYST:COMM:LAN:CONF"; empty: derived from the address
     QElapsedTimer m_oClock;
     mutable QRecursiveMutex m_oMutex;
     QStringList m_listPath; // header path for relative headers in compound messages

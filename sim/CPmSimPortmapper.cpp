@@ -1,5 +1,8 @@
 #include "CPmSimPortmapper.h"
 
+#include "CPmSimConnectionGuard.h"
+#include "PmSimLimits.h"
+
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 
@@ -15,9 +18,11 @@ enum
 };
 } // namespace
 
-CPmSimPortmapper::CPmSimPortmapper(QObject* parent) : QObject(parent)
+CPmSimPortmapper::CPmSimPortmapper(CPmSimConnectionGuard* pGuard, QObject* parent)
+    : QObject(parent), m_pGuard(pGuard)
 {
     connect(&m_oTcp, &QTcpServer::newConnection, this, &CPmSimPortmapper::slot_newConnection);
+    m_pGuard->watchServer(&m_oTcp);
     connect(&m_oUdp, &QUdpSocket::readyRead, this, &CPmSimPortmapper::slot_udpReady);
 }
 
@@ -92,26 +97,33 @@ void CPmSimPortmapper::slot_newConnection()
 {
     while (QTcpSocket* s = m_oTcp.nextPendingConnection()) {
         s->setParent(this);
+        s->setReadBufferSize(PmSimLimits::g_iReadChunk);
+        m_pGuard->watchSocket(s);
         m_hashReaders.insert(s, CPmSimRecordReader());
-        connect(s, &QTcpSocket::readyRead, this, [this, s] {
-            auto it = m_hashReaders.find(s);
-            if (it == m_hashReaders.end())
-                return;
-            const QList<QByteArray> recs = it->feed(s->readAll());
-            if (it->error()) {
-                s->abort();
-                return;
-            }
-            for (const QByteArray& rec : recs) {
-                const QByteArray rep = answer(rec);
-                if (!rep.isEmpty())
-                    s->write(CPmSimRpc::frameRecord(rep));
-            }
-        });
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+        // A client that does not read its answers is not read from until they leave.
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] { onData(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             m_hashReaders.remove(s);
             s->deleteLater();
         });
+    }
+}
+
+void CPmSimPortmapper::onData(QTcpSocket* s)
+{
+    auto it = m_hashReaders.find(s);
+    if (it == m_hashReaders.end() || s->bytesToWrite() > PmSimLimits::g_iMaxQueuedOutput)
+        return;
+    const QList<QByteArray> recs = it->feed(s->readAll());
+    if (it->error()) {
+        s->abort();
+        return;
+    }
+    for (const QByteArray& rec : recs) {
+        const QByteArray rep = answer(rec);
+        if (!rep.isEmpty())
+            s->write(CPmSimRpc::frameRecord(rep));
     }
 }
 

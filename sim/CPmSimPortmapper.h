@@ -10,13 +10,14 @@
 #include <QTcpServer>
 #include <QUdpSocket>
 
+class CPmSimConnectionGuard;
 class QTcpSocket;
 
 class CPmSimPortmapper : public QObject
 {
     Q_OBJECT
 public:
-    explicit CPmSimPortmapper(QObject* parent = nullptr);
+    explicit CPmSimPortmapper(CPmSimConnectionGuard* pGuard, QObject* parent = nullptr);
     bool listen(const QHostAddress& address, quint16 port, QString* pError);
     quint16 port() const { return m_oTcp.serverPort(); }
     void setMapping(quint32 prog, quint32 vers, quint32 prot, quint16 port);
@@ -27,7 +28,9 @@ private slots:
 
 private:
     QByteArray answer(const QByteArray& record);
+    void onData(QTcpSocket* s);
 
+    CPmSimConnectionGuard* m_pGuard;
     QTcpServer m_oTcp;
     QUdpSocket m_oUdp;
     struct SMapping

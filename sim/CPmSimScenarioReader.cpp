@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +22,62 @@ double num(const QJsonObject& o, const char* key, double def)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isDouble() ? v.toDouble() : def;
+}
+
+// A port number from the scenario: 0 (any free port) to 65535. A JSON number
+// outside that range must not be cut down to some other port.
+bool readPort(const QJsonObject& o, const char* key, int& port, const QString& where, QString* pError)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d < 0 || d > 65535 || d != std::floor(d))
+        return fail(
+            pError,
+            QStringLiteral("%1%2 must be a port number from 0 to 65535").arg(where, QLatin1String(key)));
+    port = int(d);
+    return true;
+}
+
+// What text may hold where it ends up: a line of the VISA configuration, a
+// token of a resource name, a reply. Control characters (line breaks) never.
+struct STextRule
+{
+    const char* pszForbidden;
+    int iMaxLen;
+    bool bMayBeEmpty;
+};
+const STextRule g_oAliasRule{"=[];#", 64, false};          // "<name> = <resource>" in [aliases]
+const STextRule g_oTokenRule{" =[];#,:\"'\\/", 64, false}; // "TCPIP0::<address>::<device>::INSTR"
+const STextRule g_oReplyRule{"", 256, true};               // fields of a reply (odd ones on purpose)
+const STextRule g_oQuotedRule{"\"", 256, true};            // quoted in a reply
+
+bool readText(const QJsonObject& o, const char* key, QString& text, const QString& where,
+              const STextRule& rule, QString* pError)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isUndefined())
+        text = v.toString(text);
+    const QLatin1String forbidden(rule.pszForbidden);
+    // Names and tokens are compared trimmed: surrounding spaces would make two of one.
+    bool ok = rule.bMayBeEmpty || (!text.isEmpty() && text == text.trimmed());
+    ok = ok && text.size() <= rule.iMaxLen;
+    for (const QChar c : qAsConst(text))
+        ok = ok && c.unicode() >= 0x20 && c.unicode() != 0x7F && !forbidden.contains(c);
+    if (ok)
+        return true;
+    // Shown as a JSON string: a line break in it stays visible as "\n".
+    const QByteArray shown = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    QString why =
+        QStringLiteral("at most %1 characters, no line breaks or control characters").arg(rule.iMaxLen);
+    if (!rule.bMayBeEmpty)
+        why += QStringLiteral(", not empty, no surrounding spaces");
+    if (!forbidden.isEmpty())
+        why += QStringLiteral(", none of %1").arg(forbidden);
+    return fail(pError,
+                QStringLiteral("%1%2 %3 refused: %4")
+                    .arg(where, QLatin1String(key), QString::fromUtf8(shown.mid(1, shown.size() - 2)), why));
 }
 
 bool readPulse(const QJsonObject& o, SPmSimPulse& p)
@@ -89,8 +146,9 @@ bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QS
     SPmSimScenario sc;
     sc.uiSeed = quint64(root.value(QLatin1String("seed")).toDouble(1));
     sc.bDeterministic = root.value(QLatin1String("deterministic")).toBool(false);
-    sc.iPortmapperPort = root.value(QLatin1String("portmapperPort")).toInt(0);
-    sc.iVxi11Port = root.value(QLatin1String("vxi11Port")).toInt(0);
+    if (!readPort(root, "portmapperPort", sc.iPortmapperPort, QString(), pError) ||
+        !readPort(root, "vxi11Port", sc.iVxi11Port, QString(), pError))
+        return false;
     const QJsonArray insts = root.value(QLatin1String("instruments")).toArray();
     if (insts.isEmpty())
         return fail(pError, QStringLiteral("scenario lists no instruments"));
@@ -98,7 +156,12 @@ bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QS
     for (int i = 0; i < insts.size(); ++i) {
         const QJsonObject o = insts.at(i).toObject();
         SPmSimInstrumentCfg cfg;
-        cfg.strName = o.value(QLatin1String("name")).toString(QStringLiteral("meter%1").arg(i + 1));
+        cfg.strName = QStringLiteral("meter%1").arg(i + 1);
+        // The name is an alias key of the VISA configuration and a log field.
+        if (!readText(o, "name", cfg.strName, QStringLiteral("instrument %1: ").arg(i + 1), g_oAliasRule,
+                      pError))
+            return false;
+        const QString where = QStringLiteral("instrument %1: ").arg(cfg.strName);
         cfg.strAddress = o.value(QLatin1String("address")).toString(QStringLiteral("127.0.0.%1").arg(i + 2));
         const QHostAddress addr(cfg.strAddress);
         if (addr.isNull() || !addr.isLoopback())
@@ -107,17 +170,23 @@ bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QS
         if (names.contains(cfg.strName))
             return fail(pError, QStringLiteral("instrument name %1 used twice").arg(cfg.strName));
         names.insert(cfg.strName);
-        cfg.strManufacturer = o.value(QLatin1String("manufacturer")).toString(cfg.strManufacturer);
         cfg.strModel = o.value(QLatin1String("model")).toString();
         if (cfg.strModel.isEmpty())
             return fail(pError, QStringLiteral("instrument %1 has no model").arg(cfg.strName));
-        cfg.strSerial = o.value(QLatin1String("serial"))
-                            .toString(QStringLiteral("SIM%1").arg(i + 1, 6, 10, QLatin1Char('0')));
-        cfg.strFirmware = o.value(QLatin1String("firmware")).toString(cfg.strFirmware);
+        cfg.strSerial = QStringLiteral("SIM%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+        // Fields of the identification reply: a line break would end it early.
+        if (!readText(o, "manufacturer", cfg.strManufacturer, where, g_oReplyRule, pError) ||
+            !readText(o, "model", cfg.strModel, where, g_oReplyRule, pError) ||
+            !readText(o, "serial", cfg.strSerial, where, g_oReplyRule, pError) ||
+            !readText(o, "firmware", cfg.strFirmware, where, g_oReplyRule, pError))
+            return false;
         cfg.bSocket = o.value(QLatin1String("socket")).toBool(true);
-        cfg.iSocketPort = o.value(QLatin1String("socketPort")).toInt(0);
+        if (!readPort(o, "socketPort", cfg.iSocketPort, where, pError))
+            return false;
         cfg.bVxi11 = o.value(QLatin1String("vxi11")).toBool(true);
-        cfg.strVxi11Device = o.value(QLatin1String("vxi11Device")).toString(cfg.strVxi11Device);
+        // A token of the VISA resource name "TCPIP0::<address>::<device>::INSTR".
+        if (!readText(o, "vxi11Device", cfg.strVxi11Device, where, g_oTokenRule, pError))
+            return false;
         cfg.iSingleTriggerMs = o.value(QLatin1String("singleTriggerMs")).toInt(cfg.iSingleTriggerMs);
         cfg.bOverload = o.value(QLatin1String("overload")).toBool(false);
         const QJsonArray chans = o.value(QLatin1String("channels")).toArray();
@@ -131,9 +200,11 @@ bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QS
                                         .arg(cfg.strName)
                                         .arg(ch.iPosition));
             positions.insert(ch.iPosition);
-            ch.strSensor = c.value(QLatin1String("sensor")).toString(cfg.strModel);
-            ch.strSerial = c.value(QLatin1String("serial"))
-                               .toString(QStringLiteral("%1-%2").arg(cfg.strSerial).arg(ch.iPosition));
+            ch.strSensor = cfg.strModel;
+            ch.strSerial = QStringLiteral("%1-%2").arg(cfg.strSerial).arg(ch.iPosition);
+            if (!readText(c, "sensor", ch.strSensor, where, g_oReplyRule, pError) ||
+                !readText(c, "serial", ch.strSerial, where, g_oReplyRule, pError))
+                return false;
             ch.dPowerDbm = num(c, "powerDbm", ch.dPowerDbm);
             ch.dReflectedDbm = num(c, "reflectedDbm", ch.dReflectedDbm);
             ch.dNoiseDb = num(c, "noiseDb", ch.dNoiseDb);
@@ -151,9 +222,11 @@ bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QS
             return false;
         for (const QJsonValue& ev : o.value(QLatin1String("errors")).toArray()) {
             const QJsonObject e = ev.toObject();
-            cfg.vecStartErrors.append(
-                {e.value(QLatin1String("code")).toInt(-300),
-                 e.value(QLatin1String("text")).toString(QStringLiteral("Device-specific error"))});
+            QString text = QStringLiteral("Device-specific error");
+            // Quoted in the error reply: a quote or a line break would end it early.
+            if (!readText(e, "text", text, where + QStringLiteral("errors: "), g_oQuotedRule, pError))
+                return false;
+            cfg.vecStartErrors.append({e.value(QLatin1String("code")).toInt(-300), text});
         }
         sc.vecInstruments.append(cfg);
     }

@@ -1,19 +1,20 @@
 #include "CPmSimSocketServer.h"
 
+#include "CPmSimConnectionGuard.h"
 #include "CPmSimDevice.h"
+#include "PmSimLimits.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-const int g_iMaxInput = 4 << 20; // a message longer than this is discarded
-}
+CPmSimSocketServer::SConn::SConn() : oInput(PmSimLimits::g_iMaxMessage) {}
 
-CPmSimSocketServer::CPmSimSocketServer(CPmSimDevice* pDevice, QObject* parent)
-    : QObject(parent), m_pDevice(pDevice)
+CPmSimSocketServer::CPmSimSocketServer(CPmSimDevice* pDevice, CPmSimConnectionGuard* pGuard, QObject* parent)
+    : QObject(parent), m_pDevice(pDevice), m_pGuard(pGuard)
 {
     connect(&m_oServer, &QTcpServer::newConnection, this, &CPmSimSocketServer::slot_newConnection);
+    m_pGuard->watchServer(&m_oServer);
 }
 
 bool CPmSimSocketServer::listen(const QHostAddress& address, quint16 port, QString* pError)
@@ -48,6 +49,9 @@ void CPmSimSocketServer::slot_newConnection()
             continue;
         }
         s->setParent(this);
+        // Input waits in the kernel, not here, while earlier input is still being run.
+        s->setReadBufferSize(PmSimLimits::g_iReadChunk);
+        m_pGuard->watchSocket(s);
         m_hashConn.insert(s, SConn());
         connect(s, &QTcpSocket::readyRead, this, [this, s] { process(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -57,23 +61,58 @@ void CPmSimSocketServer::slot_newConnection()
     }
 }
 
+void CPmSimSocketServer::schedule(QTcpSocket* s)
+{
+    auto it = m_hashConn.find(s);
+    if (it == m_hashConn.end() || it->bScheduled)
+        return;
+    it->bScheduled = true;
+    QPointer<QTcpSocket> guard(s);
+    QTimer::singleShot(0, this, [this, guard] {
+        if (!guard)
+            return;
+        auto jt = m_hashConn.find(guard.data());
+        if (jt == m_hashConn.end())
+            return;
+        jt->bScheduled = false;
+        process(guard.data());
+    });
+}
+
+// Replies the client does not read are not kept without end: past the bound they
+// are dropped, and the instrument reports it as a real one does.
+void CPmSimSocketServer::sendReply(QTcpSocket* s, SConn& c, const QByteArray& reply)
+{
+    if (s->bytesToWrite() > PmSimLimits::g_iMaxQueuedOutput) {
+        if (!c.bDeadlocked)
+            m_pDevice->instrument().pushError(-430, QStringLiteral("Query DEADLOCKED"));
+        c.bDeadlocked = true;
+        return;
+    }
+    c.bDeadlocked = false;
+    s->write(reply);
+}
+
 void CPmSimSocketServer::process(QTcpSocket* s)
 {
     auto it = m_hashConn.find(s);
-    if (it == m_hashConn.end())
+    if (it == m_hashConn.end() || it->bScheduled)
         return;
-    it->oInput.append(s->readAll());
-    while (!it->bBusy) {
-        const int nl = CPmSimInstrument::findMessageEnd(it->oInput, g_iMaxInput);
-        if (nl < 0) {
-            if (it->oInput.size() > g_iMaxInput) {
-                it->oInput.clear();
-                m_pDevice->instrument().pushError(-363, QStringLiteral("Input buffer overrun"));
-            }
+    for (int done = 0; !it->bBusy;) {
+        if (done == PmSimLimits::g_iMessagesPerTurn) {
+            schedule(s); // the other clients get their turn first
             return;
         }
-        const QByteArray msg = it->oInput.left(nl);
-        it->oInput.remove(0, nl + 1);
+        QByteArray msg;
+        if (!it->oInput.next(&msg)) {
+            if (it->oInput.overrun())
+                m_pDevice->instrument().pushError(-363, QStringLiteral("Input buffer overrun"));
+            if (s->bytesAvailable() <= 0)
+                return;
+            it->oInput.append(s->read(PmSimLimits::g_iReadChunk));
+            continue;
+        }
+        ++done;
         const SPmSimOutcome out = m_pDevice->handle(msg, QStringLiteral("SOCKET"), it->iCount);
         if (out.bReply && out.iDelayMs > 0) {
             // The instrument is busy until the late reply leaves; later input waits.
@@ -82,10 +121,10 @@ void CPmSimSocketServer::process(QTcpSocket* s)
             QTimer::singleShot(out.iDelayMs, Qt::PreciseTimer, this, [this, guard, out] {
                 if (!guard)
                     return;
-                guard->write(out.oReply);
                 auto jt = m_hashConn.find(guard.data());
                 if (jt == m_hashConn.end())
                     return;
+                sendReply(guard.data(), *jt, out.oReply);
                 jt->bBusy = false;
                 if (out.bClose) {
                     guard->disconnectFromHost();
@@ -96,7 +135,7 @@ void CPmSimSocketServer::process(QTcpSocket* s)
             return;
         }
         if (out.bReply)
-            s->write(out.oReply);
+            sendReply(s, *it, out.oReply);
         if (out.bClose) {
             s->disconnectFromHost();
             return;

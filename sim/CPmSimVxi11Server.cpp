@@ -1,8 +1,9 @@
 #include "CPmSimVxi11Server.h"
 
+#include "CPmSimConnectionGuard.h"
 #include "CPmSimDevice.h"
+#include "PmSimLimits.h"
 
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -34,6 +35,7 @@ enum EError
     ERR_NOT_ACCESSIBLE = 3,
     ERR_INVALID_LINK = 4,
     ERR_NOT_SUPPORTED = 8,
+    ERR_OUT_OF_RESOURCES = 9,
     ERR_IO_TIMEOUT = 15,
 };
 
@@ -41,13 +43,19 @@ const quint32 FLAG_END = 0x08;
 const quint32 FLAG_TERMCHR = 0x80;
 const quint32 REASON_REQCNT = 1, REASON_CHR = 2, REASON_END = 4;
 const quint32 g_uiMaxRecv = 1 << 20;
+const int g_iMaxMessage = int(g_uiMaxRecv) * 16;
+const int g_iMaxLinksPerConnection = 64;
 
 } // namespace
 
-CPmSimVxi11Server::CPmSimVxi11Server(QObject* parent) : QObject(parent)
+CPmSimVxi11Server::SLink::SLink() : oInput(g_iMaxMessage) {}
+
+CPmSimVxi11Server::CPmSimVxi11Server(CPmSimConnectionGuard* pGuard, QObject* parent)
+    : QObject(parent), m_pGuard(pGuard)
 {
     m_oClock.start();
     connect(&m_oServer, &QTcpServer::newConnection, this, &CPmSimVxi11Server::slot_newConnection);
+    m_pGuard->watchServer(&m_oServer);
 }
 
 bool CPmSimVxi11Server::addDevice(const QString& deviceName, CPmSimDevice* pDevice)
@@ -75,81 +83,82 @@ void CPmSimVxi11Server::slot_newConnection()
 {
     while (QTcpSocket* s = m_oServer.nextPendingConnection()) {
         s->setParent(this);
+        // Calls wait in the kernel, not here, while the connection is backed up.
+        s->setReadBufferSize(PmSimLimits::g_iReadChunk);
+        m_pGuard->watchSocket(s);
         SConn c;
         c.pTimer = new QTimer(s);
         c.pTimer->setSingleShot(true);
         c.pTimer->setTimerType(Qt::PreciseTimer);
         m_hashConn.insert(s, c);
-        connect(c.pTimer, &QTimer::timeout, this, [this, s] {
-            auto it = m_hashConn.find(s);
-            if (it == m_hashConn.end() || it->listPending.isEmpty())
-                return;
-            // The deferred device_read is at the head of the queue: finish it when its
-            // reply is ready or its I/O time-out is over.
-            SPmSimRpcCall call;
-            bool wrong;
-            CPmSimRpc::parseCall(it->listPending.first(), call, &wrong);
-            CPmSimXdrReader r(call.oArgs);
-            const quint32 lid = r.u32(), size = r.u32();
-            r.u32();
-            r.u32();
-            const quint32 flags = r.u32(), term = r.u32();
-            QByteArray result;
-            const qint64 now = m_oClock.elapsed();
-            if (!tryRead(lid, size, flags, term, now >= it->iReadDeadline, result)) {
-                qint64 wait = it->iReadDeadline - now;
-                const SLink l = m_hashLinks.value(lid);
-                if (!l.listOutput.isEmpty())
-                    wait = qMin(wait, l.iReadyAt - now);
-                it->pTimer->start(int(qMax<qint64>(1, wait)));
-                return;
-            }
-            it->listPending.removeFirst();
-            it->bBusy = false;
-            send(s, call.uiXid, result);
-            runPending(s);
-        });
+        connect(c.pTimer, &QTimer::timeout, this, [this, s] { resumeDeferred(s); });
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+        // A connection held back because its replies were not read goes on once they leave.
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] { onData(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] { dropConnection(s); });
     }
 }
 
 void CPmSimVxi11Server::dropConnection(QTcpSocket* s)
 {
-    if (!m_hashConn.remove(s))
+    const auto it = m_hashConn.find(s);
+    if (it == m_hashConn.end())
         return;
-    for (auto it = m_hashLinks.begin(); it != m_hashLinks.end();) {
-        if (it->pSocket == s)
-            it = m_hashLinks.erase(it);
-        else
-            ++it;
-    }
+    for (quint32 lid : qAsConst(it->listLinks))
+        m_hashLinks.remove(lid);
+    m_hashConn.erase(it);
     s->deleteLater();
+}
+
+CPmSimVxi11Server::TLinkIt CPmSimVxi11Server::linkOf(QTcpSocket* s, quint32 lid)
+{
+    // A link id of another connection is no link of this one: it can neither use nor destroy it.
+    const TLinkIt it = m_hashLinks.find(lid);
+    return it != m_hashLinks.end() && it->pSocket == s ? it : m_hashLinks.end();
+}
+
+bool CPmSimVxi11Server::backedUp(QTcpSocket* s)
+{
+    return s->bytesToWrite() > PmSimLimits::g_iMaxQueuedOutput;
 }
 
 void CPmSimVxi11Server::onData(QTcpSocket* s)
 {
     auto it = m_hashConn.find(s);
-    if (it == m_hashConn.end())
+    if (it == m_hashConn.end() || backedUp(s))
         return;
     const QList<QByteArray> records = it->oReader.feed(s->readAll());
     if (it->oReader.error()) {
         s->abort();
         return;
     }
-    it->listPending.append(records);
-    runPending(s);
+    // Calls run as they come; behind one that waits, a bounded number wait too.
+    for (const QByteArray& rec : records) {
+        if (it->listPending.size() >= PmSimLimits::g_iMaxPendingCalls) {
+            // No room to wait: the call is refused at once, the client can try again.
+            SPmSimRpcCall call;
+            bool wrongVersion = false;
+            if (CPmSimRpc::parseCall(rec, call, &wrongVersion) && !wrongVersion)
+                s->write(CPmSimRpc::frameRecord(CPmSimRpc::acceptedReply(call.uiXid, CPmSimRpc::SYSTEM_ERR)));
+            continue;
+        }
+        it->listPending.append(rec);
+        runPending(s);
+        it = m_hashConn.find(s);
+        if (it == m_hashConn.end())
+            return;
+    }
 }
 
 void CPmSimVxi11Server::runPending(QTcpSocket* s)
 {
     auto it = m_hashConn.find(s);
-    while (it != m_hashConn.end() && !it->bBusy && !it->listPending.isEmpty()) {
+    while (it != m_hashConn.end() && !it->bBusy && !it->listPending.isEmpty() && !backedUp(s)) {
         const QByteArray rec = it->listPending.first();
         if (!handleCall(s, rec)) {
             it = m_hashConn.find(s);
             if (it != m_hashConn.end())
-                it->bBusy = true; // the head stays queued until its timer fires
+                it->bBusy = true; // the head stays queued until its timer finishes it
             return;
         }
         it = m_hashConn.find(s);
@@ -158,9 +167,80 @@ void CPmSimVxi11Server::runPending(QTcpSocket* s)
     }
 }
 
+void CPmSimVxi11Server::resumeDeferred(QTcpSocket* s)
+{
+    auto it = m_hashConn.find(s);
+    if (it == m_hashConn.end() || it->listPending.isEmpty())
+        return;
+    const bool write = it->oWrite.bActive;
+    if (!(write ? continueWrite(s, *it) : continueRead(s, *it)))
+        return;
+    it->listPending.removeFirst();
+    it->bBusy = false;
+    if (write)
+        closeIfAsked(s);
+    runPending(s);
+}
+
+// The deferred device_read at the head of the queue: finished when its reply is
+// ready or its I/O time-out is over.
+bool CPmSimVxi11Server::continueRead(QTcpSocket* s, SConn& c)
+{
+    SPmSimRpcCall call;
+    bool wrong;
+    CPmSimRpc::parseCall(c.listPending.first(), call, &wrong);
+    CPmSimXdrReader r(call.oArgs);
+    const quint32 lid = r.u32(), size = r.u32();
+    r.u32();
+    r.u32();
+    const quint32 flags = r.u32(), term = r.u32();
+    QByteArray result;
+    const qint64 now = m_oClock.elapsed();
+    if (!tryRead(s, lid, size, flags, term, now >= c.iReadDeadline, result)) {
+        qint64 wait = c.iReadDeadline - now;
+        const TLinkIt l = linkOf(s, lid);
+        if (l != m_hashLinks.end() && !l->listOutput.isEmpty())
+            wait = qMin(wait, l->iReadyAt - now);
+        c.pTimer->start(int(qMax<qint64>(1, wait)));
+        return false;
+    }
+    send(s, call.uiXid, result);
+    return true;
+}
+
+// The device_write at the head of the queue: one more turn of its messages.
+bool CPmSimVxi11Server::continueWrite(QTcpSocket* s, SConn& c)
+{
+    SWrite& w = c.oWrite;
+    const TLinkIt l = linkOf(s, w.uiLid);
+    if (l != m_hashLinks.end() && !runInput(*l, w.bEnd)) {
+        c.pTimer->start(0);
+        return false;
+    }
+    w.bActive = false;
+    CPmSimXdrWriter x;
+    send(s, w.uiXid, x.u32(ERR_NONE).u32(w.uiSize).data());
+    return true;
+}
+
 void CPmSimVxi11Server::send(QTcpSocket* s, quint32 xid, const QByteArray& results)
 {
     s->write(CPmSimRpc::frameRecord(CPmSimRpc::acceptedReply(xid, CPmSimRpc::SUCCESS, results)));
+}
+
+void CPmSimVxi11Server::closeIfAsked(QTcpSocket* s)
+{
+    // A link told to drop the connection after its reply does it now.
+    const auto it = m_hashConn.constFind(s);
+    if (it == m_hashConn.constEnd())
+        return;
+    for (quint32 lid : it->listLinks) {
+        const auto l = m_hashLinks.constFind(lid);
+        if (l != m_hashLinks.constEnd() && l->bCloseAfterReply && l->listOutput.isEmpty()) {
+            s->disconnectFromHost();
+            return;
+        }
+    }
 }
 
 bool CPmSimVxi11Server::handleCall(QTcpSocket* s, const QByteArray& record)
@@ -194,20 +274,46 @@ bool CPmSimVxi11Server::handleCall(QTcpSocket* s, const QByteArray& record)
         return true;
     }
     send(s, call.uiXid, results);
-    // A link told to drop the connection after its reply does it now.
-    for (const SLink& l : qAsConst(m_hashLinks)) {
-        if (l.pSocket == s && l.bCloseAfterReply && l.listOutput.isEmpty()) {
-            s->disconnectFromHost();
-            break;
-        }
-    }
+    closeIfAsked(s);
     return true;
 }
 
-bool CPmSimVxi11Server::tryRead(quint32 lid, quint32 requestSize, quint32 flags, quint32 termChar,
-                                bool timedOut, QByteArray& result)
+// Replies beyond the bound are dropped (the client is not reading them), and the
+// instrument reports it as a real one does.
+void CPmSimVxi11Server::queueReply(SLink& l, const QByteArray& reply, int delayMs)
 {
-    auto it = m_hashLinks.find(lid);
+    if (l.iOutputBytes + reply.size() > PmSimLimits::g_iMaxQueuedOutput) {
+        if (!l.bDeadlocked)
+            l.pDevice->instrument().pushError(-430, QStringLiteral("Query DEADLOCKED"));
+        l.bDeadlocked = true;
+        return;
+    }
+    if (l.listOutput.isEmpty())
+        l.iReadyAt = m_oClock.elapsed() + delayMs;
+    l.listOutput.append(reply);
+    l.iOutputBytes += reply.size();
+}
+
+bool CPmSimVxi11Server::runInput(SLink& l, bool end)
+{
+    // A message ends with END or, for instruments that accept both, with a line feed.
+    for (int n = 0; n < PmSimLimits::g_iMessagesPerTurn; ++n) {
+        QByteArray msg;
+        if (!l.oInput.next(&msg) && !(end && l.oInput.takeRest(&msg)))
+            return true;
+        const SPmSimOutcome out = l.pDevice->handle(msg, QStringLiteral("VXI-11"), l.iCount);
+        if (out.bReply)
+            queueReply(l, out.oReply, out.iDelayMs);
+        if (out.bClose)
+            l.bCloseAfterReply = true;
+    }
+    return false; // the rest in a later turn, the other clients' first
+}
+
+bool CPmSimVxi11Server::tryRead(QTcpSocket* s, quint32 lid, quint32 requestSize, quint32 flags,
+                                quint32 termChar, bool timedOut, QByteArray& result)
+{
+    const TLinkIt it = linkOf(s, lid);
     CPmSimXdrWriter w;
     if (it == m_hashLinks.end()) {
         result = w.u32(ERR_INVALID_LINK).u32(0).opaque(QByteArray()).data();
@@ -232,17 +338,18 @@ bool CPmSimVxi11Server::tryRead(quint32 lid, quint32 requestSize, quint32 flags,
     }
     const QByteArray chunk = head.left(n);
     head.remove(0, n);
+    it->iOutputBytes -= n;
     if (head.isEmpty()) {
         it->listOutput.removeFirst();
         reason |= REASON_END;
+        if (it->listOutput.isEmpty())
+            it->bDeadlocked = false;
     } else if (quint32(n) >= requestSize) {
         reason |= REASON_REQCNT;
     }
     result = w.u32(ERR_NONE).u32(reason).opaque(chunk).data();
-    if (it->bCloseAfterReply && it->listOutput.isEmpty()) {
-        QTcpSocket* s = it->pSocket;
+    if (it->bCloseAfterReply && it->listOutput.isEmpty())
         QTimer::singleShot(0, s, [s] { s->disconnectFromHost(); });
-    }
     return true;
 }
 
@@ -263,11 +370,15 @@ QByteArray CPmSimVxi11Server::coreCall(QTcpSocket* s, const SPmSimRpcCall& c, bo
         CPmSimDevice* dev = m_hashDevices.value(name);
         if (!dev || dev->misbehaviour().bRefuseConnections)
             return w.u32(dev ? ERR_NOT_ACCESSIBLE : ERR_SYNTAX).u32(0).u32(0).u32(0).data();
+        SConn& conn = m_hashConn[s];
+        if (conn.listLinks.size() >= g_iMaxLinksPerConnection)
+            return w.u32(ERR_OUT_OF_RESOURCES).u32(0).u32(0).u32(0).data();
         const quint32 lid = m_uiNextLink++;
         SLink l;
         l.pDevice = dev;
         l.pSocket = s;
         m_hashLinks.insert(lid, l);
+        conn.listLinks.append(lid);
         return w.u32(ERR_NONE).u32(lid).u32(0).u32(g_uiMaxRecv).data();
     }
     case DEVICE_WRITE: {
@@ -275,36 +386,26 @@ QByteArray CPmSimVxi11Server::coreCall(QTcpSocket* s, const SPmSimRpcCall& c, bo
         r.u32();
         r.u32();
         const quint32 flags = r.u32();
-        const QByteArray data = r.opaque(int(g_uiMaxRecv) * 16);
+        const QByteArray data = r.opaque(g_iMaxMessage);
         if (!r.ok()) {
             garbage = true;
             return QByteArray();
         }
-        auto it = m_hashLinks.find(lid);
+        const TLinkIt it = linkOf(s, lid);
         if (it == m_hashLinks.end())
             return w.u32(ERR_INVALID_LINK).u32(0).data();
         it->oInput.append(data);
-        if (it->oInput.size() > int(g_uiMaxRecv) * 16) {
+        if (it->oInput.size() > g_iMaxMessage) {
             it->oInput.clear();
             it->pDevice->instrument().pushError(-363, QStringLiteral("Input buffer overrun"));
         }
-        // A message ends with END or, for instruments that accept both, with a line feed.
-        while (true) {
-            int end = CPmSimInstrument::findMessageEnd(it->oInput, int(g_uiMaxRecv) * 16);
-            if (end < 0 && (flags & FLAG_END) && !it->oInput.isEmpty())
-                end = it->oInput.size();
-            if (end < 0)
-                break;
-            const QByteArray msg = it->oInput.left(end);
-            it->oInput.remove(0, qMin(end + 1, it->oInput.size()));
-            const SPmSimOutcome out = it->pDevice->handle(msg, QStringLiteral("VXI-11"), it->iCount);
-            if (out.bReply) {
-                if (it->listOutput.isEmpty())
-                    it->iReadyAt = m_oClock.elapsed() + out.iDelayMs;
-                it->listOutput.append(out.oReply);
-            }
-            if (out.bClose)
-                it->bCloseAfterReply = true;
+        if (!runInput(*it, flags & FLAG_END)) {
+            // More messages than one turn runs: the reply waits until they all ran.
+            SConn& conn = m_hashConn[s];
+            conn.oWrite = {true, c.uiXid, lid, quint32(data.size()), bool(flags & FLAG_END)};
+            conn.pTimer->start(0);
+            deferred = true;
+            return QByteArray();
         }
         return w.u32(ERR_NONE).u32(quint32(data.size())).data();
     }
@@ -317,33 +418,33 @@ QByteArray CPmSimVxi11Server::coreCall(QTcpSocket* s, const SPmSimRpcCall& c, bo
             return QByteArray();
         }
         QByteArray result;
-        if (tryRead(lid, size, flags, term, false, result))
+        if (tryRead(s, lid, size, flags, term, false, result))
             return result;
         // Nothing yet: answer when the reply becomes ready or the client's I/O time-out ends.
         deferred = true;
-        const SLink& l = m_hashLinks[lid];
+        const TLinkIt l = linkOf(s, lid);
         qint64 wait = qint64(ioTimeout);
-        if (!l.listOutput.isEmpty())
-            wait = qMin(wait, l.iReadyAt - m_oClock.elapsed());
+        if (!l->listOutput.isEmpty())
+            wait = qMin(wait, l->iReadyAt - m_oClock.elapsed());
         SConn& conn = m_hashConn[s];
         conn.iReadDeadline = m_oClock.elapsed() + qint64(ioTimeout);
         conn.pTimer->start(int(qBound<qint64>(0, wait, 3600000)));
         return QByteArray();
     }
     case DEVICE_READSTB: {
-        const quint32 lid = r.u32();
-        auto it = m_hashLinks.find(lid);
+        const TLinkIt it = linkOf(s, r.u32());
         if (it == m_hashLinks.end())
             return w.u32(ERR_INVALID_LINK).u32(0).data();
         return w.u32(ERR_NONE).u32(it->pDevice->instrument().statusByte(!it->listOutput.isEmpty())).data();
     }
     case DEVICE_CLEAR: {
-        const quint32 lid = r.u32();
-        auto it = m_hashLinks.find(lid);
+        const TLinkIt it = linkOf(s, r.u32());
         if (it == m_hashLinks.end())
             return w.u32(ERR_INVALID_LINK).data();
         it->oInput.clear();
         it->listOutput.clear();
+        it->iOutputBytes = 0;
+        it->bDeadlocked = false;
         it->pDevice->instrument().deviceClear();
         return w.u32(ERR_NONE).data();
     }
@@ -352,15 +453,18 @@ QByteArray CPmSimVxi11Server::coreCall(QTcpSocket* s, const SPmSimRpcCall& c, bo
     case DEVICE_LOCAL:
     case DEVICE_LOCK:
     case DEVICE_UNLOCK:
-    case DEVICE_ENABLE_SRQ: {
-        const quint32 lid = r.u32();
-        return w.u32(m_hashLinks.contains(lid) ? ERR_NONE : ERR_INVALID_LINK).data();
-    }
+    case DEVICE_ENABLE_SRQ:
+        return w.u32(linkOf(s, r.u32()) != m_hashLinks.end() ? ERR_NONE : ERR_INVALID_LINK).data();
     case DEVICE_DOCMD:
         return w.u32(ERR_NOT_SUPPORTED).opaque(QByteArray()).data();
     case DESTROY_LINK: {
         const quint32 lid = r.u32();
-        return w.u32(m_hashLinks.remove(lid) ? ERR_NONE : ERR_INVALID_LINK).data();
+        const TLinkIt it = linkOf(s, lid);
+        if (it == m_hashLinks.end())
+            return w.u32(ERR_INVALID_LINK).data();
+        m_hashLinks.erase(it);
+        m_hashConn[s].listLinks.removeOne(lid);
+        return w.u32(ERR_NONE).data();
     }
     case CREATE_INTR_CHAN:
         return w.u32(ERR_NOT_SUPPORTED).data();

@@ -107,21 +107,24 @@ QList<QByteArray> CPmSimRecordReader::feed(const QByteArray& bytes)
 {
     QList<QByteArray> out;
     m_oBuf.append(bytes);
-    while (!m_bError && m_oBuf.size() >= 4) {
-        const quint32 h = qFromBigEndian<quint32>(m_oBuf.constData());
+    while (!m_bError && m_oBuf.size() - m_iHead >= 4) {
+        const quint32 h = qFromBigEndian<quint32>(m_oBuf.constData() + m_iHead);
         const quint32 len = h & 0x7FFFFFFFu;
         if (len > g_uiMaxRecord || quint32(m_oRecord.size()) + len > g_uiMaxRecord) {
             m_bError = true;
             break;
         }
-        if (quint32(m_oBuf.size()) < 4 + len)
+        if (quint32(m_oBuf.size() - m_iHead) < 4 + len)
             break;
-        m_oRecord.append(m_oBuf.constData() + 4, int(len));
-        m_oBuf.remove(0, int(4 + len));
+        m_oRecord.append(m_oBuf.constData() + m_iHead + 4, int(len));
+        m_iHead += int(4 + len);
         if (h & 0x80000000u) {
             out.append(m_oRecord);
             m_oRecord.clear();
         }
     }
+    // Taken bytes leave once per feed, not once per fragment.
+    m_oBuf.remove(0, m_iHead);
+    m_iHead = 0;
     return out;
 }

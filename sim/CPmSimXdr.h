@@ -52,6 +52,7 @@ public:
         PROG_MISMATCH = 2,
         PROC_UNAVAIL = 3,
         GARBAGE_ARGS = 4,
+        SYSTEM_ERR = 5, // the server cannot take the call now (out of room)
     };
     // Parses a call message. Returns false for anything that is not a call; a call of
     // another RPC version sets *pWrongVersion (it must be answered with RPC_MISMATCH).
@@ -64,7 +65,8 @@ public:
     static QByteArray frameRecord(const QByteArray& record);
 };
 
-// Reassembles records from a TCP byte stream.
+// Reassembles records from a TCP byte stream, in time linear in the bytes
+// however they are cut into fragments (empty ones included).
 class CPmSimRecordReader
 {
 public:
@@ -74,6 +76,7 @@ public:
 
 private:
     QByteArray m_oBuf;
+    int m_iHead = 0; // first byte of m_oBuf not yet taken
     QByteArray m_oRecord;
     bool m_bError = false;
 };

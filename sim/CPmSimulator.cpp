@@ -1,5 +1,6 @@
 #include "CPmSimulator.h"
 
+#include "CPmSimConnectionGuard.h"
 #include "CPmSimDevice.h"
 #include "CPmSimPortmapper.h"
 #include "CPmSimScenarioReader.h"
@@ -25,7 +26,8 @@ QString SPmSimEndpoint::socketResource() const
     return QStringLiteral("TCPIP0::%1::%2::SOCKET").arg(strAddress).arg(uiSocketPort);
 }
 
-CPmSimulator::CPmSimulator(QObject* parent) : QObject(parent)
+CPmSimulator::CPmSimulator(QObject* parent)
+    : QObject(parent), m_iIdleTimeoutMs(CPmSimConnectionGuard::s_iDefaultIdleTimeoutMs)
 {
     loadDefaultScenario();
 }
@@ -100,6 +102,12 @@ void CPmSimulator::setDeterministic(bool on)
     m_oScenario.bDeterministic = on;
 }
 
+void CPmSimulator::setIdleTimeout(int ms)
+{
+    QMutexLocker lock(&m_oMutex);
+    m_iIdleTimeoutMs = ms;
+}
+
 bool CPmSimulator::isRunning() const
 {
     QMutexLocker lock(&m_oMutex);
@@ -140,6 +148,8 @@ bool CPmSimulator::startInThread(QString* pError)
     m_mapEndpoints.clear();
     m_listOrder.clear();
     const SPmSimScenario& sc = m_oScenario;
+    auto* guard = new CPmSimConnectionGuard(m_pContext);
+    guard->setIdleTimeout(m_iIdleTimeoutMs);
     QMap<QString, CPmSimVxi11Server*> vxiByAddr;
     quint64 seed = sc.uiSeed;
     for (const SPmSimInstrumentCfg& cfg : sc.vecInstruments) {
@@ -153,7 +163,7 @@ bool CPmSimulator::startInThread(QString* pError)
         ep.strVxi11Device = cfg.strVxi11Device;
         const QHostAddress addr(cfg.strAddress);
         if (cfg.bSocket) {
-            auto* srv = new CPmSimSocketServer(dev.get(), m_pContext);
+            auto* srv = new CPmSimSocketServer(dev.get(), guard, m_pContext);
             if (!srv->listen(addr, quint16(m_bAnyFreePorts ? 0 : cfg.iSocketPort), pError))
                 return false;
             srv->setRefusing(cfg.oMisbehaviour.bRefuseConnections);
@@ -163,7 +173,7 @@ bool CPmSimulator::startInThread(QString* pError)
         if (cfg.bVxi11) {
             CPmSimVxi11Server*& vx = vxiByAddr[cfg.strAddress];
             if (!vx) {
-                vx = new CPmSimVxi11Server(m_pContext);
+                vx = new CPmSimVxi11Server(guard, m_pContext);
                 if (!vx->listen(addr, quint16(sc.iVxi11Port), pError))
                     return false;
             }
@@ -178,7 +188,7 @@ bool CPmSimulator::startInThread(QString* pError)
         m_mapEndpoints.insert(cfg.strName, ep);
     }
     for (auto it = vxiByAddr.constBegin(); it != vxiByAddr.constEnd(); ++it) {
-        auto* pm = new CPmSimPortmapper(m_pContext);
+        auto* pm = new CPmSimPortmapper(guard, m_pContext);
         pm->setMapping(CPmSimVxi11Server::s_uiProgram, 1, 6, it.value()->port());
         QString err;
         bool ok = pm->listen(QHostAddress(it.key()), quint16(sc.iPortmapperPort), &err);

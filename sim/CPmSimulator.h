@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 
+class CPmSimConnectionGuard;
 class CPmSimDevice;
 class CPmSimSocketServer;
 class QThread;
@@ -47,6 +48,9 @@ public:
     // When a fixed portmapper port cannot be bound, take any free port instead of failing.
     void setPortmapperFallback(bool on);
     void setDeterministic(bool on);
+    // While connections cannot be accepted (file descriptors exhausted), those
+    // without traffic for this long are closed to make room. Before start().
+    void setIdleTimeout(int ms);
 
     bool start(QString* pError = nullptr);
     void stop();
@@ -88,6 +92,7 @@ private:
     SPmSimScenario m_oScenario;
     bool m_bAnyFreePorts = false;
     bool m_bPortmapperFallback = false;
+    int m_iIdleTimeoutMs;
     QThread* m_pThread = nullptr;
     QObject* m_pContext = nullptr; // lives in m_pThread, parent of every server
     CPmSimCommandLog m_oLog;

@@ -174,6 +174,13 @@ const SPmSimCommandDef g_aCommands[] = {
     {"DIAGnostic:DOWNload:FM", false, &I::cmdDownload},
     {"DIAGnostic:DOWNload:FM:STATe", true, &I::cmdDownloadState},
     {"DIAGnostic:DOWNload:FM:IMAGe", true, &I::cmdDownloadImage},
+
+    // Service pages: the service mode switch, a new serial number and the
+    // LAN interface configuration (MAC address) written at production.
+    {"DIAGnostic:DEBug", false, &I::cmdDiagDebug},
+    {"DIAGnostic:DEBug", true, &I::cmdDiagDebug},
+    {"SERVice:SNUMber", false, &I::cmdServSnumSet},
+    {"SYSTem:COMMunicate:LAN:CONFig", false, &I::cmdLanConf},
 };
 
 } // namespace

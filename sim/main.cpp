@@ -96,10 +96,15 @@ int main(int argc, char** argv)
     const QCommandLineOption optControl(QStringLiteral("control"),
                                         QStringLiteral("Apply a control JSON object at start (repeatable)."),
                                         QStringLiteral("json"));
+    const QCommandLineOption optIdle(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral(
+            "When no more connections can be accepted, close those quiet for this long (default: 60000)."),
+        QStringLiteral("ms"));
     const QCommandLineOption optDump(QStringLiteral("dump-default-scenario"),
                                      QStringLiteral("Print the embedded scenario and exit."));
     p.addOptions({optScenario, optConf, optNoConf, optCorePorts, optLog, optPmap, optAnyPort, optDet, optSeed,
-                  optControl, optDump});
+                  optControl, optIdle, optDump});
     p.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -124,6 +129,15 @@ int main(int argc, char** argv)
     sim.setScenario(sc);
     sim.setAnyFreePorts(p.isSet(optAnyPort));
     sim.setPortmapperFallback(true);
+    if (p.isSet(optIdle)) {
+        bool ok = false;
+        const int ms = p.value(optIdle).toInt(&ok);
+        if (!ok || ms < 0) {
+            err << "pmsim: --idle-timeout needs a number of milliseconds\n";
+            return 2;
+        }
+        sim.setIdleTimeout(ms);
+    }
     if (p.isSet(optLog) && !sim.setLogFile(p.value(optLog), &error)) {
         err << "pmsim: " << error << "\n";
         return 2;

@@ -1,7 +1,7 @@
 // vt_gallery: shows every framework widget. Under the offscreen platform with
 // "--out DIR" it writes DIR/<entry>_<cn|en>_<100|200>.png for each widget, checks
 // that every label and button text fits its widget, and exits with 3 when one does
-// not. Options: --only frames|controls|display|settings|mainwnd|state_scpi,
+// not. Options: --only frames|controls|display|settings|mainwnd|state_scpi|service,
 // --scale 100|200 (the 200% pass runs as a child process with QT_SCALE_FACTOR=2).
 
 #include "CTvPmTabBtn.h"
@@ -238,12 +238,14 @@ int main(int argc, char** argv)
         addExtendSettingsEntries(entries);
         addMeasureEntries(entries);
     }
-    if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
+    if (o.strOnly.isEmpty() || o.strOnly == "mainwnd") {
         addMainWndEntries(entries);
-    if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
         addLinkDialogEntries(entries);
+    }
     if (o.strOnly.isEmpty() || o.strOnly == "state_scpi")
         addStateAndScpiEntries(entries);
+    if (o.strOnly.isEmpty() || o.strOnly == "service")
+        addServiceEntries(entries);
 
     if (QGuiApplication::platformName() == "offscreen" && !o.strOut.isEmpty()) {
         int problems = renderAll(entries, o);

@@ -1,6 +1,7 @@
 #include "CDocxReader.h"
 
 #include "COfficeDocument.h"
+#include "COfficeXmlReader.h"
 #include "COfficeZip.h"
 
 #include <QHash>
@@ -55,7 +56,7 @@ SOfficeResult CDocxReader::read(const QString& strPath)
         QIODevice* pDev = oZip.openPart(relsPartOf(strPart), 16 << 20);
         if (!pDev)
             return {};
-        QXmlStreamReader x(pDev);
+        COfficeXmlReader x(pDev);
         while (!x.atEnd()) {
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship")) {
                 const auto a = x.attributes();
@@ -67,10 +68,7 @@ SOfficeResult CDocxReader::read(const QString& strPath)
                                 {a.value(QLatin1String("Type")).toString(), t});
             }
         }
-        if (x.hasError())
-            return SOfficeResult::fail(oZip.partOverLimit() ? OFFICE_ERR_TOO_LARGE : OFFICE_ERR_BAD_CONTENT,
-                                       QStringLiteral("%1: %2").arg(relsPartOf(strPart), x.errorString()));
-        return {};
+        return oZip.finishPart(relsPartOf(strPart), x);
     };
 
     QHash<QString, SRel> hashPkg;
@@ -105,7 +103,7 @@ SOfficeResult CDocxReader::read(const QString& strPath)
         QIODevice* pDev = oZip.openPart(r.strTarget, 64 << 20);
         if (!pDev)
             break;
-        QXmlStreamReader x(pDev);
+        COfficeXmlReader x(pDev);
         QString strId;
         while (!x.atEnd()) {
             if (x.readNext() != QXmlStreamReader::StartElement)
@@ -123,7 +121,11 @@ SOfficeResult CDocxReader::read(const QString& strPath)
                 strId.clear();
             }
         }
-        break; // a broken style part only loses the mapping
+        // Broken XML in the style part only loses the mapping; a damaged or oversized part refuses the file.
+        const SOfficeResult oStyles = oZip.finishPart(r.strTarget, x);
+        if (oZip.partFault() != COfficeZipReader::EPartFault::None)
+            return oStyles;
+        break;
     }
     auto mapStyle = [&](const QString& id) -> QString {
         if (hashStyle.contains(id))
@@ -150,7 +152,7 @@ SOfficeResult CDocxReader::read(const QString& strPath)
         if (!pDev)
             return SOfficeResult::fail(OFFICE_ERR_NOT_PACKAGE,
                                        QStringLiteral("%1: cannot read %2").arg(strPath, strDocPart));
-        QXmlStreamReader x(pDev);
+        COfficeXmlReader x(pDev);
         int iTableDepth = 0; // nested tables are flattened into the outer cell
         bool bInPara = false, bInRun = false, bInRPr = false, bInBody = false, bRoot = false;
         SDocParagraph oPara;
@@ -266,7 +268,8 @@ SOfficeResult CDocxReader::read(const QString& strPath)
                     if (oRun.strFont.isEmpty())
                         oRun.strFont = wAttr(a, "eastAsia");
                 } else if (bInRun && n == QLatin1String("t")) {
-                    const QString s = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                    const QString s = x.readElementText(QXmlStreamReader::IncludeChildElements,
+                                                        OfficeLimits::kMaxTextChars - iChars);
                     iChars += s.size();
                     if (iChars > OfficeLimits::kMaxTextChars)
                         return SOfficeResult::fail(OFFICE_ERR_TOO_LARGE,
@@ -344,10 +347,9 @@ SOfficeResult CDocxReader::read(const QString& strPath)
             if (bInBody && t == QXmlStreamReader::StartElement && n == QLatin1String("pgSz"))
                 bLandscape = wAttr(x.attributes(), "orient") == QLatin1String("landscape");
         }
-        if (x.hasError())
-            return SOfficeResult::fail(
-                oZip.partOverLimit() ? OFFICE_ERR_TOO_LARGE : OFFICE_ERR_BAD_CONTENT,
-                QStringLiteral("%1: %2 (line %3)").arg(strDocPart, x.errorString()).arg(x.lineNumber()));
+        oRes = oZip.finishPart(strDocPart, x);
+        if (!oRes.ok())
+            return oRes;
     }
 
     // Picture parts.
@@ -376,6 +378,9 @@ SOfficeResult CDocxReader::read(const QString& strPath)
                 strExt = QStringLiteral("jpeg");
             r.oImage = oData;
             r.strImageExt = strExt;
+        } else if (oZip.partFault() == COfficeZipReader::EPartFault::Damaged ||
+                   oZip.partFault() == COfficeZipReader::EPartFault::OverFileBudget) {
+            return oZip.partFailure(it->strTarget); // a damaged file is refused as a whole
         } else {
             r.oImage.clear(); // a picture we cannot have is dropped, not faked
         }

@@ -1,48 +1,93 @@
 #include "COfficeZip.h"
 
+#include "COfficeXmlReader.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 #include <quazipnewinfo.h>
 #include <zlib.h>
 
 namespace {
 
-// Passes reads through to another device until a byte limit; beyond it reads
-// fail and the device reports itself as over the limit.
-class CBoundedDevice : public QIODevice
+using EPartFault = COfficeZipReader::EPartFault;
+
+// Passes reads of a part through, checking them on the way; the first fault
+// stops delivery (reads fail) and stays for the owner to report.
+class CCheckedPartDevice : public QIODevice
 {
 public:
-    CBoundedDevice(QIODevice* pSrc, qint64 iLimit) : m_pSrc(pSrc), m_iLimit(iLimit) { open(ReadOnly); }
+    CCheckedPartDevice(QIODevice* pSrc, qint64 iLimit, qint64* pBudget, bool bXml, quint32 uiCrc,
+                       qint64 iSize)
+        : m_pSrc(pSrc), m_iLimit(iLimit), m_pBudget(pBudget), m_bXml(bXml), m_uiExpectCrc(uiCrc),
+          m_iExpectSize(iSize)
+    {
+        open(ReadOnly);
+    }
     bool isSequential() const override { return true; }
-    bool overLimit() const { return m_bOver; }
+    EPartFault fault() const { return m_eFault; }
 
 protected:
     qint64 readData(char* pData, qint64 iMax) override
     {
-        if (m_bOver)
+        if (m_eFault != EPartFault::None)
             return -1;
+        if (iMax <= 0)
+            return 0; // a probe, not the end
         const qint64 iGot = m_pSrc->read(pData, iMax);
-        if (iGot > 0) {
-            m_iDone += iGot;
-            if (m_iDone > m_iLimit) {
-                m_bOver = true;
-                setErrorString(QStringLiteral("part larger than %1 bytes").arg(m_iLimit));
-                return -1;
-            }
-        }
+        if (iGot < 0)
+            return fail(EPartFault::Damaged);
+        if (iGot == 0) // the end: the part is whole only when all its bytes came
+            return m_iDone == m_iExpectSize && m_uiCrc == m_uiExpectCrc ? 0 : fail(EPartFault::Damaged);
+        m_iDone += iGot;
+        *m_pBudget -= iGot;
+        if (m_iDone > m_iLimit)
+            return fail(EPartFault::OverPartLimit);
+        if (*m_pBudget < 0)
+            return fail(EPartFault::OverFileBudget);
+        if (m_bXml && !withinRun(pData, iGot))
+            return fail(EPartFault::LongRun);
+        m_uiCrc = crc32(m_uiCrc, reinterpret_cast<const Bytef*>(pData), uInt(iGot));
+        // The last bytes are handed out only when the whole part matches its checksum:
+        // a reader that stops at the closing tag must not get altered content.
+        if (m_iDone >= m_iExpectSize && (m_iDone != m_iExpectSize || m_uiCrc != m_uiExpectCrc))
+            return fail(EPartFault::Damaged);
         return iGot;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    qint64 fail(EPartFault e)
+    {
+        m_eFault = e;
+        setErrorString(QStringLiteral("part refused"));
+        return -1;
+    }
+    bool withinRun(const char* p, qint64 n)
+    {
+        for (qint64 i = 0; i < n; ++i) {
+            if (p[i] == '<' || p[i] == '>')
+                m_iRun = 0;
+            else if (++m_iRun > OfficeLimits::kMaxXmlRunBytes)
+                return false;
+        }
+        return true;
+    }
+
     QIODevice* m_pSrc;
     qint64 m_iLimit;
+    qint64* m_pBudget;
+    bool m_bXml;
+    quint32 m_uiExpectCrc;
+    qint64 m_iExpectSize;
     qint64 m_iDone = 0;
-    bool m_bOver = false;
+    quint32 m_uiCrc = 0;
+    qint64 m_iRun = 0; // bytes since the last '<' or '>'
+    EPartFault m_eFault = EPartFault::None;
 };
 
 } // namespace
@@ -81,15 +126,68 @@ bool COfficeZipReader::hasPart(const QString& strName) const
     return m_lstNames.contains(strName, Qt::CaseInsensitive);
 }
 
+COfficeZipReader::EPartFault COfficeZipReader::partFault() const
+{
+    return m_pBounded ? static_cast<CCheckedPartDevice*>(m_pBounded.get())->fault() : m_eLastFault;
+}
+
 bool COfficeZipReader::partOverLimit() const
 {
-    return m_bLastOver || (m_pBounded && static_cast<CBoundedDevice*>(m_pBounded.get())->overLimit());
+    const EPartFault e = partFault();
+    return e == EPartFault::OverPartLimit || e == EPartFault::OverFileBudget || e == EPartFault::LongRun;
+}
+
+SOfficeResult COfficeZipReader::partFailure(const QString& strPart) const
+{
+    switch (partFault()) {
+    case EPartFault::None:
+        break;
+    case EPartFault::OverPartLimit:
+        return SOfficeResult::fail(
+            OFFICE_ERR_TOO_LARGE,
+            QStringLiteral("%1 is larger than %2 bytes").arg(strPart).arg(OfficeLimits::kMaxPartBytes));
+    case EPartFault::OverFileBudget:
+        return SOfficeResult::fail(OFFICE_ERR_TOO_LARGE,
+                                   QStringLiteral("the file unpacks to more than %1 bytes (at %2)")
+                                       .arg(OfficeLimits::kMaxFileBytes)
+                                       .arg(strPart));
+    case EPartFault::LongRun:
+        return SOfficeResult::fail(OFFICE_ERR_TOO_LARGE,
+                                   QStringLiteral("%1 holds a text or tag longer than %2 bytes")
+                                       .arg(strPart)
+                                       .arg(OfficeLimits::kMaxXmlRunBytes));
+    case EPartFault::Damaged:
+        return SOfficeResult::fail(
+            OFFICE_ERR_BAD_CONTENT,
+            QStringLiteral("%1 is damaged: its content does not match its checksum").arg(strPart));
+    }
+    return {};
+}
+
+SOfficeResult COfficeZipReader::finishPart(const QString& strPart, const COfficeXmlReader& oXml)
+{
+    if (m_pBounded && !oXml.hasError()) {
+        char aBuf[65536];
+        while (m_pBounded->read(aBuf, sizeof aBuf) > 0) {
+        }
+    }
+    SOfficeResult oRes = partFailure(strPart);
+    if (!oRes.ok())
+        return oRes;
+    if (oXml.tooDeep())
+        return SOfficeResult::fail(
+            OFFICE_ERR_TOO_LARGE,
+            QStringLiteral("%1 nests elements deeper than %2").arg(strPart).arg(OfficeLimits::kMaxXmlDepth));
+    if (oXml.hasError())
+        return SOfficeResult::fail(
+            OFFICE_ERR_BAD_CONTENT,
+            QStringLiteral("%1: %2 (line %3)").arg(strPart, oXml.errorString()).arg(oXml.lineNumber()));
+    return {};
 }
 
 void COfficeZipReader::closePart()
 {
-    if (m_pBounded)
-        m_bLastOver = static_cast<CBoundedDevice*>(m_pBounded.get())->overLimit();
+    m_eLastFault = partFault();
     m_pBounded.reset();
     if (m_pFile) {
         m_pFile->close();
@@ -97,25 +195,33 @@ void COfficeZipReader::closePart()
     }
 }
 
-QIODevice* COfficeZipReader::openPart(const QString& strName, qint64 iLimit)
+QIODevice* COfficeZipReader::open(const QString& strName, qint64 iLimit, bool bXml)
 {
     closePart();
-    m_bLastOver = false;
-    if (!m_pZip || !m_pZip->setCurrentFile(strName, QuaZip::csInsensitive))
+    m_eLastFault = EPartFault::None;
+    QuaZipFileInfo64 oInfo;
+    if (!m_pZip || !m_pZip->setCurrentFile(strName, QuaZip::csInsensitive) ||
+        !m_pZip->getCurrentFileInfo(&oInfo))
         return nullptr;
     m_pFile = std::make_unique<QuaZipFile>(m_pZip.get());
     if (!m_pFile->open(QIODevice::ReadOnly)) {
         m_pFile.reset();
         return nullptr;
     }
-    m_pBounded = std::make_unique<CBoundedDevice>(m_pFile.get(), iLimit);
+    m_pBounded = std::make_unique<CCheckedPartDevice>(m_pFile.get(), iLimit, &m_iBudget, bXml, oInfo.crc,
+                                                      qint64(oInfo.uncompressedSize));
     return m_pBounded.get();
+}
+
+QIODevice* COfficeZipReader::openPart(const QString& strName, qint64 iLimit)
+{
+    return open(strName, iLimit, true);
 }
 
 bool COfficeZipReader::readPart(const QString& strName, QByteArray& oData, qint64 iLimit)
 {
     oData.clear();
-    QIODevice* pDev = openPart(strName, iLimit);
+    QIODevice* pDev = open(strName, iLimit, false);
     if (!pDev)
         return false;
     char aBuf[65536];
@@ -130,7 +236,7 @@ bool COfficeZipReader::readPart(const QString& strName, QByteArray& oData, qint6
             break;
         oData.append(aBuf, int(iGot));
     }
-    const bool bOk = m_pFile->getZipError() == UNZ_OK;
+    const bool bOk = m_pFile->getZipError() == UNZ_OK && partFault() == EPartFault::None;
     closePart();
     return bOk;
 }

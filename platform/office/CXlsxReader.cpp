@@ -1,6 +1,7 @@
 #include "CXlsxReader.h"
 
 #include "COfficeWorkbook.h"
+#include "COfficeXmlReader.h"
 #include "COfficeZip.h"
 
 #include <QLocale>
@@ -89,18 +90,6 @@ void CXlsxReader::noteUnkept(const QString& str)
         m_lstUnkept.append(str);
 }
 
-SOfficeResult CXlsxReader::xmlFailure(COfficeZipReader& oZip, const QXmlStreamReader& oXml,
-                                      const QString& strPart) const
-{
-    if (oZip.partOverLimit())
-        return SOfficeResult::fail(
-            OFFICE_ERR_TOO_LARGE,
-            QStringLiteral("%1 is larger than %2 bytes").arg(strPart).arg(OfficeLimits::kMaxPartBytes));
-    return SOfficeResult::fail(
-        OFFICE_ERR_BAD_CONTENT,
-        QStringLiteral("%1: %2 (line %3)").arg(strPart, oXml.errorString()).arg(oXml.lineNumber()));
-}
-
 QHash<QString, CXlsxReader::SRel> CXlsxReader::readRels(COfficeZipReader& oZip, const QString& strPart,
                                                         SOfficeResult& oRes)
 {
@@ -109,7 +98,7 @@ QHash<QString, CXlsxReader::SRel> CXlsxReader::readRels(COfficeZipReader& oZip, 
     QIODevice* pDev = oZip.openPart(strRels, 16 << 20);
     if (!pDev)
         return hash;
-    QXmlStreamReader oXml(pDev);
+    COfficeXmlReader oXml(pDev);
     while (!oXml.atEnd()) {
         if (oXml.readNext() == QXmlStreamReader::StartElement &&
             oXml.name() == QLatin1String("Relationship")) {
@@ -124,8 +113,7 @@ QHash<QString, CXlsxReader::SRel> CXlsxReader::readRels(COfficeZipReader& oZip, 
                 break;
         }
     }
-    if (oXml.hasError())
-        oRes = xmlFailure(oZip, oXml, strRels);
+    oRes = oZip.finishPart(strRels, oXml);
     return hash;
 }
 
@@ -182,7 +170,7 @@ SOfficeResult CXlsxReader::read(const QString& strPath)
         if (!pDev)
             return SOfficeResult::fail(OFFICE_ERR_NOT_PACKAGE,
                                        QStringLiteral("%1: cannot read %2").arg(strPath, strBookPart));
-        QXmlStreamReader oXml(pDev);
+        COfficeXmlReader oXml(pDev);
         bool bRoot = false;
         while (!oXml.atEnd()) {
             if (oXml.readNext() != QXmlStreamReader::StartElement)
@@ -207,6 +195,16 @@ SOfficeResult CXlsxReader::read(const QString& strPath)
                                                    .arg(strPath, a.value(QLatin1String("name")).toString()));
                 if (!it->strType.endsWith(QLatin1String("/worksheet")))
                     continue; // chart sheets and dialogs hold no cells
+                // Each sheet is a part of its own; one part read for many would
+                // multiply what the file makes us read.
+                for (const SSheetRef& o : qAsConst(vecSheets)) {
+                    if (o.strPart.compare(it->strTarget, Qt::CaseInsensitive) == 0)
+                        return SOfficeResult::fail(
+                            OFFICE_ERR_BAD_CONTENT,
+                            QStringLiteral("%1: sheets \"%2\" and \"%3\" share the part %4")
+                                .arg(strPath, o.strName, a.value(QLatin1String("name")).toString(),
+                                     o.strPart));
+                }
                 if (vecSheets.size() >= OfficeLimits::kMaxSheets)
                     return SOfficeResult::fail(OFFICE_ERR_TOO_LARGE,
                                                QStringLiteral("%1 has more than %2 sheets")
@@ -215,8 +213,9 @@ SOfficeResult CXlsxReader::read(const QString& strPath)
                 vecSheets.append({a.value(QLatin1String("name")).toString(), it->strTarget});
             }
         }
-        if (oXml.hasError())
-            return xmlFailure(oZip, oXml, strBookPart);
+        oRes = oZip.finishPart(strBookPart, oXml);
+        if (!oRes.ok())
+            return oRes;
     }
     if (vecSheets.isEmpty())
         return SOfficeResult::fail(OFFICE_ERR_BAD_CONTENT,
@@ -268,7 +267,7 @@ SOfficeResult CXlsxReader::readSharedStrings(COfficeZipReader& oZip, const QStri
     if (!pDev)
         return SOfficeResult::fail(OFFICE_ERR_BAD_CONTENT,
                                    QStringLiteral("shared strings %1 missing").arg(strPart));
-    QXmlStreamReader oXml(pDev);
+    COfficeXmlReader oXml(pDev);
     QString strCur;
     bool bInSi = false;
     int iPhonetic = 0;
@@ -281,7 +280,8 @@ SOfficeResult CXlsxReader::readSharedStrings(COfficeZipReader& oZip, const QStri
             } else if (oXml.name() == QLatin1String("rPh")) {
                 ++iPhonetic;
             } else if (oXml.name() == QLatin1String("t") && bInSi && iPhonetic == 0) {
-                const QString s = oXml.readElementText(QXmlStreamReader::IncludeChildElements);
+                const QString s = oXml.readElementText(QXmlStreamReader::IncludeChildElements,
+                                                       OfficeLimits::kMaxTextChars - m_iSharedChars);
                 m_iSharedChars += s.size();
                 if (m_iSharedChars > OfficeLimits::kMaxTextChars)
                     return SOfficeResult::fail(OFFICE_ERR_TOO_LARGE,
@@ -300,9 +300,7 @@ SOfficeResult CXlsxReader::readSharedStrings(COfficeZipReader& oZip, const QStri
             }
         }
     }
-    if (oXml.hasError())
-        return xmlFailure(oZip, oXml, strPart);
-    return {};
+    return oZip.finishPart(strPart, oXml);
 }
 
 SOfficeResult CXlsxReader::readStyles(COfficeZipReader& oZip, const QString& strPart)
@@ -326,7 +324,7 @@ SOfficeResult CXlsxReader::readStyles(COfficeZipReader& oZip, const QString& str
     QIODevice* pDev = oZip.openPart(strPart, 64 << 20);
     if (!pDev)
         return SOfficeResult::fail(OFFICE_ERR_BAD_CONTENT, QStringLiteral("styles %1 missing").arg(strPart));
-    QXmlStreamReader oXml(pDev);
+    COfficeXmlReader oXml(pDev);
     enum
     {
         S_NONE,
@@ -456,9 +454,7 @@ SOfficeResult CXlsxReader::readStyles(COfficeZipReader& oZip, const QString& str
             }
         }
     }
-    if (oXml.hasError())
-        return xmlFailure(oZip, oXml, strPart);
-    return {};
+    return oZip.finishPart(strPart, oXml);
 }
 
 SOfficeResult CXlsxReader::readSheet(COfficeZipReader& oZip, const QString& strPart, COfficeSheet& oSheet)
@@ -467,7 +463,7 @@ SOfficeResult CXlsxReader::readSheet(COfficeZipReader& oZip, const QString& strP
     if (!pDev)
         return SOfficeResult::fail(OFFICE_ERR_BAD_CONTENT,
                                    QStringLiteral("sheet part %1 missing").arg(strPart));
-    QXmlStreamReader oXml(pDev);
+    COfficeXmlReader oXml(pDev);
     int iRow = -1, iCol = -1;
     bool bRoot = false;
     while (!oXml.atEnd()) {
@@ -538,7 +534,8 @@ SOfficeResult CXlsxReader::readSheet(COfficeZipReader& oZip, const QString& strP
                         noteUnkept(QStringLiteral("%1 formulas").arg(t.toString()));
                     strF = oXml.readElementText();
                 } else if (oXml.name() == QLatin1String("t")) {
-                    strV += oXml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    strV += oXml.readElementText(QXmlStreamReader::IncludeChildElements,
+                                                 OfficeLimits::kMaxStringLen * 4 - strV.size());
                     bHaveV = true;
                 } else if (oXml.name() == QLatin1String("rPh")) {
                     oXml.skipCurrentElement();
@@ -610,8 +607,9 @@ SOfficeResult CXlsxReader::readSheet(COfficeZipReader& oZip, const QString& strP
                 oSheet.addMerge(o);
         }
     }
-    if (oXml.hasError())
-        return xmlFailure(oZip, oXml, strPart);
+    const SOfficeResult oRes = oZip.finishPart(strPart, oXml);
+    if (!oRes.ok())
+        return oRes;
     if (!bRoot)
         return SOfficeResult::fail(OFFICE_ERR_BAD_CONTENT, QStringLiteral("%1 is empty").arg(strPart));
     return {};

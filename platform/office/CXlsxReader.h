@@ -11,7 +11,6 @@
 class COfficeWorkbook;
 class COfficeSheet;
 class COfficeZipReader;
-class QXmlStreamReader;
 
 // Reads an Office Open XML workbook into a COfficeWorkbook. The file is
 // untrusted: references are checked, sizes are bounded, and every fault ends
@@ -33,8 +32,6 @@ private:
     SOfficeResult readSharedStrings(COfficeZipReader& oZip, const QString& strPart);
     SOfficeResult readStyles(COfficeZipReader& oZip, const QString& strPart);
     SOfficeResult readSheet(COfficeZipReader& oZip, const QString& strPart, COfficeSheet& oSheet);
-    SOfficeResult xmlFailure(COfficeZipReader& oZip, const QXmlStreamReader& oXml,
-                             const QString& strPart) const;
 
     COfficeWorkbook& m_oBook;
     QStringList m_lstShared;

@@ -1,7 +1,6 @@
 #include "AcqTestSupport.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 CAcqSimBench::CAcqSimBench() = default;
 
@@ -16,15 +15,9 @@ CAcqSimBench::~CAcqSimBench()
 bool CAcqSimBench::start(const QByteArray& baScenario, bool bDeterministic)
 {
     m_oFix.simFixture().setDeterministic(bDeterministic);
-    if (!m_oFix.start(baScenario)) {
-        qWarning() << m_oFix.simFixture().errorString();
+    m_pCore = m_oFix.startAndConnect<CTvPmCore>(baScenario);
+    if (m_pCore == nullptr)
         return false;
-    }
-    m_pCore = m_oFix.connect<CTvPmCore>();
-    if (m_pCore == nullptr) {
-        qWarning() << m_oFix.errorString();
-        return false;
-    }
     // The main window's four registry entries, in their order.
     m_pCore->m_listPtrs.clear();
     m_pCore->m_listPtrs << QVariant::fromValue<void*>(static_cast<void*>(m_apViews))

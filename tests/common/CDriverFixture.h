@@ -7,6 +7,7 @@
 #include "CPmSimFixture.h"
 #include "CTvPmUsbDrv.h"
 
+#include <QDebug>
 #include <QString>
 
 #include <memory>
@@ -24,6 +25,19 @@ public:
     const CPmSimulator& sim() const { return m_oSim.sim(); }
     // Starts the simulator (see CPmSimFixture::start).
     bool start(const QByteArray& baScenario = QByteArray()) { return m_oSim.start(baScenario); }
+    // start() and connect() in one, for benches that only need the result;
+    // null with a warning that says which step failed.
+    template <class TDrv = CTvPmUsbDrv> TDrv* startAndConnect(const QByteArray& baScenario = QByteArray())
+    {
+        if (!start(baScenario)) {
+            qWarning().noquote() << "simulator:" << m_oSim.errorString();
+            return nullptr;
+        }
+        TDrv* pDrv = connect<TDrv>();
+        if (pDrv == nullptr)
+            qWarning().noquote() << "driver:" << m_strError;
+        return pDrv;
+    }
 
     // A new driver of type TDrv in place of the previous one, searched and
     // connected; null (see errorString()) when the search finds nothing.

@@ -19,6 +19,8 @@ fi
 
 "$@" -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -o "$TARGET"
 
+# -timeout: one input that takes seconds is a fault of its own (decoders and
+# matchers must stay linear in their input).
 cd "$WORK"
-exec "$TARGET" -max_total_time="$SECONDS_TO_RUN" -max_len="$MAX_LEN" -rss_limit_mb=1024 \
+exec "$TARGET" -max_total_time="$SECONDS_TO_RUN" -max_len="$MAX_LEN" -timeout=10 -rss_limit_mb=1024 \
   -print_final_stats=1 corpus

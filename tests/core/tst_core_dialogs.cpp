@@ -1,11 +1,11 @@
 // The about window (built-in and reseller title and picture, language switch)
 // and the login dialog (levels, OK rule, program-wide limit of wrong codes,
 // codes kept only as salted hashes).
+#include "CModalCloser.h"
 #include "CTvPmAbout.h"
 #include "CTvPmAccessCodes.h"
 #include "CTvPmCore.h"
 #include "CTvPmLogin.h"
-#include "CTvPmMsgBox.h"
 #include "TempWorkDir.h"
 #include "VtResources.h"
 
@@ -17,33 +17,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-// Closes every program message box that opens and keeps its text.
-class CBoxCloser : public QObject
-{
-public:
-    CBoxCloser()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<CTvPmMsgBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->reject();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
 void writePng(const QString& path, const QColor& color)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -302,7 +280,7 @@ void TstCoreDialogs::loginLevels()
 
 void TstCoreDialogs::loginOkRule()
 {
-    CBoxCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CTvPmLogin dlg(nullptr, true, "own9876", "Login");
     QSignalSpy spy(&dlg, &CTvPmLogin::signal_loginState);
     dlg.show();
@@ -311,7 +289,7 @@ void TstCoreDialogs::loginOkRule()
     QVERIFY(!dlg.okButton()->isEnabled());
     QTest::keyClick(dlg.passwordEdit(), Qt::Key_Return);
     QTest::qWait(50);
-    QVERIFY(closer.texts.isEmpty());
+    QVERIFY(closer.messages().isEmpty());
     QCOMPARE(dlg.errorCount(), 0);
     QVERIFY(dlg.isVisible());
     QTest::keyClicks(dlg.passwordEdit(), "5"); // 8 characters
@@ -343,27 +321,27 @@ void TstCoreDialogs::loginAcceptEmitsOnceAfterClose()
 
 void TstCoreDialogs::loginFifthWrongCodeCloses()
 {
-    CBoxCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CTvPmLogin dlg(nullptr, true, QString(), "Login");
     QSignalSpy spy(&dlg, &CTvPmLogin::signal_loginState);
     dlg.show();
     for (int i = 1; i <= 4; ++i) {
         typeAndEnter(dlg, "wrongcode");
-        QCOMPARE(closer.texts.size(), i);
-        QCOMPARE(closer.texts.last(), QString("密码错误!"));
+        QCOMPARE(closer.messages().size(), i);
+        QCOMPARE(closer.messages().last(), QString("密码错误!"));
         QVERIFY(dlg.isVisible());
         QVERIFY(dlg.passwordEdit()->text().isEmpty());
         QVERIFY(!dlg.okButton()->isEnabled());
     }
     typeAndEnter(dlg, "wrongcode");
-    QCOMPARE(closer.texts.last(), QString("密码输入错误超过5次！"));
+    QCOMPARE(closer.messages().last(), QString("密码输入错误超过5次！"));
     QVERIFY(!dlg.isVisible());
     QCOMPARE(spy.count(), 0);
 }
 
 void TstCoreDialogs::loginLimitSpansDialogs()
 {
-    CBoxCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     {
         CTvPmLogin first(nullptr, true, QString(), "Login");
         first.show();
@@ -378,7 +356,7 @@ void TstCoreDialogs::loginLimitSpansDialogs()
     QVERIFY(second.isVisible());
     typeAndEnter(second, "wrongcode"); // fifth in the program
     QVERIFY(!second.isVisible());
-    QCOMPARE(closer.texts.last(), QString("密码输入错误超过5次！"));
+    QCOMPARE(closer.messages().last(), QString("密码输入错误超过5次！"));
 
     // While locked even the right code is refused.
     CTvPmLogin third(nullptr, true, QString(), "Login");

@@ -2,8 +2,8 @@
 // taken apart, pinged and checked for duplicate addresses and host names
 // (whole-text comparison), and the conflict boxes with their texts.
 
+#include "CModalCloser.h"
 #include "CTvPmLanAutoFind.h"
-#include "MsgBoxCatcher.h"
 #include "TvSysServices.h"
 #include "VtResources.h"
 
@@ -152,9 +152,9 @@ void TstLanfindCheck::showConflicts()
 {
     QFETCH(QString, addrConflicts);
     QFETCH(QString, nameConflicts);
-    MsgBoxCatcher catcher;
+    CModalCloser catcher(QDialogButtonBox::NoButton);
     CTvPmLanAutoFind::showConflicts({{}, addrConflicts, nameConflicts});
-    QTEST(catcher.boxes, "boxes");
+    QTEST(catcher.boxes(), "boxes");
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -6,8 +6,8 @@
 // the discovery client and its thread.
 
 #include "CMdnsTestResponder.h"
+#include "CModalCloser.h"
 #include "CTvPmLanAutoFind.h"
-#include "MsgBoxCatcher.h"
 #include "TempWorkDir.h"
 #include "TestNetNamespace.h"
 #include "TestThreads.h"
@@ -108,12 +108,12 @@ void TstLanfindNetns::findOnItsThread()
     }
     QVERIFY2(complete(), qPrintable(finder->message()));
 
-    MsgBoxCatcher catcher;
+    CModalCloser catcher(QDialogButtonBox::NoButton);
     QStringList found = finder->getIPMessages();
     found.sort();
     QCOMPARE(found, (QStringList{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}));
-    QCOMPARE(catcher.boxes,
-             QStringList{"检测到主机名称冲突|此网络内存在主机名称相同的设备，设备主机名称为：\n\tpm-d"});
+    QCOMPARE(catcher.titles(), QStringList{"检测到主机名称冲突"});
+    QCOMPARE(catcher.messages(), QStringList{"此网络内存在主机名称相同的设备，设备主机名称为：\n\tpm-d"});
 
     // Ending the finder's thread deletes it, which stops the discovery thread.
     QCOMPARE(vtThreadCount("CMyThread"), 1);

@@ -6,9 +6,9 @@
 // address field rule and the language switch.
 #include "CDriverFixture.h"
 #include "CDrvTestBench.h"
+#include "CModalCloser.h"
 #include "CTvPmLanConfig.h"
 #include "CTvPmTitleBar.h"
-#include "MsgBoxCatcher.h"
 #include "VtResources.h"
 
 #include <QComboBox>
@@ -279,13 +279,13 @@ void TstMainwndLanconfig::okSendsChangedRecordsOnly()
     QFETCH(QStringList, after);
     CTvPmLanConfig d(&drv(), nullptr);
     m_pFix->sim().clearCommandLog();
-    MsgBoxCatcher catcher;
+    CModalCloser catcher(QDialogButtonBox::NoButton);
     const int iResult = run(d, [&]() {
         applyEdits(d, edits);
         QTest::mouseClick(okButton(d), Qt::LeftButton);
     });
     QCOMPARE(iResult, 1);
-    QVERIFY2(catcher.boxes.isEmpty(), qPrintable(catcher.boxes.join('\n')));
+    QVERIFY2(catcher.boxes().isEmpty(), qPrintable(catcher.boxes().join('\n')));
     QCOMPARE(lanWrites(), writes);
     for (const QString& a : after) {
         const QStringList p = a.split('|');
@@ -331,7 +331,7 @@ void TstMainwndLanconfig::unusableFieldsAreRefused()
         m_pFix->sim().execute(p.section('|', 0, 0), p.section('|', 1).toLatin1());
     CTvPmLanConfig d(&drv(), nullptr);
     m_pFix->sim().clearCommandLog();
-    MsgBoxCatcher catcher;
+    CModalCloser catcher(QDialogButtonBox::NoButton);
     bool bStillOpen = false;
     const int iResult = run(d, [&]() {
         applyEdits(d, edits);
@@ -345,7 +345,7 @@ void TstMainwndLanconfig::unusableFieldsAreRefused()
     QVERIFY(bStillOpen);
     QCOMPARE(iResult, 0);
     const QString strName = drv().getPmIDN(m_pFix->hostOf(kSims[shownRecord]));
-    QCOMPARE(catcher.boxes, QStringList{"网络配置|" + boxText.arg(strName)});
+    QCOMPARE(catcher.boxes(), QStringList{"网络配置|" + boxText.arg(strName)});
     QCOMPARE(lanWrites(), QStringList());
 }
 
@@ -353,7 +353,7 @@ void TstMainwndLanconfig::correctedFieldIsSent()
 {
     CTvPmLanConfig d(&drv(), nullptr);
     m_pFix->sim().clearCommandLog();
-    MsgBoxCatcher catcher;
+    CModalCloser catcher(QDialogButtonBox::NoButton);
     const int iResult = run(d, [&]() {
         applyEdits(d, {"1|ip|10.0.0.300"});
         QTest::mouseClick(okButton(d), Qt::LeftButton);
@@ -362,7 +362,7 @@ void TstMainwndLanconfig::correctedFieldIsSent()
         QTest::mouseClick(okButton(d), Qt::LeftButton);
     });
     QCOMPARE(iResult, 1);
-    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes().size(), 1);
     QCOMPARE(lanWrites(), QStringList{R"(avg1|:SYST:COMM:LAN:HOST "pmsim-ZKPR013001";:SYST:COMM:LAN:DHCP 0;)"
                                       R"(:SYST:COMM:LAN:ADDR "10.0.0.30";:SYST:COMM:LAN:SMAS "255.0.0.0";)"
                                       R"(:SYST:COMM:LAN:DGAT "127.0.0.1";)"});
@@ -378,7 +378,7 @@ void TstMainwndLanconfig::failedWriteIsReported()
     QVERIFY(m_pFix->sim().setMisbehaviour("avg1", mis));
     drv().sendPmCmd(m_pFix->hostOf("avg1"), "*CLS"); // the last message avg1 takes
     m_pFix->sim().clearCommandLog();
-    MsgBoxCatcher catcher;
+    CModalCloser catcher(QDialogButtonBox::NoButton);
     bool bOpenAfterFirst = false;
     bool bOpenAfterSecond = false;
     run(d, [&]() {
@@ -391,7 +391,7 @@ void TstMainwndLanconfig::failedWriteIsReported()
     QVERIFY(bOpenAfterFirst && bOpenAfterSecond);
     const QString strAvg = drv().getPmIDN(m_pFix->hostOf("avg1"));
     const QString strBox = QString("网络配置|以下设备的网络配置发送失败：\n%1").arg(strAvg);
-    QCOMPARE(catcher.boxes, QStringList({strBox, strBox}));
+    QCOMPARE(catcher.boxes(), QStringList({strBox, strBox}));
     QCOMPARE(lanWrites().size(), 1);
     QVERIFY(lanWrites().at(0).startsWith(R"(peak1|:SYST:COMM:LAN:HOST "first";)"));
     QCOMPARE(m_pFix->sim().execute("avg1", "SYST:COMM:LAN:HOST?"), QByteArray("\"pmsim-ZKPR013001\""));
@@ -453,9 +453,9 @@ void TstMainwndLanconfig::repliesOfUnusualForm()
     for (const char* f : {"ip", "mask", "gateway", "lbl_ip", "lbl_mask", "lbl_gateway"})
         QVERIFY2(field<QWidget>(d, f)->isEnabled() == addressesEnabled, f);
     bench.instr().clearCommands();
-    MsgBoxCatcher catcher;
+    CModalCloser catcher(QDialogButtonBox::NoButton);
     QCOMPARE(run(d, [&]() { QTest::mouseClick(okButton(d), Qt::LeftButton); }), 1);
-    QVERIFY(catcher.boxes.isEmpty());
+    QVERIFY(catcher.boxes().isEmpty());
     QCOMPARE(bench.instr().commands(), QList<QByteArray>());
 }
 

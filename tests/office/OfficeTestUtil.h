@@ -1,35 +1,13 @@
 #pragma once
 
+#include "CModalCloser.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest>
-
-// Closes every modal message box that appears while it lives and keeps the
-// texts, so code that reports through a critical box runs unattended.
-class CBoxCatcher : public QObject
-{
-public:
-    CBoxCatcher()
-    {
-        m_oTimer.setInterval(10);
-        connect(&m_oTimer, &QTimer::timeout, this, [this]() {
-            if (auto* p = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_lstTexts.append(p->text());
-                m_lstTitles.append(p->windowTitle());
-                p->done(QMessageBox::Ok);
-            }
-        });
-        m_oTimer.start();
-    }
-    QStringList m_lstTexts;
-    QStringList m_lstTitles;
-
-private:
-    QTimer m_oTimer;
-};
 
 // Collects messages of the debug stream with their function context.
 class CMessageCatcher

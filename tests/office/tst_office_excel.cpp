@@ -314,12 +314,12 @@ void TstOfficeExcel::readOnlyMode()
 void TstOfficeExcel::openMissing()
 {
     TempWorkDir oDir;
-    CBoxCatcher oBoxes;
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
     CPMExcel x;
     const QString strPath = oDir.filePath(QStringLiteral("nofolder/none.xlsx"));
     QVERIFY(!x.open(strPath, 1));
-    QCOMPARE(oBoxes.m_lstTexts, QStringList{QStringLiteral("文件不存在！")});
-    QCOMPARE(oBoxes.m_lstTitles, QStringList{QStringLiteral("错误")});
+    QCOMPARE(oBoxes.messages(), QStringList{QStringLiteral("文件不存在！")});
+    QCOMPARE(oBoxes.titles(), QStringList{QStringLiteral("错误")});
     QVERIFY(x.m_bAvailable);
     QVERIFY(!x.workBook());
     QCOMPARE(x.sheetCount(), 0);
@@ -327,7 +327,7 @@ void TstOfficeExcel::openMissing()
     x.save();
     QVERIFY(!QFileInfo::exists(strPath));
     QVERIFY(!QFileInfo::exists(oDir.filePath(QStringLiteral("nofolder"))));
-    QCOMPARE(oBoxes.m_lstTexts.size(), 1);
+    QCOMPARE(oBoxes.messages().size(), 1);
 }
 
 void TstOfficeExcel::failureTextsInEnglish_data()
@@ -359,13 +359,13 @@ void TstOfficeExcel::failureTextsInEnglish()
     }
     vtInitResources();
     QVERIFY(vtInstallLanguage(1));
-    CBoxCatcher oBoxes;
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
     CPMExcel x;
     CPMWord w;
     QVERIFY(!(word ? w.open(strPath, 1) : x.open(strPath, 1)));
     QVERIFY(vtInstallLanguage(0));
-    QCOMPARE(oBoxes.m_lstTexts, QStringList{text.arg(QDir::toNativeSeparators(strPath))});
-    QCOMPARE(oBoxes.m_lstTitles, QStringList{QStringLiteral("Error")});
+    QCOMPARE(oBoxes.messages(), QStringList{text.arg(QDir::toNativeSeparators(strPath))});
+    QCOMPARE(oBoxes.titles(), QStringList{QStringLiteral("Error")});
 }
 
 void TstOfficeExcel::openCreatesFolders()
@@ -443,11 +443,11 @@ void TstOfficeExcel::legacyAndBrokenFiles()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    CBoxCatcher oBoxes;
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
     CPMExcel x;
     QVERIFY(!x.open(strPath, mode));
-    QCOMPARE(oBoxes.m_lstTexts.size(), 1);
-    QVERIFY2(oBoxes.m_lstTexts.first().contains(text), qPrintable(oBoxes.m_lstTexts.first()));
+    QCOMPARE(oBoxes.messages().size(), 1);
+    QVERIFY2(oBoxes.messages().first().contains(text), qPrintable(oBoxes.messages().first()));
     x.close();
     // The refused file is left exactly as it was (or not created).
     QCOMPARE(officeFileBytes(strPath), content);
@@ -712,14 +712,14 @@ void TstOfficeExcel::secondOpenKeepsFirst()
 void TstOfficeExcel::failedSaveIsReported()
 {
     TempWorkDir oDir;
-    CBoxCatcher oBoxes;
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
     CPMExcel x;
     QVERIFY(x.open(oDir.filePath(QStringLiteral("gone/f.xlsx")), 3));
     QVERIFY(x.setCellContent(0, 0, 1, CPMExcel::NF_GENERAL));
     QVERIFY(QDir(oDir.filePath(QStringLiteral("gone"))).removeRecursively());
     x.close();
-    QCOMPARE(oBoxes.m_lstTexts.size(), 1);
-    QVERIFY(oBoxes.m_lstTexts.first().startsWith(QStringLiteral("文件保存失败")));
+    QCOMPARE(oBoxes.messages().size(), 1);
+    QVERIFY(oBoxes.messages().first().startsWith(QStringLiteral("文件保存失败")));
 }
 
 void TstOfficeExcel::destructionSaves()

@@ -55,7 +55,8 @@ private slots:
     void csvBothWays();
 
 private:
-    CBoxCatcher m_oBoxes; // a box shown by mistake fails the test instead of hanging it
+    CModalCloser m_oBoxes{
+        QDialogButtonBox::Ok}; // a box shown by mistake fails the test instead of hanging it
 };
 
 void TstOfficeInterop::initTestCase()

@@ -38,11 +38,11 @@ private slots:
 void TstOfficeWord::openMissingReadOnly()
 {
     TempWorkDir oDir;
-    CBoxCatcher oBoxes;
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
     CPMWord w;
     QVERIFY(!w.open(oDir.filePath(QStringLiteral("none/x.docx")), 1));
-    QCOMPARE(oBoxes.m_lstTexts, QStringList{QStringLiteral("文件不存在！")});
-    QCOMPARE(oBoxes.m_lstTitles, QStringList{QStringLiteral("错误")});
+    QCOMPARE(oBoxes.messages(), QStringList{QStringLiteral("文件不存在！")});
+    QCOMPARE(oBoxes.titles(), QStringList{QStringLiteral("错误")});
     // The object stays unavailable afterwards: nothing is done or shown.
     QVERIFY(!w.open(oDir.filePath(QStringLiteral("y.docx")), 3));
     QVERIFY(!w.createDefaultDocument());
@@ -52,7 +52,7 @@ void TstOfficeWord::openMissingReadOnly()
     QVERIFY(!w.cellText(1, 1).isValid());
     QVERIFY(w.selectionParagraphs().isEmpty());
     w.close();
-    QCOMPARE(oBoxes.m_lstTexts.size(), 1);
+    QCOMPARE(oBoxes.messages().size(), 1);
     QCOMPARE(QDir(oDir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
 }
 
@@ -385,11 +385,11 @@ void TstOfficeWord::refusedFiles()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
-    CBoxCatcher oBoxes;
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
     CPMWord w;
     QVERIFY(!w.open(strPath, 3));
-    QCOMPARE(oBoxes.m_lstTexts.size(), 1);
-    QVERIFY2(oBoxes.m_lstTexts.first().contains(text), qPrintable(oBoxes.m_lstTexts.first()));
+    QCOMPARE(oBoxes.messages().size(), 1);
+    QVERIFY2(oBoxes.messages().first().contains(text), qPrintable(oBoxes.messages().first()));
     w.close();
     QCOMPARE(officeFileBytes(strPath), content);
 }
@@ -449,11 +449,11 @@ void TstOfficeWord::unkeptContent()
         QVERIFY(oZip.save(strPath).ok());
     }
     const QByteArray oBefore = officeFileBytes(strPath);
-    CBoxCatcher oBoxes;
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
     CPMWord w;
     QVERIFY(!w.open(strPath, 3));
-    QCOMPARE(oBoxes.m_lstTexts.size(), 1);
-    QVERIFY(oBoxes.m_lstTexts.first().contains(QStringLiteral("无法保留")));
+    QCOMPARE(oBoxes.messages().size(), 1);
+    QVERIFY(oBoxes.messages().first().contains(QStringLiteral("无法保留")));
     QVERIFY(w.open(strPath, 1));
     QCOMPARE(w.readTables(), (QVector<QVector<QStringList>>{{{"c"}}}));
     w.close();

@@ -4,7 +4,7 @@
 // start and end signal, the buttons by channel type and mode, and the entry
 // points of the touch pages.
 
-#include "CTvPmMsgBox.h"
+#include "CModalCloser.h"
 #include "CTvPmProgress.h"
 #include "CTvPmTitleBar.h"
 #include "CZeroSet.h"
@@ -44,26 +44,6 @@ QList<int> flagsOf(const QSignalSpy& spy)
         list << args.at(0).toInt();
     return list;
 }
-
-// Closes the failure box when it comes up and keeps its text.
-class CBoxCatcher : public QObject
-{
-public:
-    CBoxCatcher()
-    {
-        connect(&m_oTimer, &QTimer::timeout, this, [this] {
-            if (auto* pBox = qobject_cast<CTvPmMsgBox*>(QApplication::activeModalWidget())) {
-                m_listTexts << pBox->text();
-                pBox->close();
-            }
-        });
-        m_oTimer.start(20);
-    }
-    QStringList m_listTexts;
-
-private:
-    QTimer m_oTimer;
-};
 
 } // namespace
 
@@ -179,9 +159,9 @@ private slots:
         m_oBench.sim().execute("peak1", QByteArray("SIM:ZERO:ERR ") + QByteArray::number(error));
         CZeroSet p(&core());
         bind(p, m_iHostPeak, CHAN_PEAK, EPCT_R312);
-        CBoxCatcher catcher;
+        CModalCloser catcher(QDialogButtonBox::NoButton);
         button(p, "m_pBtnInnZero")->click();
-        QCOMPARE(catcher.m_listTexts, box ? QStringList{"校零失败！"} : QStringList());
+        QCOMPARE(catcher.messages(), box ? QStringList{"校零失败！"} : QStringList());
         const QString strName = core().m_mapPmInfo.value(m_iHostPeak).strName;
         if (error == 0) {
             QVERIFY(core().m_mapDevErrors.isEmpty());

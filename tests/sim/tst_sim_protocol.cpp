@@ -118,6 +118,15 @@ private slots:
             {"dir1", "FETC1:DIR?", "10"},
             {"dir1", "FETC1:DIR:REL?", "10"},
             {"dir1", "SERV:SENS1:TYPE?", "R304D"},
+            // Service pages: registers keep what was written, versions and
+            // defaults read back, the service mode, serial number and MAC.
+            {"peak1", "DIAG:SETT 1001, -5;:DIAG:SETT? 1001", "-5"},
+            {"peak1", "DIAG:SETT? 1300", "CT-2\\.4\\.1"},
+            {"peak1", "DIAG:SETT? 1404", "HISLIP-1\\.1"},
+            {"peak1", "DIAG:SETT? 200", "0"},
+            {"peak1", "DIAG:DEB 1;:DIAG:DEB?", "1"},
+            {"dir1", "SERV:SNUM \"ZK0042\";:SERV:SNUM?", "ZK0042"},
+            {"dir1", "SYST:COMM:LAN:CONF \"00:1a:2B:3C:4D:5E\",3;:SYST:COMM:LAN:MAC?", "00:1A:2B:3C:4D:5E"},
         };
         for (const auto& r : rows)
             addTransports(r.cmd, [&](const QString& t, const QString& tag) {

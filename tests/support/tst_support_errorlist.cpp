@@ -4,10 +4,12 @@
 #include "CDriverFixture.h"
 #include "CTvPmCore.h"
 #include "CTvPmErrorList.h"
+#include "CTvPmTitleBar.h"
 #include "SupportTestUtil.h"
 
 #include <QHeaderView>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 

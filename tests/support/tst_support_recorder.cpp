@@ -6,6 +6,7 @@
 #include "CTvPmCore.h"
 #include "CTvPmMonitor.h"
 #include "CTvPmScpiExample.h"
+#include "CTvPmTitleBar.h"
 #include "SupportTestUtil.h"
 #include "TempWorkDir.h"
 #include "TvTestFiles.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -284,11 +286,11 @@ void TstSupportRecorder::exportFailures()
     }
     CTvPmMonitor m(m_pCore, nullptr);
     fill(m, {"A"});
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Ok);
+    CModalCloser boxes(QDialogButtonBox::Ok);
     m.saveTxtButton()->click();
     m.saveProButton()->click();
-    QCOMPARE(boxes.texts, (QStringList{"文件打开失败！", "项目生成失败！"}));
-    QCOMPARE(boxes.titles, (QStringList{"错误", "错误"}));
+    QCOMPARE(boxes.messages(), (QStringList{"文件打开失败！", "项目生成失败！"}));
+    QCOMPARE(boxes.titles(), (QStringList{"错误", "错误"}));
     QVERIFY(desk.opened.isEmpty());
     QVERIFY(QFileInfo("SCPI Record").isFile());
 }

@@ -10,6 +10,7 @@
 #include "CTvPmSaveRecall.h"
 #include "CTvPmState.h"
 #include "CTvPmSubState.h"
+#include "CTvPmTitleBar.h"
 #include "SupportTestUtil.h"
 #include "TempWorkDir.h"
 #include "TvStateEncoder.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QtEndian>
 #include <QtTest>
 
@@ -247,13 +249,13 @@ void TstSupportSaveRecall::damagedFileIsKept()
     QFETCH(QByteArray, content);
     TempWorkDir dir;
     QVERIFY(tvWriteFile(kFile, content));
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Ok);
+    CModalCloser boxes(QDialogButtonBox::Ok);
     CTvPmSaveRecall dlg(m_pCore, nullptr);
     QVERIFY(dlg.keepsDamagedFile());
     dlg.show();
-    QTRY_COMPARE(boxes.texts.size(), 1);
-    QCOMPARE(boxes.titles, QStringList{"错误"});
-    QVERIFY(boxes.texts.first().contains("./state_list.dat"));
+    QTRY_COMPARE(boxes.messages().size(), 1);
+    QCOMPARE(boxes.titles(), QStringList{"错误"});
+    QVERIFY(boxes.messages().first().contains("./state_list.dat"));
     for (int k = 0; k < STATE_TABLE_COUNT; ++k) {
         QCOMPARE(dlg.stateTable(k).strName, QStringLiteral("State%1").arg(k + 1));
         QVERIFY(!dlg.stateTable(k).bUsed);
@@ -264,7 +266,7 @@ void TstSupportSaveRecall::damagedFileIsKept()
     dlg.slot_clearPmState(0);
     dlg.slot_renamePmState(1, "Renamed");
     QCOMPARE(tvReadFile(kFile), content);
-    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.messages().size(), 1);
 }
 
 void TstSupportSaveRecall::saveNumbers_data()
@@ -321,7 +323,7 @@ void TstSupportSaveRecall::saveNumbers()
     QCOMPARE(CTvPmStateFile::write(kFile, a), M_SUCCESS);
     const QByteArray before = tvReadFile(kFile);
 
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Ok);
+    CModalCloser boxes(QDialogButtonBox::Ok);
     CTvPmSaveRecall dlg(m_pCore, nullptr);
     const M_S_STATE_NOW captured = m_pCore->m_oStateNow;
     dlg.slot_savePmState(slot);
@@ -331,17 +333,17 @@ void TstSupportSaveRecall::saveNumbers()
 
     if (r31a.isEmpty()) {
         QCOMPARE(
-            boxes.texts,
+            boxes.messages(),
             QStringList{
                 QStringLiteral("设备%1所有存储表已占用（仅支持5个存储表），请清空后重新存储！").arg(kR31a)});
-        QCOMPARE(boxes.titles, QStringList{"错误"});
+        QCOMPARE(boxes.titles(), QStringList{"错误"});
         QCOMPARE(tvReadFile(kFile), before);
         QCOMPARE(dlg.stateTable(slot).bUsed, a[slot].bUsed);
         QCOMPARE(streamedState(dlg.stateTable(slot).stState), streamedState(a[slot].stState));
         QCOMPARE(streamedState(m_pCore->m_oStateNow), streamedState(captured));
         return;
     }
-    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(boxes.messages().isEmpty());
     // The numbers sent are those the state keeps, in the core and in the slot.
     const auto number = [](const QStringList& l) { return l.first().mid(5).toInt(); };
     QCOMPARE(m_pCore->m_oStateNow.mapPmStates.value(kPeak).iStateNo, number(peak1));
@@ -373,21 +375,21 @@ void TstSupportSaveRecall::refusedSaveShowsTheSlotAgain()
         a[k] = usedSlot(QStringLiteral("Held%1").arg(k), {{kR31b, k + 1}});
     QCOMPARE(CTvPmStateFile::write(kFile, a), M_SUCCESS);
     CTvPmSaveRecall dlg(m_pCore, nullptr);
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Yes);
+    CModalCloser boxes(QDialogButtonBox::Yes);
     // A free row asks nothing; a used one asks before overwriting.
     for (int k : {8, 2}) {
-        boxes.texts.clear();
+        boxes.clear();
         dlg.statePanel()->subState(k)->saveButton()->click();
-        QCOMPARE(boxes.texts.size(), k == 8 ? 1 : 2);
-        QVERIFY(boxes.texts.last().contains(kR31b));
+        QCOMPARE(boxes.messages().size(), k == 8 ? 1 : 2);
+        QVERIFY(boxes.messages().last().contains(kR31b));
         QCOMPARE(dlg.statePanel()->subState(k)->isUsed(), a[k].bUsed);
         QCOMPARE(dlg.stateTable(k).bUsed, a[k].bUsed);
     }
     QVERIFY(allCommands().isEmpty());
     // A refused row that shows free cannot be recalled.
-    boxes.texts.clear();
+    boxes.clear();
     dlg.statePanel()->subState(8)->recallButton()->click();
-    QCOMPARE(boxes.texts, QStringList{"没有找到已保存的状态！"});
+    QCOMPARE(boxes.messages(), QStringList{"没有找到已保存的状态！"});
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
 }
 
@@ -450,13 +452,13 @@ void TstSupportSaveRecall::recallRefusesMissingInstruments()
     QCOMPARE(CTvPmStateFile::write(kFile, a), M_SUCCESS);
     CTvPmSaveRecall dlg(m_pCore, nullptr);
     const QByteArray before = streamedState(m_pCore->m_oStateNow);
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Ok);
+    CModalCloser boxes(QDialogButtonBox::Ok);
     dlg.statePanel()->subState(2)->recallButton()->click();
     // Names compare exactly: the lower-case name is missing too. Ascending order.
-    QCOMPARE(boxes.texts,
+    QCOMPARE(boxes.messages(),
              QStringList{QStringLiteral("存储配置中存在未连接设备:\t\t\t\n        A-missing\t\t\t\n"
                                         "        Z-missing\t\t\t\n        r311-zkr31x0a")});
-    QCOMPARE(boxes.titles, QStringList{"错误"});
+    QCOMPARE(boxes.titles(), QStringList{"错误"});
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(streamedState(m_pCore->m_oStateNow), before);
     QVERIFY(allCommands().isEmpty());
@@ -576,9 +578,9 @@ void TstSupportSaveRecall::renameRules()
     TempWorkDir dir;
     CTvPmSaveRecall dlg(m_pCore, nullptr);
     const QByteArray before = tvReadFile(kFile);
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Ok);
+    CModalCloser boxes(QDialogButtonBox::Ok);
     emit dlg.statePanel()->signal_renameState(slot, name);
-    QCOMPARE(boxes.texts, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(boxes.messages(), box.isEmpty() ? QStringList() : QStringList{box});
     const QString expected = renamed ? name : QStringLiteral("State%1").arg(slot + 1);
     QCOMPARE(dlg.stateTable(slot).strName, expected);
     QCOMPARE(dlg.statePanel()->subState(slot)->name(), expected);
@@ -622,10 +624,10 @@ void TstSupportSaveRecall::languageSwitch()
     switchLanguage(1);
     QCOMPARE(dlg.titleBar()->title(), QStringLiteral("Save and Recall Window"));
     QCOMPARE(dlg.statePanel()->subState(0)->recallButton()->text(), QStringLiteral("Recall"));
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Ok);
+    CModalCloser boxes(QDialogButtonBox::Ok);
     dlg.slot_renamePmState(0, "State3");
-    QCOMPARE(boxes.texts, QStringList{"The state table name already exists, please rename it!"});
-    QCOMPARE(boxes.titles, QStringList{"Warning"});
+    QCOMPARE(boxes.messages(), QStringList{"The state table name already exists, please rename it!"});
+    QCOMPARE(boxes.titles(), QStringList{"Warning"});
 }
 
 QTEST_MAIN(TstSupportSaveRecall)

@@ -6,6 +6,7 @@
 #include "SupportTestUtil.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -51,10 +52,10 @@ void TstSupportStatePanel::saveOnUsedRowAsks()
     CTvPmSubState row;
     row.setUsed(true);
     QSignalSpy spy(&row, &CTvPmSubState::signal_subStateChanged);
-    CMsgBoxAnswerer boxes{QDialogButtonBox::StandardButton(answer)};
+    CModalCloser boxes{QDialogButtonBox::StandardButton(answer)};
     row.saveButton()->click();
-    QCOMPARE(boxes.texts, QStringList{"该状态表已存在，是否覆盖？"});
-    QCOMPARE(boxes.titles, QStringList{"警告"});
+    QCOMPARE(boxes.messages(), QStringList{"该状态表已存在，是否覆盖？"});
+    QCOMPARE(boxes.titles(), QStringList{"警告"});
     QCOMPARE(spy.count(), saved ? 1 : 0);
     if (saved)
         QCOMPARE(spy.at(0).at(0).toInt(), 1);
@@ -87,14 +88,14 @@ void TstSupportStatePanel::rowActions()
     CTvPmSubState row;
     row.setUsed(used);
     QSignalSpy spy(&row, &CTvPmSubState::signal_subStateChanged);
-    CMsgBoxAnswerer boxes(QDialogButtonBox::NoButton);
+    CModalCloser boxes(QDialogButtonBox::NoButton);
     QPushButton* pButton = button == "save"     ? row.saveButton()
                            : button == "recall" ? row.recallButton()
                                                 : row.clearButton();
     pButton->click();
-    QCOMPARE(boxes.texts, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(boxes.messages(), box.isEmpty() ? QStringList() : QStringList{box});
     if (!box.isEmpty())
-        QCOMPARE(boxes.titles, QStringList{"警告"});
+        QCOMPARE(boxes.titles(), QStringList{"警告"});
     QCOMPARE(spy.count(), signalled ? 1 : 0);
     if (signalled)
         QCOMPARE(spy.at(0).at(0).toInt(), signalled);
@@ -122,7 +123,7 @@ void TstSupportStatePanel::panelRelaysRowIndex()
     QSignalSpy save(&panel, &CTvPmState::signal_saveState);
     QSignalSpy recall(&panel, &CTvPmState::signal_recallState);
     QSignalSpy clear(&panel, &CTvPmState::signal_clearState);
-    CMsgBoxAnswerer boxes(QDialogButtonBox::Yes);
+    CModalCloser boxes(QDialogButtonBox::Yes);
     CTvPmSubState* pRow = panel.subState(row);
     (button == "save"     ? pRow->saveButton()
      : button == "recall" ? pRow->recallButton()

@@ -1,9 +1,12 @@
 #include "CTvVisaConfig.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,36 @@ int toPort(const std::string& s, int fallback)
     return static_cast<int>(v);
 }
 
+// The whole file at path into *text. A FIFO or device must not block or feed
+// us without end: only a regular file of bounded size is read.
+ViStatus readConfigFile(const std::string& path, std::string* text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? VI_SUCCESS : VI_WARN_CONFIG_NLOADED;
+    struct stat st;
+    ViStatus status = VI_SUCCESS;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) > CTvVisaConfig::s_uMaxFileBytes)
+        status = VI_WARN_CONFIG_NLOADED;
+    char buf[65536];
+    while (status == VI_SUCCESS) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || text->size() + static_cast<size_t>(n) > CTvVisaConfig::s_uMaxFileBytes)
+            status = VI_WARN_CONFIG_NLOADED;
+        else if (n == 0)
+            break;
+        else
+            text->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (status != VI_SUCCESS)
+        text->clear();
+    return status;
+}
+
 } // namespace
 
 std::string CTvVisaConfig::defaultPath()
@@ -53,25 +86,29 @@ std::string CTvVisaConfig::defaultPath()
     return std::string(home ? home : ".") + "/.config/vantrel/visa.ini";
 }
 
-CTvVisaConfig CTvVisaConfig::loadDefault()
+CTvVisaConfig CTvVisaConfig::loadDefault(ViStatus* status)
 {
     CTvVisaConfig conf;
-    std::ifstream in(defaultPath(), std::ios::binary);
-    if (in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        conf.parse(ss.str());
-    }
+    std::string text;
+    ViStatus st = readConfigFile(defaultPath(), &text);
+    if (st == VI_SUCCESS && !conf.parse(text))
+        st = VI_WARN_CONFIG_NLOADED;
+    if (status)
+        *status = st;
     return conf;
 }
 
-void CTvVisaConfig::parse(const std::string& text)
+bool CTvVisaConfig::parse(const std::string& text)
 {
     std::istringstream in(text);
     std::string line;
     std::string section;
     bool first = true;
     while (std::getline(in, line)) {
+        if (line.size() > s_uMaxLineLen) {
+            *this = CTvVisaConfig();
+            return false;
+        }
         if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
         first = false;
@@ -108,6 +145,7 @@ void CTvVisaConfig::parse(const std::string& text)
                 m_strVendorLib = value;
         }
     }
+    return true;
 }
 
 std::string CTvVisaConfig::resolveAlias(const std::string& name) const

@@ -1,6 +1,8 @@
 #pragma once
 // Reader of the VISA configuration file (INI): configured resources, aliases,
 // per-host port settings and an optional vendor VISA library to forward to.
+#include "visa.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -14,12 +16,19 @@ struct STvVisaHostSetts
 class CTvVisaConfig
 {
 public:
+    // Bounds of what is read: a configuration lists resources, it is never this large.
+    static const size_t s_uMaxFileBytes = 32u << 20;
+    static const size_t s_uMaxLineLen = 4096;
+
     // Path from VANTREL_VISA_CONF, else ~/.config/vantrel/visa.ini.
     static std::string defaultPath();
     // Reads the file at defaultPath(); a missing file gives an empty configuration.
-    static CTvVisaConfig loadDefault();
+    // A file that is not a regular file, is too large, cannot be read or holds
+    // an over-long line gives an empty one and *status VI_WARN_CONFIG_NLOADED.
+    static CTvVisaConfig loadDefault(ViStatus* status = nullptr);
 
-    void parse(const std::string& text);
+    // False (and nothing kept) when a line is longer than s_uMaxLineLen.
+    bool parse(const std::string& text);
 
     const std::vector<std::string>& resources() const { return m_listRsrc; }
     // Resource text of an alias (case-insensitive), or empty when it is no alias.

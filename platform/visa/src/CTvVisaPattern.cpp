@@ -11,11 +11,14 @@ unsigned char fold(char c)
 
 ViStatus CTvVisaPattern::compile(const std::string& expr)
 {
-    m_oRoot.clear();
+    m_vecStates.clear();
+    m_iStart = -1;
     m_bValid = false;
     size_t pos = 0;
-    if (expr.empty() || !parseAlts(expr, &pos, &m_oRoot, 0) || pos != expr.size())
+    TAlts root;
+    if (expr.empty() || expr.size() > s_uMaxExprLen || !parseAlts(expr, &pos, &root, 0) || pos != expr.size())
         return VI_ERROR_INV_EXPR;
+    m_iStart = build(root, addState(SState::Final, SNode(), -1, -1));
     m_bValid = true;
     return VI_SUCCESS;
 }
@@ -104,61 +107,114 @@ bool CTvVisaPattern::parseAlts(const std::string& e, size_t* pos, TAlts* out, in
     return depth == 0;
 }
 
-bool CTvVisaPattern::matchAlts(const TAlts& alts, const std::string& s, size_t pos, const TCont& k) const
+int CTvVisaPattern::addState(SState::EKind kind, const SNode& test, int next, int alt)
 {
-    for (const TSeq& seq : alts) {
-        if (matchSeq(seq, 0, s, pos, k))
-            return true;
-    }
-    return false;
+    SState st;
+    st.eKind = kind;
+    st.oTest = test;
+    st.oTest.pGroup.reset();
+    st.iNext = next;
+    st.iAlt = alt;
+    m_vecStates.push_back(st);
+    return static_cast<int>(m_vecStates.size() - 1);
 }
 
-bool CTvVisaPattern::matchOnce(const SNode& n, const std::string& s, size_t pos, const TCont& k) const
+// Built back to front: every part is made knowing the state it leads on to.
+// Recursion only follows group nesting, which the parser bounds.
+int CTvVisaPattern::build(const TAlts& alts, int next)
+{
+    int entry = buildSeq(alts.back(), next);
+    for (size_t i = alts.size() - 1; i-- > 0;)
+        entry = addState(SState::Fork, SNode(), buildSeq(alts[i], next), entry);
+    return entry;
+}
+
+int CTvVisaPattern::buildSeq(const TSeq& seq, int next)
+{
+    int entry = next;
+    for (size_t i = seq.size(); i-- > 0;)
+        entry = buildNode(seq[i], entry);
+    return entry;
+}
+
+int CTvVisaPattern::buildNode(const SNode& n, int next)
+{
+    auto once = [&](int to) {
+        return n.eType == SNode::Group ? build(*n.pGroup, to) : addState(SState::Char, n, to, -1);
+    };
+    if (n.cRepeat == 0)
+        return once(next);
+    // A loop: the fork either runs the element once more (back to the fork) or leaves.
+    const int loop = addState(SState::Fork, SNode(), -1, next);
+    const int body = once(loop);
+    m_vecStates[static_cast<size_t>(loop)].iNext = body;
+    return n.cRepeat == '*' ? loop : body;
+}
+
+bool CTvVisaPattern::accepts(const SNode& n, char ch)
 {
     switch (n.eType) {
-    case SNode::Group:
-        return matchAlts(*n.pGroup, s, pos, k);
     case SNode::Any:
-        return pos < s.size() && k(pos + 1);
+        return true;
     case SNode::Literal:
-        return pos < s.size() && fold(s[pos]) == fold(n.cLit) && k(pos + 1);
+        return fold(ch) == fold(n.cLit);
     case SNode::Set: {
-        if (pos >= s.size())
-            return false;
-        const unsigned char c = fold(s[pos]);
+        const unsigned char c = fold(ch);
         bool in = false;
         for (const auto& r : n.vecRanges)
             in = in || (c >= r.first && c <= r.second);
-        return in != n.bNegated && k(pos + 1);
+        return in != n.bNegated;
     }
+    case SNode::Group:
+        break;
     }
     return false;
 }
 
-// Greedy: as many repetitions as possible first; each must consume text.
-bool CTvVisaPattern::matchStar(const SNode& n, const std::string& s, size_t pos, const TCont& k) const
+void CTvVisaPattern::addClosure(int s, std::vector<int>* set, SRun* run) const
 {
-    const TCont more = [&](size_t next) { return next > pos && matchStar(n, s, next, k); };
-    return matchOnce(n, s, pos, more) || k(pos);
-}
-
-bool CTvVisaPattern::matchSeq(const TSeq& seq, size_t i, const std::string& s, size_t pos,
-                              const TCont& k) const
-{
-    if (i == seq.size())
-        return k(pos);
-    const SNode& n = seq[i];
-    const TCont rest = [&](size_t next) { return matchSeq(seq, i + 1, s, next, k); };
-    if (n.cRepeat == '*')
-        return matchStar(n, s, pos, rest);
-    if (n.cRepeat == '+')
-        return matchOnce(n, s, pos, [&](size_t next) { return matchStar(n, s, next, rest); });
-    return matchOnce(n, s, pos, rest);
+    std::vector<int>& todo = run->vecTodo;
+    todo.assign(1, s);
+    while (!todo.empty()) {
+        const int cur = todo.back();
+        todo.pop_back();
+        if (cur < 0 || run->vecMark[static_cast<size_t>(cur)] == run->uGen)
+            continue;
+        run->vecMark[static_cast<size_t>(cur)] = run->uGen;
+        const SState& st = m_vecStates[static_cast<size_t>(cur)];
+        if (st.eKind == SState::Fork) {
+            todo.push_back(st.iAlt);
+            todo.push_back(st.iNext);
+        } else {
+            set->push_back(cur);
+        }
+    }
 }
 
 bool CTvVisaPattern::matches(const std::string& text) const
 {
     if (!m_bValid)
         return false;
-    return matchAlts(m_oRoot, text, 0, [&](size_t end) { return end == text.size(); });
+    // Each state enters a set at most once per position: the generation marks say whether it has.
+    SRun run;
+    run.vecMark.assign(m_vecStates.size(), 0);
+    run.uGen = 1;
+    addClosure(m_iStart, &run.vecCur, &run);
+    for (const char ch : text) {
+        if (run.vecCur.empty())
+            return false;
+        run.vecNext.clear();
+        ++run.uGen;
+        for (const int s : run.vecCur) {
+            const SState& st = m_vecStates[static_cast<size_t>(s)];
+            if (st.eKind == SState::Char && accepts(st.oTest, ch))
+                addClosure(st.iNext, &run.vecNext, &run);
+        }
+        run.vecCur.swap(run.vecNext);
+    }
+    for (const int s : run.vecCur) {
+        if (m_vecStates[static_cast<size_t>(s)].eKind == SState::Final)
+            return true;
+    }
+    return false;
 }

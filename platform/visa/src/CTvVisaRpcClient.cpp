@@ -68,6 +68,9 @@ ViStatus CTvVisaRpcClient::readExact(uint8_t* dst, size_t len, const CTvVisaDead
             len -= n;
             continue;
         }
+        // A peer that trickles bytes never lets a receive wait: the clock is checked here.
+        if (deadline.expired())
+            return VI_ERROR_TMO;
         m_uRxPos = m_uRxEnd = 0;
         if (m_vecRx.size() < 65536)
             m_vecRx.resize(65536);
@@ -90,16 +93,24 @@ ViStatus CTvVisaRpcClient::readRecord(std::vector<uint8_t>* record, const CTvVis
             return st;
         const uint32_t mark =
             (uint32_t(hdr[0]) << 24) | (uint32_t(hdr[1]) << 16) | (uint32_t(hdr[2]) << 8) | hdr[3];
-        const uint32_t len = mark & 0x7FFFFFFFu;
+        size_t len = mark & 0x7FFFFFFFu;
         if (record->size() + len > kMaxRecord)
             return VI_ERROR_IO;
-        const size_t old = record->size();
-        record->resize(old + len);
-        st = readExact(record->data() + old, len, deadline);
-        if (st != VI_SUCCESS)
-            return st;
+        // The record grows with the bytes that arrive, not with what the peer announces.
+        while (len > 0) {
+            const size_t old = record->size();
+            const size_t piece = std::min<size_t>(len, 65536);
+            record->resize(old + piece);
+            st = readExact(record->data() + old, piece, deadline);
+            if (st != VI_SUCCESS)
+                return st;
+            len -= piece;
+        }
         if (mark & 0x80000000u)
             return VI_SUCCESS;
+        // Endless empty fragments must not hold the call past its time-out.
+        if (deadline.expired())
+            return VI_ERROR_TMO;
     }
 }
 
@@ -170,7 +181,11 @@ ViStatus CTvVisaRpcClient::call(uint32_t prog, uint32_t vers, uint32_t proc, con
         if (st != VI_SUCCESS)
             return st;
         if (decodeReply(std::move(record), xid, results, &st) != 1)
-            return st; // else: late reply of an abandoned call
+            return st;
+        // A late reply of an abandoned call: skipped, but a peer answering
+        // only with other ids must not hold the call past its time-out.
+        if (deadline.expired())
+            return VI_ERROR_TMO;
     }
 }
 

@@ -11,6 +11,7 @@ ViStatus CTvVisaSocketTransport::open(const std::string& host, unsigned short po
 ViStatus CTvVisaSocketTransport::write(const ViByte* buf, ViUInt32 cnt, ViUInt32* retCnt,
                                        const STvVisaIoSetts& setts)
 {
+    dropAbandonedBlock(setts.ucTermChar);
     const ViStatus st = m_oStream.sendAll(buf, cnt, CTvVisaDeadline(setts.uiTmoMs));
     *retCnt = st == VI_SUCCESS ? cnt : 0;
     return st;
@@ -22,6 +23,47 @@ void CTvVisaSocketTransport::resetScan()
     m_bAtElementStart = true;
     m_uDigitsLeft = 0;
     m_ullDataLeft = 0;
+}
+
+void CTvVisaSocketTransport::receiveNow(size_t max)
+{
+    const CTvVisaDeadline now(0);
+    while (max > 0) {
+        const size_t want = std::min<size_t>(max, 65536);
+        if (m_vecRx.size() < m_uRxEnd + want)
+            m_vecRx.resize(m_uRxEnd + want);
+        size_t got = 0;
+        if (m_oStream.recvSome(m_vecRx.data() + m_uRxEnd, want, &got, now) != VI_SUCCESS)
+            return;
+        m_uRxEnd += got;
+        max -= got;
+    }
+}
+
+// A caller that stops reading inside a block (a header it refuses, a read that
+// timed out) and sends a new command has given that reply up, as an instrument
+// does when a new command arrives. Left in the scanner, the block's length
+// would swallow every later reply as block data. What of the reply has already
+// arrived is dropped: by the block's length when all of it is here, else up to
+// the first terminator (a length the data does not back is no length at all).
+void CTvVisaSocketTransport::dropAbandonedBlock(ViByte term)
+{
+    if (m_eScan != EScan::Hash && m_eScan != EScan::LenDigits && m_eScan != EScan::Data)
+        return;
+    const size_t kMaxDrop = 16u << 20;
+    const size_t dataLeft = m_eScan == EScan::Data
+                                ? static_cast<size_t>(std::min<unsigned long long>(m_ullDataLeft, kMaxDrop))
+                                : 0;
+    receiveNow(dataLeft + 65536);
+    if (m_eScan == EScan::Data && m_ullDataLeft <= m_uRxEnd - m_uRxPos)
+        m_uRxPos += static_cast<size_t>(m_ullDataLeft);
+    const ViByte* begin = m_vecRx.data() + m_uRxPos;
+    const ViByte* end = m_vecRx.data() + m_uRxEnd;
+    const ViByte* t = std::find(begin, end, term);
+    m_uRxPos = t == end ? m_uRxEnd : m_uRxPos + static_cast<size_t>(t - begin) + 1;
+    if (m_uRxPos >= m_uRxEnd)
+        m_uRxPos = m_uRxEnd = 0;
+    resetScan();
 }
 
 bool CTvVisaSocketTransport::scanIsTerm(ViByte b, ViByte term)

@@ -35,6 +35,10 @@ private:
     // Feeds one byte of the reply; true when it is a message terminator.
     bool scanIsTerm(ViByte b, ViByte term);
     void resetScan();
+    // Before a new command: drops what has arrived of a reply abandoned inside a block.
+    void dropAbandonedBlock(ViByte term);
+    // Appends up to max bytes that have arrived, without waiting.
+    void receiveNow(size_t max);
 
     CTvVisaTcpStream m_oStream;
     std::vector<ViByte> m_vecRx;

@@ -126,6 +126,8 @@ ViStatus CTvVisaVxi11Transport::write(const ViByte* buf, ViUInt32 cnt, ViUInt32*
             return mapError(err);
         if (size == 0 && chunk > 0)
             return VI_ERROR_IO; // no progress: do not loop forever
+        if (done < cnt && deadline.expired())
+            return VI_ERROR_TMO; // a device taking a few bytes per call
     } while (done < cnt);
     return VI_SUCCESS;
 }
@@ -168,8 +170,8 @@ ViStatus CTvVisaVxi11Transport::read(ViByte* buf, ViUInt32 cnt, ViUInt32* retCnt
             return VI_SUCCESS_TERM_CHAR;
         if (n >= cnt)
             return VI_SUCCESS_MAX_CNT;
-        if (len == 0 && !(reason & kReasonReqCnt) && deadline.expired())
-            return VI_ERROR_TMO;
+        if (deadline.expired())
+            return VI_ERROR_TMO; // a device giving a few bytes per call, or none
     }
     return VI_SUCCESS_MAX_CNT;
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unordered_set>
 
 namespace {
 
@@ -129,7 +130,7 @@ std::vector<std::string> candidates(const CTvVisaConfig& conf)
 {
     // One entry per resource, however its text is spelled; the first spelling stays.
     std::vector<std::string> out;
-    std::vector<std::string> keys;
+    std::unordered_set<std::string> keys;
     auto addUnique = [&](const std::string& text) {
         CTvVisaRsrcName name;
         if (name.parse(text) != VI_SUCCESS)
@@ -137,12 +138,8 @@ std::vector<std::string> candidates(const CTvVisaConfig& conf)
         std::string key = name.canonical();
         for (char& c : key)
             c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        for (const std::string& have : keys) {
-            if (have == key)
-                return;
-        }
-        keys.push_back(key);
-        out.push_back(text);
+        if (keys.insert(key).second)
+            out.push_back(text);
     };
     for (const STvVisaUsbtmcDevice& d : CTvVisaUsbtmcEnum::devices())
         addUnique(d.rsrcName());
@@ -290,7 +287,8 @@ ViStatus _VI_FUNC viOpenDefaultRM(ViPSession vi)
     if (!vi)
         return VI_ERROR_INV_PARAMETER;
     *vi = VI_NULL;
-    const CTvVisaConfig conf = CTvVisaConfig::loadDefault();
+    ViStatus confSt = VI_SUCCESS;
+    const CTvVisaConfig conf = CTvVisaConfig::loadDefault(&confSt);
     auto s = std::make_shared<CTvVisaSession>(ETvVisaObjKind::Rm, 0);
     if (!conf.vendorLibrary().empty()) {
         ViStatus st = VI_SUCCESS;
@@ -308,7 +306,7 @@ ViStatus _VI_FUNC viOpenDefaultRM(ViPSession vi)
     if (id == 0)
         return VI_ERROR_ALLOC;
     *vi = id;
-    return VI_SUCCESS;
+    return confSt; // a refused configuration: the defaults are in use, and the caller is told
 }
 
 ViStatus _VI_FUNC viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList vi, ViPUInt32 retCnt,

@@ -1,0 +1,3 @@
+#include "VtDebugPanelLog.h"
+
+Q_LOGGING_CATEGORY(lcVtDebugPanel, "vantrel.debugpanel")

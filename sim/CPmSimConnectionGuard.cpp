@@ -1,0 +1,59 @@
+#include "CPmSimConnectionGuard.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+const int g_iRetryMs = 100; // a paused listener tries again this soon
+}
+
+CPmSimConnectionGuard::CPmSimConnectionGuard(QObject* parent) : QObject(parent)
+{
+    m_oClock.start();
+    m_oRetry.setSingleShot(true);
+    m_oRetry.setInterval(g_iRetryMs);
+    connect(&m_oRetry, &QTimer::timeout, this, &CPmSimConnectionGuard::retry);
+}
+
+void CPmSimConnectionGuard::watchServer(QTcpServer* pServer)
+{
+    connect(pServer, &QTcpServer::acceptError, this, [this, pServer] { onAcceptFailed(pServer); });
+}
+
+void CPmSimConnectionGuard::watchSocket(QTcpSocket* pSocket)
+{
+    touch(pSocket);
+    connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { touch(pSocket); });
+    connect(pSocket, &QTcpSocket::bytesWritten, this, [this, pSocket] { touch(pSocket); });
+    connect(pSocket, &QObject::destroyed, this, [this, pSocket] { m_hashLastActive.remove(pSocket); });
+}
+
+void CPmSimConnectionGuard::onAcceptFailed(QTcpServer* pServer)
+{
+    if (!m_listPaused.contains(pServer))
+        m_listPaused.append(pServer);
+    // Room for the waiting clients: connections quiet for longer than the time-out go.
+    const qint64 now = m_oClock.elapsed();
+    QList<QTcpSocket*> idle;
+    for (auto it = m_hashLastActive.constBegin(); it != m_hashLastActive.constEnd(); ++it) {
+        if (now - it.value() >= m_iIdleTimeoutMs && it.key()->bytesToWrite() == 0)
+            idle.append(it.key());
+    }
+    for (QTcpSocket* s : idle) {
+        m_hashLastActive.remove(s);
+        s->abort();
+    }
+    if (!m_oRetry.isActive())
+        m_oRetry.start();
+}
+
+void CPmSimConnectionGuard::retry()
+{
+    const QList<QPointer<QTcpServer>> paused = m_listPaused;
+    m_listPaused.clear();
+    // A listener that fails again reports it and lands back in the list.
+    for (const QPointer<QTcpServer>& s : paused) {
+        if (s && s->isListening())
+            s->resumeAccepting();
+    }
+}

@@ -1,0 +1,531 @@
+// The simulator against clients that misbehave on purpose: floods of input,
+// replies never read, idle connections until the descriptors run out, calls on
+// another connection's link, and scenario files with values out of range. Every
+// instrument must go on answering the well-behaved clients in the meantime.
+
+#include "CPmSimCommandLog.h"
+#include "CPmSimFixture.h"
+#include "SimTestClients.h"
+#include "TempWorkDir.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// "a" takes the floods (what a flooder left in the socket buffers may still run
+// after it has gone), "c" the other attacks, "b" is the well-behaved neighbour;
+// one thread serves them all.
+const char* const g_szScenario = R"({
+  "seed": 5, "deterministic": true,
+  "instruments": [
+    { "name": "a", "address": "127.0.0.9", "model": "R314Q", "serial": "AT0001",
+      "channels": [ { "position": 1, "sensor": "R312QN", "serial": "S1" } ] },
+    { "name": "b", "address": "127.0.0.10", "model": "R313K", "serial": "AT0002",
+      "channels": [ { "position": 1, "sensor": "R313K" } ] },
+    { "name": "c", "address": "127.0.0.11", "model": "R314Q", "serial": "AT0003",
+      "channels": [ { "position": 1, "sensor": "R312QN", "serial": "S3" } ] }
+  ]
+})";
+
+// A blocking loopback TCP connection without Qt, for attackers on threads of their own.
+int connectRaw(const QString& address, quint16 port, bool wait = true)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 &&
+        (wait || errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendRaw(int fd, const QByteArray& data, std::atomic<qint64>* pSent = nullptr)
+{
+    for (int off = 0; off < data.size();) {
+        const ssize_t n =
+            ::send(fd, data.constData() + off, size_t(qMin(data.size() - off, 65536)), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        off += int(n);
+        if (pSent)
+            *pSent += n;
+    }
+    return true;
+}
+
+QByteArray rpcRecord(quint32 xid, quint32 proc, const QByteArray& args)
+{
+    const QByteArray rec = CRpcTcp::callHeader(xid, CVxi11Client::PROG, 1, proc) + args;
+    QByteArray out;
+    CRpcTcp::put(out, 0x80000000u | quint32(rec.size()));
+    return out + rec;
+}
+
+QByteArray words(std::initializer_list<quint32> values)
+{
+    QByteArray b;
+    for (quint32 v : values)
+        CRpcTcp::put(b, v);
+    return b;
+}
+
+QByteArray writeArgs(quint32 lid, const QByteArray& data)
+{
+    QByteArray a = words({lid, 3000, 1000, 8});
+    CRpcTcp::putOpaque(a, data);
+    return a;
+}
+
+// create_link for "inst0" on a raw connection; the link id, 0 when there is no answer.
+quint32 linkRaw(int fd)
+{
+    QByteArray link = words({1, 0, 0});
+    CRpcTcp::putOpaque(link, "inst0");
+    char reply[64];
+    pollfd pf{fd, POLLIN, 0};
+    if (!sendRaw(fd, rpcRecord(1, 10, link)) || ::poll(&pf, 1, 5000) != 1 ||
+        ::recv(fd, reply, sizeof reply, 0) < 44)
+        return 0;
+    return qFromBigEndian<quint32>(reply + 4 + 24 +
+                                   4); // after the record mark, the reply header and the error
+}
+
+// Sends data to a connection from a thread of its own until it is all out or stop() is called.
+class CAttacker
+{
+public:
+    CAttacker(int fd, const QByteArray& data) : m_iFd(fd)
+    {
+        m_oThread = std::thread([this, data] { sendRaw(m_iFd, data, &m_iSent); });
+    }
+    ~CAttacker() { stop(); }
+    qint64 sent() const { return m_iSent; }
+    void stop()
+    {
+        if (m_iFd < 0)
+            return;
+        ::shutdown(m_iFd, SHUT_RDWR);
+        m_oThread.join();
+        ::close(m_iFd);
+        m_iFd = -1;
+    }
+
+private:
+    int m_iFd;
+    std::atomic<qint64> m_iSent{0};
+    std::thread m_oThread;
+};
+
+} // namespace
+
+class TstSimAttack : public QObject
+{
+    Q_OBJECT
+
+private:
+    CPmSimFixture m_oFix;
+    CPmSimulator& m_oSim = m_oFix.sim();
+
+    SPmSimEndpoint ep(const char* name) const { return m_oSim.endpoint(QLatin1String(name)); }
+    // The neighbour's identification, asked on a new connection.
+    bool neighbourAnswers(int timeoutMs)
+    {
+        CRawClient c;
+        return c.open(ep("b").strAddress, ep("b").uiSocketPort, timeoutMs) &&
+               c.query("*IDN?", timeoutMs).startsWith("Tarvek");
+    }
+    // Errors in the instrument's queue, read until it is empty.
+    QList<QByteArray> drainErrors(const char* name)
+    {
+        CRawClient c;
+        QList<QByteArray> out;
+        if (!c.open(ep(name).strAddress, ep(name).uiSocketPort))
+            return out;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray e = c.query("SYST:ERR?");
+            if (e.isEmpty() || e.startsWith("0,"))
+                break;
+            out << e.trimmed();
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_oFix.start(g_szScenario), qPrintable(m_oFix.errorString())); }
+    void init()
+    {
+        drainErrors("c");
+        m_oSim.clearCommandLog();
+    }
+    void cleanupTestCase() { m_oFix.stop(); }
+
+    void floodDoesNotStallOthers_data();
+    void floodDoesNotStallOthers();
+    void unreadRepliesAreBounded_data();
+    void unreadRepliesAreBounded();
+    void commandLogIsBounded_data();
+    void commandLogIsBounded();
+    void linkBelongsToItsConnection_data();
+    void linkBelongsToItsConnection();
+    void waitingCallsAreBounded();
+    void badScenarioValuesRefused_data();
+    void badScenarioValuesRefused();
+    void acceptingResumesAfterExhaustion_data();
+    void acceptingResumesAfterExhaustion();
+};
+
+void TstSimAttack::floodDoesNotStallOthers_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QByteArray>("flood");
+    QTest::newRow("4 MB of pipelined commands") << "SOCKET" << QByteArray("*CLS\n").repeated(800000);
+    QTest::newRow("10 MB of empty RPC fragments") << "VXI-11" << QByteArray(10 << 20, '\0');
+    QTest::newRow("10 MB of empty RPC fragments to the portmapper")
+        << "portmapper" << QByteArray(10 << 20, '\0');
+    QTest::newRow("one 8 MB device_write") << "device_write" << QByteArray("*CLS\n").repeated(1600000);
+}
+
+void TstSimAttack::floodDoesNotStallOthers()
+{
+    QFETCH(QString, service);
+    QFETCH(QByteArray, flood);
+    const SPmSimEndpoint a = ep("a");
+    const quint16 port = service == QLatin1String("SOCKET")       ? a.uiSocketPort
+                         : service == QLatin1String("portmapper") ? a.uiPortmapperPort
+                                                                  : a.uiVxi11Port;
+    const int fd = connectRaw(a.strAddress, port);
+    QVERIFY(fd >= 0);
+    QByteArray data = flood;
+    if (service == QLatin1String("device_write")) {
+        const quint32 lid = linkRaw(fd);
+        QVERIFY(lid != 0);
+        data = rpcRecord(2, 11, writeArgs(lid, flood));
+    }
+    CAttacker attacker(fd, data);
+    QTRY_VERIFY_WITH_TIMEOUT(attacker.sent() >= qMin<qint64>(data.size(), 1 << 20), 10000);
+    // Before, the neighbour waited from 13 s to minutes; a moment is what it may wait.
+    QVERIFY2(neighbourAnswers(5000), "the neighbour was not answered while one client flooded its neighbour");
+    attacker.stop();
+    QVERIFY(neighbourAnswers(5000));
+}
+
+void TstSimAttack::unreadRepliesAreBounded_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("SOCKET") << "SOCKET";
+    QTest::newRow("VXI-11") << "VXI-11";
+}
+
+void TstSimAttack::unreadRepliesAreBounded()
+{
+    QFETCH(QString, transport);
+    const int queries = 30000; // about 60 MB of trace replies
+    const QByteArray batch = QByteArray("TRAC1?\n").repeated(100);
+    qint64 received = 0;
+    if (transport == QLatin1String("SOCKET")) {
+        const int fd = connectRaw(ep("c").strAddress, ep("c").uiSocketPort);
+        QVERIFY(fd >= 0);
+        for (int i = 0; i < queries / 100; ++i)
+            QVERIFY(sendRaw(fd, batch));
+        QVERIFY(sendRaw(fd, "*IDN?\n"));
+        // Everything is run before the last query; then what was kept for this client arrives.
+        QTRY_VERIFY_WITH_TIMEOUT(m_oSim.commands(QStringLiteral("c")).size() > queries, 120000);
+        char buf[65536];
+        for (;;) {
+            pollfd pf{fd, POLLIN, 0};
+            if (::poll(&pf, 1, 1000) != 1)
+                break;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            received += n;
+        }
+        ::close(fd);
+    } else {
+        CVxi11Client c;
+        QCOMPARE(c.open(ep("c").strAddress, ep("c").uiVxi11Port), 0);
+        for (int i = 0; i < queries / 100; ++i)
+            QCOMPARE(c.writeRaw(batch, true), 0);
+        for (;;) {
+            int err = 0;
+            quint32 reason = 0;
+            const QByteArray chunk = c.readOnce(1 << 20, 200, &err, &reason);
+            if (err != 0)
+                break;
+            received += chunk.size();
+        }
+    }
+    // A client that does not read is kept a bounded amount of replies (plus what the
+    // kernel's socket buffers hold), not all of them.
+    QVERIFY2(received < (24 << 20), qPrintable(QStringLiteral("%1 bytes kept for the client").arg(received)));
+    QVERIFY(received > 0);
+    // And the instrument says why the rest is missing.
+    const QList<QByteArray> errors = drainErrors("c");
+    QVERIFY2(errors.contains("-430,\"Query DEADLOCKED\""), errors.join(" | ").constData());
+    QVERIFY(neighbourAnswers(5000));
+}
+
+void TstSimAttack::commandLogIsBounded_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("length");
+    QTest::newRow("150,000 short commands") << 150000 << 4;
+    QTest::newRow("seven commands of 3 MB") << 7 << (3 << 20);
+}
+
+void TstSimAttack::commandLogIsBounded()
+{
+    QFETCH(int, count);
+    QFETCH(int, length);
+    const QByteArray cmd = "*CLS" + QByteArray(length - 4, ' ') + "\n";
+    const int fd = connectRaw(ep("c").strAddress, ep("c").uiSocketPort);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i < count; ++i)
+        QVERIFY(sendRaw(fd, cmd));
+    QVERIFY(sendRaw(fd, "*IDN?\n"));
+    pollfd pf{fd, POLLIN, 0};
+    QVERIFY(::poll(&pf, 1, 120000) == 1); // every command before it was run and logged
+    ::close(fd);
+    const QVector<SPmSimLogEntry> log = m_oSim.commandLog(QStringLiteral("c"));
+    qint64 chars = 0;
+    for (const SPmSimLogEntry& e : log)
+        chars += e.strCommand.size();
+    QVERIFY2(log.size() <= CPmSimCommandLog::s_iMaxEntries, qPrintable(QString::number(log.size())));
+    QVERIFY2(chars <= CPmSimCommandLog::s_iMaxChars, qPrintable(QString::number(chars)));
+    // The most recent commands are the ones kept.
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(log.last().strCommand, QStringLiteral("*IDN?"));
+}
+
+void TstSimAttack::linkBelongsToItsConnection_data()
+{
+    QTest::addColumn<int>("proc");
+    QTest::newRow("destroy_link") << 23;
+    QTest::newRow("device_write") << 11;
+    QTest::newRow("device_read") << 12;
+    QTest::newRow("device_clear") << 15;
+    QTest::newRow("device_readstb") << 13;
+}
+
+void TstSimAttack::linkBelongsToItsConnection()
+{
+    QFETCH(int, proc);
+    CVxi11Client owner, other;
+    QCOMPARE(owner.open(ep("c").strAddress, ep("c").uiVxi11Port), 0);
+    QCOMPARE(other.open(ep("c").strAddress, ep("c").uiVxi11Port), 0);
+    QVERIFY(owner.write("*IDN?"));
+    const quint32 lid = owner.link();
+    QByteArray args;
+    if (proc == 11)
+        args = writeArgs(lid, "*RST\n");
+    else if (proc == 12)
+        args = words({lid, 4096, 500, 1000, 0, 0});
+    else if (proc == 23)
+        args = words({lid});
+    else
+        args = words({lid, 0, 1000, 3000});
+    const QByteArray r = other.rpc().call(CVxi11Client::PROG, 1, quint32(proc), args);
+    QVERIFY(r.size() >= 4);
+    QCOMPARE(u32At(r, 0), 4u); // invalid link: it is not this connection's
+    // The owner's link, its pending reply included, is untouched.
+    QVERIFY(owner.read(3000).startsWith("Tarvek"));
+    QVERIFY(owner.query("*IDN?").startsWith("Tarvek"));
+    QCOMPARE(owner.destroy(), 0);
+}
+
+void TstSimAttack::waitingCallsAreBounded()
+{
+    const int fd = connectRaw(ep("c").strAddress, ep("c").uiVxi11Port);
+    QVERIFY(fd >= 0);
+    const quint32 lid = linkRaw(fd);
+    QVERIFY(lid != 0);
+    // A read with nothing to read waits 4 s; the calls behind it wait with it.
+    const int calls = 3000;
+    QByteArray flood = rpcRecord(2, 12, words({lid, 4096, 4000, 1000, 0, 0}));
+    for (int i = 0; i < calls; ++i)
+        flood += rpcRecord(quint32(100 + i), 13, words({lid, 0, 1000, 3000}));
+    QVERIFY(sendRaw(fd, flood));
+
+    // Reply records: accepted SUCCESS ones and SYSTEM_ERR ones (refused for want of room).
+    QByteArray buf;
+    int success = 0, refused = 0;
+    QElapsedTimer t;
+    t.start();
+    bool refusedEarly = false;
+    while (success + refused < calls + 1 && t.elapsed() < 20000) {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 200) != 1)
+            continue;
+        char chunk[65536];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        buf.append(chunk, int(n));
+        while (buf.size() >= 4) {
+            const int len = int(qFromBigEndian<quint32>(buf.constData()) & 0x7FFFFFFF);
+            if (buf.size() < 4 + len)
+                break;
+            const quint32 stat = qFromBigEndian<quint32>(buf.constData() + 4 + 20);
+            stat == 0 ? ++success : ++refused;
+            if (stat == 5 && t.elapsed() < 3500)
+                refusedEarly = true;
+            buf.remove(0, 4 + len);
+        }
+    }
+    ::close(fd);
+    // The calls that found no room were told so at once, not queued without end.
+    QVERIFY2(refusedEarly, qPrintable(QStringLiteral("%1 answered, %2 refused").arg(success).arg(refused)));
+    QCOMPARE(success + refused, calls + 1); // every call answered once
+}
+
+void TstSimAttack::badScenarioValuesRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("json");
+    auto inst = [](const QString& extra) {
+        return QStringLiteral(R"({"instruments": [ { "name": "x", "address": "127.0.0.13", "model": "R313K",)"
+                              R"( "channels": [ { "position": 1 } ] %1 } ]})")
+            .arg(extra);
+    };
+    QTest::newRow("SOCKET port 70000") << "socketPort" << inst(R"(, "socketPort": 70000)");
+    QTest::newRow("SOCKET port -1") << "socketPort" << inst(R"(, "socketPort": -1)");
+    QTest::newRow("SOCKET port 5025.5") << "socketPort" << inst(R"(, "socketPort": 5025.5)");
+    QTest::newRow("SOCKET port as text") << "socketPort" << inst(R"(, "socketPort": "5025")");
+    QTest::newRow("portmapper port 65536")
+        << "portmapperPort"
+        << QString(inst(QString()))
+               .replace(QLatin1String("{\"instruments\""),
+                        QLatin1String("{\"portmapperPort\": 65536, \"instruments\""));
+    QTest::newRow("VXI-11 port 1e6") << "vxi11Port"
+                                     << QString(inst(QString()))
+                                            .replace(QLatin1String("{\"instruments\""),
+                                                     QLatin1String("{\"vxi11Port\": 1e6, \"instruments\""));
+    QTest::newRow("line break in a name")
+        << "name"
+        << QString(inst(QString()))
+               .replace(QLatin1String("\"x\""), QLatin1String("\"x\\nrsrc = GPIB0::1::INSTR\""));
+    QTest::newRow("equals sign in a name")
+        << "name" << QString(inst(QString())).replace(QLatin1String("\"x\""), QLatin1String("\"x = y\""));
+    QTest::newRow("section in a name")
+        << "name" << QString(inst(QString())).replace(QLatin1String("\"x\""), QLatin1String("\"[vendor]\""));
+    QTest::newRow("empty name")
+        << "name" << QString(inst(QString())).replace(QLatin1String("\"x\""), QLatin1String("\"\""));
+    QTest::newRow("separator in the device name") << "vxi11Device" << inst(R"(, "vxi11Device": "inst0::1")");
+    QTest::newRow("line break in the model")
+        << "model"
+        << QString(inst(QString())).replace(QLatin1String("\"R313K\""), QLatin1String("\"R313K\\r\\n\""));
+    QTest::newRow("quote in an error text")
+        << "text" << inst(R"(, "errors": [ { "code": -300, "text": "a\"b" } ])");
+}
+
+void TstSimAttack::badScenarioValuesRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, json);
+    CPmSimulator sim;
+    QString err;
+    QVERIFY2(!sim.loadScenarioJson(json.toUtf8(), &err), qPrintable(json));
+    QVERIFY2(err.contains(key), qPrintable(err));
+}
+
+void TstSimAttack::acceptingResumesAfterExhaustion_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<bool>("idleLeave");
+    QTest::newRow("SOCKET, the idle clients leave") << "SOCKET" << true;
+    QTest::newRow("SOCKET, the idle clients stay") << "SOCKET" << false;
+    QTest::newRow("VXI-11, the idle clients leave") << "VXI-11" << true;
+    QTest::newRow("VXI-11, the idle clients stay") << "VXI-11" << false;
+}
+
+void TstSimAttack::acceptingResumesAfterExhaustion()
+{
+    QFETCH(QString, service);
+    QFETCH(bool, idleLeave);
+    // The program, with few file descriptors, so that idle connections exhaust them.
+    TempWorkDir dir;
+    QFile sc(dir.filePath(QStringLiteral("one.json")));
+    QVERIFY(sc.open(QIODevice::WriteOnly));
+    sc.write(R"({"instruments": [ { "name": "a", "address": "127.0.0.12", "model": "R313K",
+                "channels": [ { "position": 1 } ] } ]})");
+    sc.close();
+    const QString exe = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + QStringLiteral("/bin/pmsim");
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("ulimit -n 96 && exec \"$0\" \"$@\""), exe,
+             QStringLiteral("--scenario"), sc.fileName(), QStringLiteral("--no-visa-conf"),
+             QStringLiteral("--any-port"), QStringLiteral("--idle-timeout"), QStringLiteral("500")});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("pmsim ready\n"), 20000);
+    const QRegularExpressionMatch sockPort =
+        QRegularExpression(QStringLiteral("::(\\d+)::SOCKET")).match(out);
+    const QRegularExpressionMatch corePort =
+        QRegularExpression(QStringLiteral("core port (\\d+)")).match(out);
+    QVERIFY2(sockPort.hasMatch() && corePort.hasMatch(), out.constData());
+    const bool socket = service == QLatin1String("SOCKET");
+    const quint16 port = quint16((socket ? sockPort : corePort).captured(1).toUInt());
+    // Each way of talking to it once first: the sanitizers of this build check a type
+    // through a pipe the first time they meet it, which fails with no descriptor left.
+    auto answers = [&](int timeoutMs) {
+        if (socket) {
+            CRawClient c;
+            return c.open(QStringLiteral("127.0.0.12"), port, timeoutMs) &&
+                   c.query("*IDN?", timeoutMs).startsWith("Tarvek");
+        }
+        CVxi11Client c;
+        return c.open(QStringLiteral("127.0.0.12"), port) == 0 &&
+               c.query("*IDN?", timeoutMs).startsWith("Tarvek");
+    };
+    QVERIFY(answers(5000));
+
+    // Connections until the simulator's descriptors are used up.
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
+    QVector<int> idle;
+    while (fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size() < 96 &&
+           idle.size() < 400) {
+        const int fd = connectRaw(QStringLiteral("127.0.0.12"), port, false);
+        QVERIFY(fd >= 0);
+        idle << fd;
+        QTest::qWait(5);
+    }
+    QVERIFY2(idle.size() < 400, "the simulator's descriptors were not used up");
+    if (idleLeave) {
+        for (int fd : qAsConst(idle))
+            ::close(fd);
+        idle.clear();
+    }
+    // A new client gets its answer: at once when the idle ones left, after their
+    // idle time-out when they stay.
+    QElapsedTimer t;
+    t.start();
+    bool answered = false;
+    while (!answered && t.elapsed() < 20000)
+        answered = answers(5000);
+    for (int fd : qAsConst(idle))
+        ::close(fd);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+    QVERIFY2(answered, "the simulator no longer accepted connections");
+}
+
+QTEST_GUILESS_MAIN(TstSimAttack)
+#include "tst_sim_attack.moc"
