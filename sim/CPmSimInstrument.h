@@ -97,6 +97,7 @@ public:
     Reply cmdMemCatalog(const SPmSimCall&);
     Reply cmdLanMac(const SPmSimCall&);
     Reply cmdDownload(const SPmSimCall&);
+    Reply cmdPulsePower(const SPmSimCall&);
 
     // Error raised by a handler; the command then gives no reply.
     struct SScpiError

@@ -159,6 +159,10 @@ const SPmSimCommandDef g_aCommands[] = {
     {"MEMory:CLEar[:TABLe#]", false, &I::cmdMemClear},
     {"MEMory:STATe:CATalog", true, &I::cmdMemCatalog},
     {"DIAGnostic:DOWNload:FM", false, &I::cmdDownload},
+    // Per-pulse power statistics of the multi-pulse table: average over the
+    // pulse top and peak, pulses 1-20, asked 20 at a time in one compound query.
+    {"TRACe#:MEASurement:PULSe#:AVERage", true, &I::cmdPulsePower},
+    {"TRACe#:MEASurement:PULSe#:PEAK", true, &I::cmdPulsePower},
 };
 
 } // namespace
