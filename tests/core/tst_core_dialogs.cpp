@@ -1,11 +1,11 @@
 // The about window (built-in and reseller title and picture, language switch)
 // and the login dialog (levels, OK rule, program-wide limit of wrong codes,
 // codes kept only as salted hashes).
+#include "CMsgBoxCloser.h"
 #include "CTvPmAbout.h"
 #include "CTvPmAccessCodes.h"
 #include "CTvPmCore.h"
 #include "CTvPmLogin.h"
-#include "CTvPmMsgBox.h"
 #include "TempWorkDir.h"
 #include "VtResources.h"
 
@@ -17,33 +17,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-// Closes every program message box that opens and keeps its text.
-class CBoxCloser : public QObject
-{
-public:
-    CBoxCloser()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<CTvPmMsgBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->reject();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
 void writePng(const QString& path, const QColor& color)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -302,7 +280,7 @@ void TstCoreDialogs::loginLevels()
 
 void TstCoreDialogs::loginOkRule()
 {
-    CBoxCloser closer;
+    CMsgBoxCloser closer;
     CTvPmLogin dlg(nullptr, true, "own9876", "Login");
     QSignalSpy spy(&dlg, &CTvPmLogin::signal_loginState);
     dlg.show();
@@ -343,7 +321,7 @@ void TstCoreDialogs::loginAcceptEmitsOnceAfterClose()
 
 void TstCoreDialogs::loginFifthWrongCodeCloses()
 {
-    CBoxCloser closer;
+    CMsgBoxCloser closer;
     CTvPmLogin dlg(nullptr, true, QString(), "Login");
     QSignalSpy spy(&dlg, &CTvPmLogin::signal_loginState);
     dlg.show();
@@ -363,7 +341,7 @@ void TstCoreDialogs::loginFifthWrongCodeCloses()
 
 void TstCoreDialogs::loginLimitSpansDialogs()
 {
-    CBoxCloser closer;
+    CMsgBoxCloser closer;
     {
         CTvPmLogin first(nullptr, true, QString(), "Login");
         first.show();
