@@ -16,3 +16,5 @@ vt_layer(core vt_global)
 vt_layer(views vt_display vt_dialogs)
 # The acquisition worker, which drives the views.
 vt_layer(workers vt_acq)
+# Support windows the main window opens.
+vt_layer(support vt_instrinfo)
