@@ -76,4 +76,22 @@
         <translation>Device%1</translation>
     </message>
 </context>
+<context>
+    <name>CTvPmShowAll</name>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>多设备测量</source>
+        <translation>Multi-Instruments Measurement</translation>
+    </message>
+</context>
+<context>
+    <name>CTvPmOneFetch</name>
+    <message>
+        <source>设备已断开</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
 </TS>
