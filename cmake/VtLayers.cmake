@@ -16,5 +16,6 @@ vt_layer(core vt_global)
 vt_layer(views vt_display vt_dialogs)
 # The acquisition worker, which drives the views.
 vt_layer(workers vt_acq)
-# Support windows the main window opens.
-vt_layer(support vt_instrinfo)
+# Support windows the main window opens: instrument report and multi-instrument
+# readout, multi-pulse table.
+vt_layer(support vt_instrinfo vt_multipulse)

@@ -77,6 +77,61 @@
     </message>
 </context>
 <context>
+    <name>CTvPmParamPulses</name>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>设备读取多脉冲参数数据失败</source>
+        <translation>Failed to read multipulse parameter.</translation>
+    </message>
+    <message>
+        <source>多脉冲参数窗口</source>
+        <translation>Multipulse Parameter Window</translation>
+    </message>
+    <message>
+        <source>上升时间</source>
+        <translation>Rise Time</translation>
+    </message>
+    <message>
+        <source>下降时间</source>
+        <translation>Fall Time</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>Pul Width</translation>
+    </message>
+    <message>
+        <source>脉冲周期</source>
+        <translation>PRI</translation>
+    </message>
+    <message>
+        <source>关闭时间</source>
+        <translation>Off Time</translation>
+    </message>
+    <message>
+        <source>占空比</source>
+        <translation>Duty Cycle</translation>
+    </message>
+    <message>
+        <source>脉冲顶降</source>
+        <translation>Droop</translation>
+    </message>
+    <message>
+        <source>脉冲功率</source>
+        <translation>Pulse Pwr</translation>
+    </message>
+    <message>
+        <source>峰值功率</source>
+        <translation>Peak Pwr</translation>
+    </message>
+    <message>
+        <source>脉冲%1</source>
+        <translation>Pulse %1</translation>
+    </message>
+</context>
+<context>
     <name>CTvPmShowAll</name>
     <message>
         <source>设备</source>
