@@ -26,8 +26,9 @@ vt_layer(workers vt_acq vt_threads_mdns vt_threads_upgrade vt_threads_udetect)
 # instruments' settings.
 vt_layer(panels vt_settings)
 # Support windows the main window opens: save/recall of states, error list,
-# SCPI recorder, and the service area's debug panel and login (which opens the
-# tools window).
-vt_layer(support vt_saveandload vt_errorlist vt_scpirecord vt_debugpanel)
+# SCPI recorder, the service area's debug panel and login (which opens the
+# tools window), the instrument report and multi-instrument readout, the
+# multi-pulse table.
+vt_layer(support vt_saveandload vt_errorlist vt_scpirecord vt_debugpanel vt_instrinfo vt_multipulse)
 # The main window and start-up, which build everything below.
 vt_layer(window vt_mainwnd)

@@ -277,6 +277,9 @@ CPmSimInstrument::CPmSimInstrument(const SPmSimInstrumentCfg& cfg, quint64 seed,
     }
     m_oClock.start();
     resetSettings();
+    // The overload counter is a service register: kept across *RST, cleared by
+    // writing 0 to it.
+    m_hashDiagReg.insert(1600, cfg.iOverloadCount);
     for (const auto& e : cfg.vecStartErrors)
         pushError(e.first, e.second);
 }
@@ -1093,23 +1096,15 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdDiagSett(const SPmSimCall& c)
             v += sig->gateParams(num(PSS_GATE_START, m_iLastChan, g), num(PSS_GATE_LENGTH, m_iLastChan, g));
         return block(v, false);
     }
+    case 1700:
+        return QByteArray(m_oCfg.bPulsePowerStats ? "1" : "0");
     case 3001: {
+        // Multi-pulse table of the channel addressed last (the current channel of
+        // the program's acquisition pass).
         CPmSimSignal* sig = signalOf(m_iLastChan);
         if (!sig)
             raise(-241, "Hardware missing");
-        QVector<double> v;
-        const SPmSimPulse& p = sig->config().oPulse;
-        if (p.bEnabled) {
-            const double scale = num(PSS_TRAC_SCALE, m_iLastChan);
-            const double start = num(PSS_TRAC_START, m_iLastChan);
-            double t = p.dDelay + std::ceil((start - p.dDelay) / p.dPeriod) * p.dPeriod;
-            for (int k = 0; k < 20 && t < start + 10 * scale; ++k, t += p.dPeriod) {
-                const double n = sig->noiseDb();
-                v << k + 1 << t << p.dWidth << sig->peakDbm() + n << sig->averageDbm() + n << p.dTopDbm + n
-                  << p.dBaseDbm + n;
-            }
-        }
-        return block(v, false);
+        return block(sig->multiPulseParams(int(num(PSS_TRAC_UNIT, m_iLastChan)) == 1), false);
     }
     case 2027: {
         const int len = args.size() > 1 ? args.at(1).trimmed().toInt(&ok) : 500;
@@ -1149,8 +1144,14 @@ QByteArray CPmSimInstrument::eepromImage(int length) const
     const CPmSimSignal* sig = m_mapSignal.isEmpty() ? nullptr : m_mapSignal.first().get();
     const QByteArray sensor = sig ? sig->config().strSensor.toLatin1() : m_oCfg.strModel.toLatin1();
     const QByteArray serial = sig ? sig->config().strSerial.toLatin1() : m_oCfg.strSerial.toLatin1();
+    const SPmSimEeprom& ee = m_oCfg.oEeprom;
+    auto centi = [](double d) { return quint16(qint16(std::lround(d * 100.0))); };
     built[0] = 1;
-    put16(1, 0x0100);
+    put16(1, centi(ee.dAttenDb));
+    put16(4, centi(ee.dPeakMinDbm));
+    put16(6, centi(ee.dPeakMaxDbm));
+    put16(8, centi(ee.dAvgMinDbm));
+    put16(10, centi(ee.dAvgMaxDbm));
     put32(12, quint32(built.size()));
     built[16] = 2;
     const int head = 32, cal = 88;
@@ -1166,8 +1167,8 @@ QByteArray CPmSimInstrument::eepromImage(int length) const
     std::memcpy(built.data() + head + 34, note.constData(), size_t(note.size()));
     built[head + 54] = 1;
     put16(cal, 40);
-    put32(cal + 2, 10000);
-    put32(cal + 6, 40000000);
+    put32(cal + 2, quint32(std::llround(ee.dFreqMinHz / 1000.0)));
+    put32(cal + 6, quint32(std::llround(ee.dFreqMaxHz / 1000.0)));
     for (int i = 0; i < 40; ++i) {
         put32(cal + 14 + 8 * i, quint32(10000 + i * 1000000)); // kHz
         put16(cal + 18 + 8 * i, quint16(10000 - i * 5));       // factor in 0.01 %
@@ -1183,6 +1184,29 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdDiagTemp(const SPmSimCall&)
     if (!m_mapSignal.isEmpty())
         n = m_mapSignal.first()->noiseDb() * 10;
     return "30125," + number(27.5 + n);
+}
+
+// ---- Per-pulse power statistics: "TRAC<n>:MEAS:PULS<k>:AVER?" and ":PEAK?" ----
+// Answered in the trace unit for pulse k of 1-20 once "TRAC<n>:MEAS:POW:STAT" is
+// on; the no-value marker while it is off, -999 dBm (0 W) for a continuous wave.
+CPmSimInstrument::Reply CPmSimInstrument::cmdPulsePower(const SPmSimCall& c)
+{
+    const int pos = c.vecSuffix.value(0, 1);
+    const int pulse = c.vecSuffix.value(1, 1);
+    requireChannel(pos);
+    if (!chanTypeHasTrace(m_mapChanType.value(pos)))
+        raise(-221, "Settings conflict");
+    if (pulse < 1 || pulse > 20)
+        raise(-114, "Header suffix out of range");
+    m_iLastChan = pos;
+    if (num(PSS_TRAC_POW_STAT, pos) == 0)
+        return number(9.91e37);
+    CPmSimSignal* sig = signalOf(pos);
+    const bool peak = c.listNodes.last().startsWith(QLatin1String("PEAK"));
+    const double dbm = peak ? sig->pulseTopPeakDbm() : sig->pulseTopAverageDbm();
+    if (int(num(PSS_TRAC_UNIT, pos)) == 1)
+        return number(sig->isPulsed() ? CPmSimSignal::dbmToW(dbm) : 0.0);
+    return number(dbm);
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdAbort(const SPmSimCall& c)

@@ -102,6 +102,8 @@ public:
     Reply cmdDiagDebug(const SPmSimCall&);
     Reply cmdServSnumSet(const SPmSimCall&);
     Reply cmdLanConf(const SPmSimCall&);
+    // Multi-pulse table.
+    Reply cmdPulsePower(const SPmSimCall&);
 
     // Error raised by a handler; the command then gives no reply.
     struct SScpiError

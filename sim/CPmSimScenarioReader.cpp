@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+
 #include <cmath>
 
 namespace {
@@ -93,6 +94,35 @@ bool readPulse(const QJsonObject& o, SPmSimPulse& p)
     p.dOvershootDb = num(o, "overshootDb", p.dOvershootDb);
     p.dDroopDb = num(o, "droopDb", p.dDroopDb);
     return p.dWidth > 0 && p.dPeriod > p.dWidth;
+}
+
+// A [low, high] pair of numbers; false when the key holds something else.
+bool readRange(const QJsonObject& o, const char* key, double& dLow, double& dHigh)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    const QJsonArray a = v.toArray();
+    if (a.size() != 2 || !a.at(0).isDouble() || !a.at(1).isDouble() ||
+        a.at(0).toDouble() > a.at(1).toDouble())
+        return false;
+    dLow = a.at(0).toDouble();
+    dHigh = a.at(1).toDouble();
+    return true;
+}
+
+// The EEPROM stores levels as signed hundredths and frequencies as unsigned kHz.
+bool readEeprom(const QJsonObject& o, SPmSimEeprom& e)
+{
+    e.dAttenDb = num(o, "attenuationDb", e.dAttenDb);
+    if (!readRange(o, "peakRangeDbm", e.dPeakMinDbm, e.dPeakMaxDbm) ||
+        !readRange(o, "avgRangeDbm", e.dAvgMinDbm, e.dAvgMaxDbm) ||
+        !readRange(o, "freqRangeHz", e.dFreqMinHz, e.dFreqMaxHz))
+        return false;
+    for (double d : {e.dAttenDb, e.dPeakMinDbm, e.dPeakMaxDbm, e.dAvgMinDbm, e.dAvgMaxDbm})
+        if (std::fabs(d * 100.0) > 32767.0)
+            return false;
+    return e.dFreqMinHz >= 0 && e.dFreqMaxHz / 1000.0 <= 4294967295.0;
 }
 
 } // namespace
@@ -189,6 +219,13 @@ bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QS
             return false;
         cfg.iSingleTriggerMs = o.value(QLatin1String("singleTriggerMs")).toInt(cfg.iSingleTriggerMs);
         cfg.bOverload = o.value(QLatin1String("overload")).toBool(false);
+        cfg.iOverloadCount = qMax(0, o.value(QLatin1String("overloadCount")).toInt(0));
+        cfg.bPulsePowerStats = o.value(QLatin1String("pulsePowerStats")).toBool(false);
+        if (o.contains(QLatin1String("eeprom")) &&
+            !readEeprom(o.value(QLatin1String("eeprom")).toObject(), cfg.oEeprom))
+            return fail(pError, QStringLiteral("instrument %1: eeprom ranges must be [low, high] pairs the "
+                                               "EEPROM can hold")
+                                    .arg(cfg.strName));
         const QJsonArray chans = o.value(QLatin1String("channels")).toArray();
         QSet<int> positions;
         for (const QJsonValue& cv : chans) {

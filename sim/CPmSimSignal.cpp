@@ -142,3 +142,32 @@ QVector<double> CPmSimSignal::gateParams(double start, double length)
     const double avg = wToDbm(sumW / n) + noise;
     return {avg, maxDbm + noise, maxDbm - avg + noise, minDbm + noise};
 }
+
+QVector<double> CPmSimSignal::multiPulseParams(bool watts)
+{
+    const int kPulses = 20;
+    if (!isPulsed())
+        return QVector<double>(7 * kPulses, 9.91e37);
+    const SPmSimPulse& p = m_oCfg.oPulse;
+    const double droop = watts ? (1.0 - std::pow(10.0, -p.dDroopDb / 10.0)) * 100.0 : p.dDroopDb;
+    QVector<double> v;
+    v.reserve(7 * kPulses);
+    for (int k = 0; k < kPulses; ++k) {
+        // Edges are measured between 10 % and 90 %: 80 % of the linear ramp.
+        v << p.dRise * 0.8 << p.dFall * 0.8 << p.dWidth << p.dPeriod << p.dPeriod - p.dWidth
+          << 100.0 * dutyCycle() << droop + noiseDb() * 0.1;
+    }
+    return v;
+}
+
+double CPmSimSignal::pulseTopAverageDbm()
+{
+    if (!isPulsed())
+        return -999.0;
+    return m_oCfg.oPulse.dTopDbm - m_oCfg.oPulse.dDroopDb / 2.0 + noiseDb();
+}
+
+double CPmSimSignal::pulseTopPeakDbm()
+{
+    return isPulsed() ? peakDbm() + noiseDb() : -999.0;
+}

@@ -35,6 +35,14 @@ public:
     QVector<double> pulsePowerParams();
     // Pulse time parameters: PRF, PRI, width, off time, duty cycle, rise, fall, edge delay.
     QVector<double> pulseTimeParams() const;
+    // The first 20 pulses of the train, 7 values each:
+    // rise, fall, width, period, off time (s), duty cycle (%) and droop (dB, or %
+    // of the top power with watts). A continuous wave has no pulse: every value
+    // is the no-value marker.
+    QVector<double> multiPulseParams(bool watts);
+    // Power over the top of one pulse and its peak, dBm; -999 without pulses.
+    double pulseTopAverageDbm();
+    double pulseTopPeakDbm();
     // Average, peak, peak-to-average and minimum of the envelope in [start, start + length].
     QVector<double> gateParams(double start, double length);
 

@@ -52,6 +52,19 @@ struct SPmSimMisbehaviour
     bool bRefuseConnections = false;
 };
 
+// What the sensor's EEPROM image ("DIAG:SETT? 2027") records of it: attenuation
+// and the ranges it was calibrated for (stored in hundredths and in kHz).
+struct SPmSimEeprom
+{
+    double dAttenDb = 0.0;
+    double dPeakMinDbm = -35.0;
+    double dPeakMaxDbm = 20.0;
+    double dAvgMinDbm = -45.0;
+    double dAvgMaxDbm = 20.0;
+    double dFreqMinHz = 10e6;
+    double dFreqMaxHz = 40e9;
+};
+
 struct SPmSimInstrumentCfg
 {
     QString strName; // alias in visa.ini and in the command log
@@ -66,6 +79,9 @@ struct SPmSimInstrumentCfg
     QString strVxi11Device = QStringLiteral("inst0");
     int iSingleTriggerMs = 100; // time from "INIT%d" to data ready in single mode
     bool bOverload = false;
+    int iOverloadCount = 0;        // overloads counted so far ("DIAG:SETT? 1600")
+    bool bPulsePowerStats = false; // offers per-pulse power statistics ("DIAG:SETT? 1700" answers 1)
+    SPmSimEeprom oEeprom;
     QVector<SPmSimChannelCfg> vecChannels;
     SPmSimMisbehaviour oMisbehaviour;
     QVector<QPair<int, QString>> vecStartErrors; // errors in the queue at start

@@ -181,6 +181,11 @@ const SPmSimCommandDef g_aCommands[] = {
     {"DIAGnostic:DEBug", true, &I::cmdDiagDebug},
     {"SERVice:SNUMber", false, &I::cmdServSnumSet},
     {"SYSTem:COMMunicate:LAN:CONFig", false, &I::cmdLanConf},
+
+    // Per-pulse power statistics of the multi-pulse table: average over the
+    // pulse top and peak, pulses 1-20, asked 20 at a time in one compound query.
+    {"TRACe#:MEASurement:PULSe#:AVERage", true, &I::cmdPulsePower},
+    {"TRACe#:MEASurement:PULSe#:PEAK", true, &I::cmdPulsePower},
 };
 
 } // namespace

@@ -53,6 +53,17 @@ int CGlobal::connectedInstrumentCount(int iKind) const
     return iCount;
 }
 
+int CGlobal::devNumOfHost(int iHost) const
+{
+    if (iHost < 0)
+        return -1;
+    int iBest = -1;
+    for (auto it = m_hashDevNumToHost.cbegin(); it != m_hashDevNumToHost.cend(); ++it)
+        if (it.value() == iHost && (iBest < 0 || it.key() < iBest))
+            iBest = it.key();
+    return iBest;
+}
+
 int CGlobal::checkActionGate(const QString& strKey)
 {
     if (connectedInstrumentCount(1) != 0)

@@ -33,6 +33,9 @@ public:
 
     // Device-table entries: 0 all, 1 rows holding an instrument, else lost rows.
     int connectedInstrumentCount(int iKind) const;
+    // Device number (navigation row) holding the host: the lowest such row, -1
+    // when none does (lost rows hold -1 and never match a host).
+    int devNumOfHost(int iHost) const;
     // 0: the action may run; 1: it must not (no instrument connected and the
     // unlock sequence not entered).
     int checkActionGate(const QString& strKey);

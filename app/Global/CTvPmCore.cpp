@@ -35,14 +35,7 @@ int CTvPmCore::getHostCurChan(int iHost)
 
 int CTvPmCore::chan2devNum(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    if (iHost < 0)
-        return -1; // lost rows also hold -1; an unknown channel matches none
-    int iBest = -1;
-    for (auto it = m_hashDevNumToHost.cbegin(); it != m_hashDevNumToHost.cend(); ++it)
-        if (it.value() == iHost && (iBest < 0 || it.key() < iBest))
-            iBest = it.key();
-    return iBest;
+    return devNumOfHost(chan2host(iChan));
 }
 
 bool CTvPmCore::findPeakChan()

@@ -16,7 +16,8 @@ CModalCloser::CModalCloser(Action action, int iIntervalMs) : m_action(std::move(
     m_oTimer.start();
 }
 
-CModalCloser::CModalCloser(QDialogButtonBox::StandardButton eAnswer) : CModalCloser()
+CModalCloser::CModalCloser(QDialogButtonBox::StandardButton eAnswer, int iIntervalMs)
+    : CModalCloser(Action(), iIntervalMs)
 {
     m_bBoxesOnly = true;
     m_eAnswer = eAnswer;

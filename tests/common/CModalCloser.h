@@ -31,7 +31,7 @@ public:
     // Every modal dialog.
     explicit CModalCloser(Action action = Action(), int iIntervalMs = 10);
     // Message boxes only, answered with eAnswer (NoButton: closed without an answer).
-    explicit CModalCloser(QDialogButtonBox::StandardButton eAnswer);
+    explicit CModalCloser(QDialogButtonBox::StandardButton eAnswer, int iIntervalMs = 10);
 
     // Per dialog met so far, in order: the window title and every visible
     // label joined by " | ".

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 
 class TstSimProtocol : public QObject
 {
@@ -111,6 +112,15 @@ private slots:
             {"peak1", "DIAG:SETT? 1500", "0"},
             {"peak1", "DIAG:SETT? 6000", "0"},
             {"peak1", "DIAG:SENS:TEMP?", "30125,27\\.5"},
+            {"peak1", "DIAG:SETT? 1600", "3"},
+            {"peak1", "DIAG:SETT? 1700", "1"},
+            {"peak1", "TRAC1:MEAS:PULS1:AVER?", "9\\.91e\\+37"}, // statistics off
+            {"peak1", "TRAC1:MEAS:POW:STAT 1;:TRAC1:MEAS:PULS1:AVER?;:TRAC1:MEAS:PULS20:PEAK?;",
+             "-5\\.1;-4\\.7"},
+            {"peak1", "TRAC2:MEAS:POW:STAT 1;:TRAC2:UNIT W;:TRAC2:MEAS:PULS3:PEAK?", "0\\.00053\\d+"},
+            {"peak1", "TRAC3:MEAS:POW:STAT 1;:TRAC3:MEAS:PULS2:AVER?", "-999"}, // no pulse
+            {"avg1", "DIAG:SETT? 1600", "0"},
+            {"avg1", "DIAG:SETT? 1700", "0"},
             {"avg1", "*IDN?", "Tarvek Technology,R313K,ZKPR013001,1\\.4\\.0"},
             {"avg1", "STAT:DEV:COND?", "2"},
             {"avg1", "FETC1?", "-23\\.5"},
@@ -396,6 +406,56 @@ private slots:
         QCOMPARE(ee.size(), 5 + 500 + 1);
         QCOMPARE(int(ee.at(5 + 16)), 2);
         QVERIFY(ee.size() <= 512); // the driver reads at most 512 bytes
+    }
+
+    // The multi-pulse block, the pulse statistics' limits, the overload counter
+    // and the EEPROM contents a scenario gives.
+    void supportWindowQueries()
+    {
+        auto c = connectTo(QStringLiteral("SOCKET"), QStringLiteral("peak1"));
+        QVERIFY(c);
+        // 20 pulses of rise, fall, width, period, off time, duty cycle, droop.
+        QVector<double> v = TvIeeeBlock::decodeFloats(c->query("TRAC1:UNIT?;:DIAG:SETT? 3001").mid(4), false);
+        QCOMPARE(v.size(), 140);
+        const QVector<double> pulse{4e-8, 6.4e-8, 1e-5, 5e-5, 4e-5, 20.0, 0.2};
+        for (int k : {0, 19})
+            for (int i = 0; i < 7; ++i)
+                QVERIFY2(
+                    qAbs(v.at(7 * k + i) - pulse.at(i)) <= 1e-6 * qAbs(pulse.at(i)),
+                    qPrintable(QStringLiteral("pulse %1 value %2: %3").arg(k).arg(i).arg(v.at(7 * k + i))));
+        // Droop in percent of the top power on a linear trace.
+        v = TvIeeeBlock::decodeFloats(c->query("TRAC1:UNIT W;:TRAC1:UNIT?;:DIAG:SETT? 3001").mid(2), false);
+        QVERIFY2(qAbs(v.at(6) - 4.5007) < 1e-3, qPrintable(QString::number(v.at(6))));
+        // A continuous wave has no pulse to show.
+        v = TvIeeeBlock::decodeFloats(c->query("TRAC3:UNIT?;:DIAG:SETT? 3001").mid(4), false);
+        QCOMPARE(v.size(), 140);
+        for (double d : v)
+            QVERIFY(d > 9e37);
+        QCOMPARE(c->query("SYST:ERR?"), QByteArray("0,\"No Error\"\n"));
+        // Pulses 1 to 20 only; trace-capable sensors only.
+        QVERIFY(c->write("TRAC1:MEAS:PULS21:AVER?"));
+        QCOMPARE(c->query("SYST:ERR?"), QByteArray("-114,\"Header suffix out of range\"\n"));
+        auto a = connectTo(QStringLiteral("SOCKET"), QStringLiteral("avg1"));
+        QVERIFY(a->write("TRAC1:MEAS:PULS1:AVER?"));
+        QCOMPARE(a->query("SYST:ERR?"), QByteArray("-221,\"Settings conflict\"\n"));
+        // The overload counter survives *RST and is cleared by writing 0.
+        QVERIFY(c->write("*RST;:DIAG:SETT 1600, 0"));
+        QCOMPARE(c->query("DIAG:SETT? 1600"), QByteArray("0\n"));
+        QVERIFY(c->write("DIAG:SETT 1600, 3"));
+        // EEPROM of dir1: attenuation 30 dB, peak from -20, average from -30 dBm,
+        // calibrated 25 MHz to 1 GHz (hundredths, kHz, little-endian).
+        auto d = connectTo(QStringLiteral("SOCKET"), QStringLiteral("dir1"));
+        const QByteArray img = d->query("DIAG:SETT? 2027, 500").mid(5);
+        auto i16 = [&img](int off) { return qFromLittleEndian<qint16>(img.constData() + off); };
+        auto u32 = [&img](int off) { return qFromLittleEndian<quint32>(img.constData() + off); };
+        QCOMPARE(i16(1), qint16(3000));
+        QCOMPARE(i16(4), qint16(-2000));
+        QCOMPARE(i16(6), qint16(4400));
+        QCOMPARE(i16(8), qint16(-3000));
+        QCOMPARE(i16(10), qint16(4400));
+        const int iCal = qFromLittleEndian<qint16>(img.constData() + 24);
+        QCOMPARE(u32(iCal + 2), 25000u);
+        QCOMPARE(u32(iCal + 6), 1000000u);
     }
 
     void singleTriggerFlag()

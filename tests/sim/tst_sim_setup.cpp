@@ -103,6 +103,15 @@ private slots:
         QTest::newRow("bad misbehaviour")
             << QByteArray(R"({"instruments":[{"model":"R314","misbehaviour":{"x":1}}]})")
             << "unknown misbehaviour key";
+        QTest::newRow("EEPROM range reversed")
+            << QByteArray(R"({"instruments":[{"model":"R314","eeprom":{"peakRangeDbm":[20,-35]}}]})")
+            << "eeprom ranges";
+        QTest::newRow("EEPROM range not a pair")
+            << QByteArray(R"({"instruments":[{"model":"R314","eeprom":{"freqRangeHz":[1e9]}}]})")
+            << "eeprom ranges";
+        QTest::newRow("attenuation beyond the EEPROM's word")
+            << QByteArray(R"({"instruments":[{"model":"R314","eeprom":{"attenuationDb":400}}]})")
+            << "eeprom ranges";
     }
     void badScenarios()
     {

@@ -1,0 +1,65 @@
+#include "Gallery.h"
+
+#include "CTvPmCore.h"
+#include "CTvPmInstrInfo.h"
+#include "CTvPmParamPulses.h"
+#include "CTvPmShowAll.h"
+
+#include <QApplication>
+#include <QVariant>
+#include <QVector>
+
+namespace {
+
+// The driver's four built-in instruments (simulation mode, no traffic),
+// connected and listed as the main window would.
+CTvPmCore* galleryCore()
+{
+    static CTvPmCore* s_pCore = nullptr;
+    if (s_pCore == nullptr) {
+        s_pCore = new CTvPmCore(qApp);
+        s_pCore->setSimulate(true);
+        s_pCore->findAllInstr(nullptr);
+        int iRow = 0;
+        for (int iHost : s_pCore->m_mapPmInfo.keys()) {
+            s_pCore->setPmConnState(iHost, true);
+            s_pCore->m_hashDevNumToHost.insert(iRow++, iHost);
+        }
+    }
+    return s_pCore;
+}
+
+// A block as a peak meter reports it: 10 us pulses every 50 us.
+QVector<double> sampleBlock()
+{
+    QVector<double> v;
+    for (int k = 0; k < CTvPmParamPulses::kPulseCount; ++k)
+        v << 40e-9 << 64e-9 << 10e-6 << 50e-6 << 40e-6 << 20.0 << 0.2 + 0.01 * k;
+    return v;
+}
+
+} // namespace
+
+void addInstrInfoEntries(QList<GalleryEntry>& entries)
+{
+    entries.append(
+        {"InstrumentReport", []() -> QWidget* { return new CTvPmInstrInfo(galleryCore(), nullptr); }});
+    entries.append({"MultiPulseTable", []() -> QWidget* {
+                        CTvPmCore* pCore = galleryCore();
+                        auto* pWnd = new CTvPmParamPulses(pCore, nullptr);
+                        const int iChan = pCore->getChanList().value(1, 0);
+                        pWnd->setCurChan(iChan);
+                        pWnd->slot_getParamPulsesData(iChan, QVariant::fromValue(sampleBlock()));
+                        return pWnd;
+                    }});
+    entries.append({"MultiInstrumentReadout", []() -> QWidget* {
+                        CTvPmCore* pCore = galleryCore();
+                        auto* pWnd = new CTvPmShowAll(pCore, nullptr);
+                        QMap<M_INT32, M_REAL64> mapPowers;
+                        double dValue = -8.25;
+                        for (int iHost : pCore->m_mapPmInfo.keys())
+                            mapPowers.insert(iHost, dValue -= 3.5);
+                        pWnd->slot_drawAllPmsPower(mapPowers);
+                        return pWnd;
+                    }});
+}

@@ -1,0 +1,3 @@
+#include "VtMultiPulseLog.h"
+
+Q_LOGGING_CATEGORY(lcVtMultiPulse, "vantrel.multipulse")
