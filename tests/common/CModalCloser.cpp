@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,6 +37,7 @@ void CModalCloser::clear()
     m_listTexts.clear();
     m_listTitles.clear();
     m_listMessages.clear();
+    m_listMenus.clear();
 }
 
 QString CModalCloser::dialogText(QWidget* pModal)
@@ -98,8 +100,22 @@ bool CModalCloser::answerBox(QWidget* pModal)
     return false;
 }
 
+void CModalCloser::closeMenu()
+{
+    auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (pMenu == nullptr)
+        return;
+    QStringList listEntries;
+    for (QAction* pAction : pMenu->actions())
+        listEntries << (pAction->isSeparator() ? QStringLiteral("|") : pAction->text());
+    m_listMenus << listEntries;
+    pMenu->close();
+}
+
 void CModalCloser::check()
 {
+    if (m_bMenus)
+        closeMenu();
     QWidget* pModal = QApplication::activeModalWidget();
     if (pModal == nullptr || !pModal->isVisible())
         return;

@@ -11,6 +11,8 @@
 //   answered with the given button when it has one, else closed without an
 //   answer, as a user who gives none (through its caption's close button); other
 //   dialogs are left to the test.
+// Either way it can also close the popup menus that open (closeMenus()), as a
+// user who dismisses a context menu, keeping their entries.
 
 #include <QDialogButtonBox>
 #include <QObject>
@@ -42,6 +44,10 @@ public:
     QStringList messages() const { return m_listMessages; }
     // Per dialog met so far: "caption|message".
     QStringList boxes() const;
+    // Also closes every popup menu (QMenu) that opens from now on.
+    void closeMenus() { m_bMenus = true; }
+    // Per menu met so far: its entries' texts, "|" for a separator.
+    QList<QStringList> menus() const { return m_listMenus; }
     void clear();
 
     static QString dialogText(QWidget* pModal);
@@ -51,14 +57,17 @@ private:
     void record(QWidget* pModal);
     // Answers or closes a message box; false when pModal is none.
     bool answerBox(QWidget* pModal);
+    void closeMenu();
 
     Action m_action;
     bool m_bBoxesOnly = false;
+    bool m_bMenus = false;
     QDialogButtonBox::StandardButton m_eAnswer = QDialogButtonBox::NoButton;
     QTimer m_oTimer;
     QStringList m_listTexts;
     QStringList m_listTitles;
     QStringList m_listMessages;
+    QList<QStringList> m_listMenus;
     // The dialog recorded last, while it is open: one that an action keeps open
     // is recorded once.
     QPointer<QWidget> m_pLastSeen;

@@ -1,59 +1,17 @@
 #pragma once
-// Pieces of the graph tests: message boxes and popup menus closed as they
-// open, results put into the core's data store by hand, mouse events at plot
-// coordinates, and the system Python with openpyxl as an independent reader
-// and writer of workbooks.
+// Pieces of the graph tests: a fake desktop, results put into the core's data
+// store by hand, mouse events at plot coordinates, and the system Python with
+// openpyxl as an independent reader and writer of workbooks. Message boxes and
+// popup menus are closed by tests/common's CModalCloser.
 
+#include "CModalCloser.h"
 #include "CTvPmCore.h"
-#include "CTvPmMsgBox.h"
-#include "CTvPmTitleBar.h"
 #include "TvSysServices.h"
 
 #include <QApplication>
-#include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QTimer>
 #include <QtTest>
-
-// Closes every program message box and popup menu that opens while it lives
-// and keeps what they showed.
-class CModalCloser : public QObject
-{
-public:
-    CModalCloser()
-    {
-        m_oTimer.setInterval(5);
-        connect(&m_oTimer, &QTimer::timeout, this, [this]() {
-            if (auto* pBox = qobject_cast<CTvPmMsgBox*>(QApplication::activeModalWidget())) {
-                m_listTitles << pBox->titleBar()->title();
-                m_listTexts << pBox->text();
-                pBox->reject();
-            }
-            // The spreadsheet object reports its file errors in a standard box.
-            if (auto* pStd = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_listTitles << pStd->windowTitle();
-                m_listTexts << pStd->text();
-                pStd->done(QMessageBox::Ok);
-            }
-            if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                QStringList list;
-                for (QAction* pAction : pMenu->actions())
-                    list << (pAction->isSeparator() ? QStringLiteral("|") : pAction->text());
-                m_listMenus << list;
-                pMenu->close();
-            }
-        });
-        m_oTimer.start();
-    }
-    QStringList m_listTitles;
-    QStringList m_listTexts;
-    QList<QStringList> m_listMenus;
-
-private:
-    QTimer m_oTimer;
-};
 
 // Records what the program asks the desktop to open, in place of a file browser.
 class CFakeDesktop : public ITvSysDesktop

@@ -173,13 +173,13 @@ void TstDisplayCCDF::curveFromStore()
     QCOMPARE(g->dataCount(), 501);
     QCOMPARE(g->data()->at(500)->key, 20.0);
     // Data marked invalid: the curve stays as it was, without a message.
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     p->setTraceAvail(ETA_INVALID);
     storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0));
     p->readData();
     QCoreApplication::processEvents();
     QCOMPARE(g->data()->at(0)->value, 100.0);
-    QVERIFY(closer.m_listTexts.isEmpty());
+    QVERIFY(closer.messages().isEmpty());
 }
 
 void TstDisplayCCDF::hiddenItemsStillFollowSettings()

@@ -387,10 +387,10 @@ void TstDisplayHistory::importFiles()
 
     writeFile(path, content);
     m_pCore->m_oExcel.m_bAvailable = spreadsheet;
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), QDir::current().absoluteFilePath(path));
     QVERIFY(p->m_bImportOk);
-    QVERIFY(closer.m_listTexts.isEmpty());
+    QVERIFY(closer.messages().isEmpty());
     QCOMPARE(p->m_vecY, y);
     QCOMPARE(p->m_listAxisLabels.at(1).toString(), caption);
     QCOMPARE(p->m_iYAxisKind, kind);
@@ -436,16 +436,16 @@ void TstDisplayHistory::importFailures()
     if (!content.isNull())
         writeFile(path, content);
     m_pCore->m_oExcel.m_bAvailable = spreadsheet;
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), path);
     QVERIFY(!p.isNull());
     QVERIFY(!p->m_bImportOk);
     if (message.isEmpty()) {
-        QVERIFY(closer.m_listTexts.isEmpty());
+        QVERIFY(closer.messages().isEmpty());
     } else {
-        QCOMPARE(closer.m_listTexts.size(), 1);
-        QCOMPARE(closer.m_listTexts.first(), message);
-        QCOMPARE(closer.m_listTitles.first(), QStringLiteral("错误"));
+        QCOMPARE(closer.messages().size(), 1);
+        QCOMPARE(closer.messages().first(), message);
+        QCOMPARE(closer.titles().first(), QStringLiteral("错误"));
     }
     // The window removes itself; the main window never shows it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -465,7 +465,7 @@ void TstDisplayHistory::importWorkbookFromOpenpyxl()
     const QString path = QDir::current().absoluteFilePath("PowerHistory/from-openpyxl.xlsx");
     QDir().mkpath("PowerHistory");
     QVERIFY(!runPython(kMakeXlsx, {path, rows}).isNull());
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), path);
     QVERIFY(p->m_bImportOk);
     QCOMPARE(p->m_vecX.size(), x.size());
@@ -485,7 +485,7 @@ void TstDisplayHistory::importWorkbookFromOpenpyxl()
 
 void TstDisplayHistory::exportThenReplay()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
     for (bool workbook : {false, true}) {
         m_pCore->m_oExcel.m_bAvailable = workbook;
@@ -511,12 +511,13 @@ void TstDisplayHistory::exportThenReplay()
 
 void TstDisplayHistory::contextMenu()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    closer.closeMenus();
     auto p = live();
     sendMouse(p->m_pCustomPlot, QEvent::MouseButtonPress, QPointF(500, 300), Qt::RightButton,
               Qt::RightButton);
-    QCOMPARE(closer.m_listMenus.size(), 1);
-    QCOMPARE(closer.m_listMenus.first(),
+    QCOMPARE(closer.menus().size(), 1);
+    QCOMPARE(closer.menus().first(),
              (QStringList{"1000点", "5000点", "10000点", "清空曲线", "|", "自动设置", "|", "导出至文件"}));
 }
 

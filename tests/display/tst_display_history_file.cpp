@@ -253,7 +253,7 @@ void TstDisplayHistoryFile::parseSheet()
 
 void TstDisplayHistoryFile::traceExportCsv()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
     m_pCore->m_oExcel.m_bAvailable = false;
     QVector<double> trace(501);
@@ -276,8 +276,8 @@ void TstDisplayHistoryFile::traceExportCsv()
     QCOMPARE(lines.at(0), QStringLiteral("时间（s）,功率（dBm）"));
     QCOMPARE(lines.at(1), QString("%1,%2").arg(QString::number(p->m_vecX.at(0), 'g', 6), "-40"));
     QCOMPARE(lines.at(501), QString("%1,%2").arg(QString::number(p->m_vecX.at(500), 'g', 6), "-15"));
-    QCOMPARE(closer.m_listTexts, QStringList{"数据导出完成！"});
-    QCOMPARE(closer.m_listTitles, QStringList{"提示"});
+    QCOMPARE(closer.messages(), QStringList{"数据导出完成！"});
+    QCOMPARE(closer.titles(), QStringList{"提示"});
     QCOMPARE(desktop.m_listUrls.size(), 1);
     QCOMPARE(desktop.m_listUrls.first().toLocalFile(), QDir("TraceHistory").absolutePath());
     // The lamp was paused for the export and runs again.
@@ -290,7 +290,7 @@ void TstDisplayHistoryFile::traceExportCsv()
 
 void TstDisplayHistoryFile::traceExportEnglishCaptions()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
     m_pCore->m_oExcel.m_bAvailable = false;
     QVERIFY(vtInstallLanguage(1));
@@ -300,12 +300,12 @@ void TstDisplayHistoryFile::traceExportEnglishCaptions()
     const QStringList files = filesIn("TraceHistory", ".csv");
     QCOMPARE(files.size(), 1);
     QVERIFY(readText(files.first()).startsWith("Time(s),Power(dBm)\n"));
-    QCOMPARE(closer.m_listTexts, QStringList{"Exporting Data is Finished!"});
+    QCOMPARE(closer.messages(), QStringList{"Exporting Data is Finished!"});
 }
 
 void TstDisplayHistoryFile::exportWorkbookReadByOpenpyxl()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
     QVector<double> trace(501);
     for (int i = 0; i < trace.size(); ++i)
@@ -315,7 +315,7 @@ void TstDisplayHistoryFile::exportWorkbookReadByOpenpyxl()
     QVERIFY(filesIn("TraceHistory", ".csv").isEmpty());
     const QStringList files = filesIn("TraceHistory", ".xlsx");
     QCOMPARE(files.size(), 1);
-    QCOMPARE(closer.m_listTexts, QStringList{"数据导出完成！"});
+    QCOMPARE(closer.messages(), QStringList{"数据导出完成！"});
 
     const QByteArray out = runPython(kDumpXlsx, {files.first()});
     QVERIFY(!out.isEmpty());
@@ -342,7 +342,7 @@ void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows_data()
 void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
 {
     QFETCH(bool, workbook);
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
     m_pCore->m_oExcel.m_bAvailable = workbook;
     CTvPmPlotPower p(m_pCore.get());
@@ -360,7 +360,7 @@ void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
 
     const QStringList files = filesIn("PowerHistory", workbook ? ".xlsx" : ".csv");
     QCOMPARE(files.size(), 1);
-    QCOMPARE(closer.m_listTexts, (QStringList{"数据导出完成！", "数据导出完成！"}));
+    QCOMPARE(closer.messages(), (QStringList{"数据导出完成！", "数据导出完成！"}));
     if (workbook) {
         const QJsonArray rows = QJsonDocument::fromJson(runPython(kDumpXlsx, {files.first()})).array();
         QCOMPARE(rows.size(), 4);
@@ -394,7 +394,7 @@ void TstDisplayHistoryFile::exportFailures()
     QFETCH(QString, blocker);
     QFETCH(QString, message);
 
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
     m_pCore->m_oExcel.m_bAvailable = workbook;
     auto p = boundTrace(QVector<double>(501, -20.0));
@@ -411,17 +411,17 @@ void TstDisplayHistoryFile::exportFailures()
         }
     }
     p->slot_saveAsFormFile();
-    QVERIFY(!closer.m_listTexts.contains("数据导出完成！"));
-    QVERIFY(!closer.m_listTexts.isEmpty());
+    QVERIFY(!closer.messages().contains("数据导出完成！"));
+    QVERIFY(!closer.messages().isEmpty());
     if (!message.isEmpty())
-        QVERIFY2(closer.m_listTexts.last().startsWith(message), qPrintable(closer.m_listTexts.join('|')));
+        QVERIFY2(closer.messages().last().startsWith(message), qPrintable(closer.messages().join('|')));
     QVERIFY(desktop.m_listUrls.isEmpty());
     QVERIFY(p->m_bAcquiring);
 }
 
 void TstDisplayHistoryFile::unsafeInstrumentName()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
     m_pCore->m_oExcel.m_bAvailable = false;
     m_pCore->m_mapPmInfo[kHost].strName = QStringLiteral("../../R314Q/P1:x");

@@ -405,13 +405,14 @@ void TstDisplayPlot::pressPicks()
 
 void TstDisplayPlot::otherButtonsAndPlaces()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    closer.closeMenus();
     auto p = makeShownPlot();
     const QPointF onMark = p->tracePixelAt(0.0) + QPointF(0, -10);
     // Middle button: neither a pick nor the menu.
     sendMouse(p->m_pCustomPlot, QEvent::MouseButtonPress, onMark, Qt::MiddleButton, Qt::MiddleButton);
     QCOMPARE(dragState(*p), QString());
-    QVERIFY(closer.m_listMenus.isEmpty());
+    QVERIFY(closer.menus().isEmpty());
     // Outside the plot widget nothing is picked.
     sendMouse(p->m_pCustomPlot, QEvent::MouseButtonPress, QPointF(-3, -3), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(dragState(*p), QString());
@@ -685,7 +686,7 @@ void TstDisplayPlot::warningWaitsForTheStep()
 {
     // The warning box must not open inside the refresh: the display step
     // holds the data mutex while it runs.
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     class CWarnPlot : public CProbePlot
     {
     public:
@@ -703,9 +704,9 @@ void TstDisplayPlot::warningWaitsForTheStep()
     p.m_bRefreshing = true;
     p.readData();
     p.m_bRefreshing = false;
-    QVERIFY(closer.m_listTexts.isEmpty());
-    QTRY_COMPARE(closer.m_listTexts, QStringList{"probe"});
-    QCOMPARE(closer.m_listTitles, QStringList{"警告"});
+    QVERIFY(closer.messages().isEmpty());
+    QTRY_COMPARE(closer.messages(), QStringList{"probe"});
+    QCOMPARE(closer.titles(), QStringList{"警告"});
     QVERIFY(!p.m_bModalDuringRefresh);
 }
 
@@ -733,7 +734,8 @@ void TstDisplayPlot::lampBlinks()
 
 void TstDisplayPlot::contextMenu()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    closer.closeMenus();
     auto p = makeShownPlot();
     QCustomPlot* cp = p->m_pCustomPlot;
     p->m_dMark1X = 5e-4;
@@ -741,8 +743,8 @@ void TstDisplayPlot::contextMenu()
     sendMouse(cp, QEvent::MouseButtonPress, p->tracePixelAt(5e-4) + QPointF(0, -10), Qt::LeftButton,
               Qt::LeftButton);
     sendMouse(cp, QEvent::MouseButtonPress, QPointF(500, 300), Qt::RightButton, Qt::RightButton);
-    QCOMPARE(closer.m_listMenus.size(), 1);
-    QCOMPARE(closer.m_listMenus.first(), QStringList{"导出至文件"});
+    QCOMPARE(closer.menus().size(), 1);
+    QCOMPARE(closer.menus().first(), QStringList{"导出至文件"});
     QCOMPARE(dragState(*p), QStringLiteral("mark1"));
 }
 

@@ -424,15 +424,15 @@ void TstDisplayTrace::startRevalidates()
 
 void TstDisplayTrace::warningNamesTheSensor()
 {
-    CModalCloser closer;
+    CModalCloser closer(QDialogButtonBox::NoButton);
     auto p = bound();
     storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
     for (int i = 0; i < 6; ++i)
         p->setTraceAvail(ETA_FAILED);
     p->readData();
-    QTRY_COMPARE(closer.m_listTexts.size(), 1);
-    QCOMPARE(closer.m_listTitles.first(), QStringLiteral("警告"));
-    QCOMPARE(closer.m_listTexts.first(),
+    QTRY_COMPARE(closer.messages().size(), 1);
+    QCOMPARE(closer.titles().first(), QStringLiteral("警告"));
+    QCOMPARE(closer.messages().first(),
              QStringLiteral("设备(R312QN-A)未接入外部触发源！\n请先接入外部触发源后再进行测量！"));
 }
 
