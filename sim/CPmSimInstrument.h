@@ -95,6 +95,8 @@ public:
     Reply cmdMemPoints(const SPmSimCall&);
     Reply cmdMemClear(const SPmSimCall&);
     Reply cmdMemCatalog(const SPmSimCall&);
+    Reply cmdMemMove(const SPmSimCall&);
+    Reply cmdMemCfac(const SPmSimCall&);
     Reply cmdLanMac(const SPmSimCall&);
     Reply cmdDownload(const SPmSimCall&);
 
@@ -123,6 +125,12 @@ private:
     QByteArray eepromImage(int length) const;
     static QByteArray number(double v);
     bool singleWaiting();
+    // Memory tables and calibration factors.
+    static int tableCheckedNumber(const SPmSimCall& c);
+    QString tableName(int t) const;
+    int tableByName(const QString& name) const; // 0 when no table has the name
+    void checkTableName(const QString& name) const;
+    void initCalFactors();
 
     SPmSimInstrumentCfg m_oCfg;
     bool m_bDeterministic;
@@ -134,6 +142,8 @@ private:
     QMap<int, QHash<QString, QVariant>> m_mapSaved; // *SAV slots
     QHash<int, qint64> m_hashDiagReg;
     QMap<int, QPair<QVector<double>, QVector<double>>> m_mapTables; // memory tables: freq, gain
+    QMap<int, QString> m_mapTableNames;                             // renamed tables ("TABLE<n>" else)
+    QVector<double> m_vecCalFactors;                                // frequency, factor, frequency, ...
     QVector<QPair<int, QString>> m_vecErrors;
     quint8 m_ucEsr = 0, m_ucEse = 0, m_ucSre = 0;
     int m_iLastChan = 1;

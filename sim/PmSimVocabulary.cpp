@@ -148,6 +148,8 @@ const SPmSimCommandDef g_aCommands[] = {
     {"CALCulate#:RELative:AUTO", false, &I::cmdRelAuto},
     {"CALCulate#:LIMit:CLEar", false, &I::cmdLimClear},
     {"CALCulate#:LIMit:FAIL", true, &I::cmdLimFail},
+    // Memory tables (frequency-dependent offset tables) and the calibration-factor list:
+    // names, points, rename, clear; kept in the instrument's memory across *RST.
     {"MEMory:TABLe#:DEFine", true, &I::cmdMemDef},
     {"MEMory:TABLe#:DEFine", false, &I::cmdMemDef},
     {"MEMory:TABLe#:FREQuency", true, &I::cmdMemList},
@@ -157,6 +159,9 @@ const SPmSimCommandDef g_aCommands[] = {
     {"MEMory:TABLe#:FREQuency:POINts", true, &I::cmdMemPoints},
     {"MEMory:TABLe#:GAIN:POINts", true, &I::cmdMemPoints},
     {"MEMory:CLEar[:TABLe#]", false, &I::cmdMemClear},
+    {"MEMory:TABLe:MOVE", false, &I::cmdMemMove},
+    {"MEMory:TABLe:CFACtor", true, &I::cmdMemCfac},
+    {"MEMory:TABLe:CFACtor", false, &I::cmdMemCfac},
     {"MEMory:STATe:CATalog", true, &I::cmdMemCatalog},
     {"DIAGnostic:DOWNload:FM", false, &I::cmdDownload},
 };
