@@ -12,7 +12,7 @@ vt_layer(driver MeterLink vt_pmtools)
 vt_layer(widgets vt_controls)
 # The core object and the program-wide state.
 vt_layer(core vt_global)
-# Displays, panels and the dialogs that read the core.
-vt_layer(views vt_display vt_dialogs)
+# Displays, panels, the dialogs that read the core and the support windows.
+vt_layer(views vt_display vt_dialogs vt_cffdo)
 # The acquisition worker, which drives the views.
 vt_layer(workers vt_acq)

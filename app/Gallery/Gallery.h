@@ -17,6 +17,7 @@ struct GalleryEntry
 
 void addFrameEntries(QList<GalleryEntry>&);
 void addControlEntries(QList<GalleryEntry>&);
+void addCFandFDOEntries(QList<GalleryEntry>&);
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for
 // texts that the program's callers would translate in their own context.

@@ -1,7 +1,7 @@
 // vt_gallery: shows every framework widget. Under the offscreen platform with
 // "--out DIR" it writes DIR/<entry>_<cn|en>_<100|200>.png for each widget, checks
 // that every label and button text fits its widget, and exits with 3 when one does
-// not. Options: --only frames|controls, --scale 100|200 (the 200% pass runs as a
+// not. Options: --only frames|controls|cffdo, --scale 100|200 (the 200% pass runs as a
 // child process with QT_SCALE_FACTOR=2).
 
 #include "Gallery.h"
@@ -224,6 +224,8 @@ int main(int argc, char** argv)
         addFrameEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "controls")
         addControlEntries(entries);
+    if (o.strOnly.isEmpty() || o.strOnly == "cffdo")
+        addCFandFDOEntries(entries);
 
     if (QGuiApplication::platformName() == "offscreen" && !o.strOut.isEmpty()) {
         int problems = renderAll(entries, o);
