@@ -3,6 +3,7 @@
 // with their dialogs and boxes, the row and button rules, OK and Cancel, a failed
 // read, CSV and spreadsheet import and export (files checked by openpyxl, and
 // workbooks written by it read back), the file dialogs and the language switch.
+#include "CPMExcel.h"
 #include "CTvPmCorrEdit.h"
 #include "CTvPmCorrTbl.h"
 #include "CffdoTestSupport.h"
@@ -176,6 +177,7 @@ private slots:
     void workbookReadByOpenpyxl();
     void workbookFromOpenpyxl();
     void oneColumnWorkbookImportsNothing();
+    void fileDialogs_data();
     void fileDialogs();
     void languageSwitch();
 
@@ -764,23 +766,46 @@ void TstCffdoTable::oneColumnWorkbookImportsNothing()
     QVERIFY(m_pRun->boxTexts.isEmpty());
 }
 
+void TstCffdoTable::fileDialogs_data()
+{
+    QTest::addColumn<bool>("spreadsheets");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("spreadsheets available")
+        << true
+        << QStringList({"导出Excel文件", "Excel file(*.xlsx);;csv file(*.csv)", "选择Excel文件",
+                        "Excel file(*.xls *.xlsx);;csv file(*.csv)"})
+        << "e.xlsx";
+    QTest::newRow("CSV only") << false
+                              << QStringList(
+                                     {"导出Excel文件", "csv file(*.csv)", "选择文件", "csv file(*.csv)"})
+                              << "e.csv";
+}
+
 void TstCffdoTable::fileDialogs()
 {
+    QFETCH(bool, spreadsheets);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QString, written);
     CTableUnderTest* t = make(ghz({1}), percent({0}));
+    t->findChild<CPMExcel*>()->m_bAvailable = spreadsheets;
     QVERIFY(QDir(QStringLiteral("FDO Sample")).removeRecursively());
     QStringList seen;
-    // Export first: it makes the sample folder it starts in.
+    // Export first: it makes the sample folder it starts in. Both cancelled.
     m_pRun->then(CModalRunner::file(QString(), &seen));
     t->slot_saveToFile();
     m_pRun->then(CModalRunner::file(QString(), &seen));
     t->slot_readFromFile();
     QVERIFY(m_pRun->done());
     const QString folder = QFileInfo(m_pDir->filePath(QStringLiteral("FDO Sample"))).canonicalFilePath();
-    QCOMPARE(seen, QStringList({"导出Excel文件", "Excel file(*.xlsx);;csv file(*.csv)", folder,
-                                "选择Excel文件", "Excel file(*.xls *.xlsx);;csv file(*.csv)", folder}));
-    // Cancelled: no file and no box.
+    QCOMPARE(seen, QStringList({dialogs.at(0), dialogs.at(1), folder, dialogs.at(2), dialogs.at(3), folder}));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
     QCOMPARE(t->frequencies().size(), 1);
+    // A name without suffix gets the kind of the first filter.
+    m_pRun->then(CModalRunner::file(samplePath(QStringLiteral("e")))).then(m_pRun->box());
+    t->slot_saveToFile();
+    QVERIFY(m_pRun->done());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
 }
 
 void TstCffdoTable::languageSwitch()

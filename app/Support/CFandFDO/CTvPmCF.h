@@ -17,9 +17,6 @@ public:
     // cancel, about 4 ms per point (none below 25 points).
     void runWriteProgress(const QString& title, const QString& label, int points);
 
-    // The values of the last read or write: frequency and factor alternating.
-    const QList<double>& rawValues() const { return m_listRaw; }
-
 signals:
     // 1 just before a write begins, 0 after the write and its wait.
     void signal_setMainStartOrStop(M_INT32 iFlag);
