@@ -39,6 +39,7 @@ private slots:
     void clearedWritesDefaultPoint();
     void unreadFactorsAreNotOverwritten_data();
     void unreadFactorsAreNotOverwritten();
+    void failedWriteIsShown();
     void waitGrowsWithPoints();
     void typeOneClosesItself();
     void decimalsByType_data();
@@ -219,6 +220,20 @@ void TstCffdoCf::unreadFactorsAreNotOverwritten()
     pressOk(w);
     QVERIFY(m_pBench->instr().commands().isEmpty());
     QCOMPARE(spy.size(), 0);
+}
+
+void TstCffdoCf::failedWriteIsShown()
+{
+    CTvPmCF* w = openScripted("1e9,98.5");
+    QSignalSpy spy(w, &CTvPmCF::signal_setMainStartOrStop);
+    // The instrument leaves the table before OK: the write cannot reach it.
+    m_pDrv->m_mapPmInfo.clear();
+    m_pRun->then(m_pRun->box());
+    pressOk(w);
+    QCOMPARE(m_pRun->boxTexts, QStringList{QStringLiteral("校准因子写入失败（状态 0xE0000006）！")});
+    // The measurement cycle runs again all the same.
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(1).at(0).toInt(), 0);
 }
 
 void TstCffdoCf::waitGrowsWithPoints()

@@ -1,5 +1,6 @@
 #include "CTvPmCF.h"
 
+#include "CTvPmMsgBox.h"
 #include "CTvPmUsbDrv.h"
 #include "VtCfFdoLog.h"
 
@@ -84,6 +85,11 @@ M_INT32 CTvPmCF::sendData()
     }
     runWriteProgress(tr("校准因子"), tr("数据写入中..."), m_iFreqCount);
     emit signal_setMainStartOrStop(0);
+    // OK closes the window next: without a word a failed write would look done.
+    if (iResult < 0)
+        CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"),
+                                 tr("校准因子写入失败（状态 %1）！").arg(statusText(iResult)),
+                                 QDialogButtonBox::Ok);
     return iResult;
 }
 

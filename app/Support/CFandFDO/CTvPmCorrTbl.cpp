@@ -113,6 +113,11 @@ QString CTvPmCorrTbl::gainText(double gainPercent)
     return QString::number(corrPercentToDb(gainPercent), 'f', 3);
 }
 
+QString CTvPmCorrTbl::statusText(M_INT32 iStatus)
+{
+    return QLatin1String("0x") + QString::number(static_cast<quint32>(iStatus), 16).toUpper();
+}
+
 QTableWidgetItem* CTvPmCorrTbl::makeFreqItem(double freqHz) const
 {
     return new QTableWidgetItem(freqText(freqHz, m_iDecimals));
@@ -147,12 +152,9 @@ void CTvPmCorrTbl::retranslateTexts()
 void CTvPmCorrTbl::showReadState()
 {
     m_pQLblState->setVisible(m_bReadFailed);
-    if (m_bReadFailed) {
-        const QString strStatus =
-            QLatin1String("0x") + QString::number(static_cast<quint32>(m_iReadStatus), 16).toUpper();
-        m_pQLblState->setText(
-            tr("读取失败（状态 %1）：表格未载入，表格为空时确定不会写入仪器。").arg(strStatus));
-    }
+    if (m_bReadFailed)
+        m_pQLblState->setText(tr("读取失败（状态 %1）：表格未载入，表格为空时确定不会写入仪器。")
+                                  .arg(statusText(m_iReadStatus)));
 }
 
 // ---------------------------------------------------------------------------

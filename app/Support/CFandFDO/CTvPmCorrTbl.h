@@ -40,6 +40,8 @@ public:
     // Sorts both lists by ascending frequency, as far as the shorter reaches;
     // equal frequencies keep their order.
     static void bubbleSortReal(QList<double>& freq, QList<double>& gain);
+    // A status as the windows show it ("0xE0000120").
+    static QString statusText(M_INT32 iStatus);
 
     const QList<double>& frequencies() const { return m_listFreq; }
     const QList<double>& gains() const { return m_listGain; }

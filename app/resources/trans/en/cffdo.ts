@@ -195,5 +195,13 @@
         <source>数据写入中...</source>
         <translation>Data Loading...</translation>
     </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>校准因子写入失败（状态 %1）！</source>
+        <translation>Writing the calibration factors failed (status %1)!</translation>
+    </message>
 </context>
 </TS>
