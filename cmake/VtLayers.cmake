@@ -28,7 +28,8 @@ vt_layer(panels vt_settings)
 # Support windows the main window opens: save/recall of states, error list,
 # SCPI recorder, the service area's debug panel and login (which opens the
 # tools window), the instrument report and multi-instrument readout, the
-# multi-pulse table.
-vt_layer(support vt_saveandload vt_errorlist vt_scpirecord vt_debugpanel vt_instrinfo vt_multipulse)
+# multi-pulse table, the correction tables and calibration factors.
+vt_layer(support vt_saveandload vt_errorlist vt_scpirecord vt_debugpanel vt_instrinfo vt_multipulse
+         vt_cffdo)
 # The main window and start-up, which build everything below.
 vt_layer(window vt_mainwnd)

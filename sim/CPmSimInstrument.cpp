@@ -276,6 +276,7 @@ CPmSimInstrument::CPmSimInstrument(const SPmSimInstrumentCfg& cfg, quint64 seed,
         m_mapChanType.insert(ch.iPosition, chanTypeOf(ch.strSensor));
     }
     m_oClock.start();
+    initCalFactors();
     resetSettings();
     // The overload counter is a service register: kept across *RST, cleared by
     // writing 0 to it.
@@ -1308,36 +1309,56 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdLimFail(const SPmSimCall& c)
     return QByteArray(v > num(PSS_LIM_UPPER, meas) || v < num(PSS_LIM_LOWER, meas) ? "1" : "0");
 }
 
-CPmSimInstrument::Reply CPmSimInstrument::cmdMemDef(const SPmSimCall& c)
+// ---------------------------------------------------------------------------------------------
+// Memory tables (frequency-dependent offset tables, 1-10) and the calibration-factor list. Both
+// live in the instrument's memory: *RST leaves them as they are.
+
+namespace {
+
+// SCPI string parameters separated by ',': each "..." or '...' (a doubled quote inside stands
+// for one). False when a part is not a quoted string.
+bool parseQuotedList(const QString& text, QStringList& out)
 {
-    const int t = c.vecSuffix.value(0, 1);
-    if (t > 10)
-        raise(-114, "Header suffix out of range");
-    const QString key = QStringLiteral("memdef/%1").arg(t);
-    if (c.bQuery)
-        return '"' + m_hashSett.value(key, QStringLiteral("TABLE%1").arg(t)).toString().toLatin1() + '"';
-    if (c.strParams.isEmpty())
-        raise(-109, "Missing parameter");
-    m_hashSett.insert(key, unquote(c.strParams).left(19));
-    return std::nullopt;
+    out.clear();
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i >= n || (text.at(i) != QLatin1Char('"') && text.at(i) != QLatin1Char('\'')))
+            return false;
+        const QChar q = text.at(i++);
+        QString item;
+        for (;;) {
+            if (i >= n)
+                return false;
+            if (text.at(i) == q) {
+                if (i + 1 < n && text.at(i + 1) == q) {
+                    item += q;
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            item += text.at(i++);
+        }
+        out << item;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i < n) {
+            if (text.at(i) != QLatin1Char(','))
+                return false;
+            ++i;
+        }
+    }
+    return !out.isEmpty();
 }
 
-CPmSimInstrument::Reply CPmSimInstrument::cmdMemList(const SPmSimCall& c)
+QVector<double> parseNumberList(const QString& text)
 {
-    const int t = c.vecSuffix.value(0, 1);
-    if (t > 10)
-        raise(-114, "Header suffix out of range");
-    const bool gain = c.listNodes.contains(QLatin1String("GAIN"));
-    auto& tbl = m_mapTables[t];
-    QVector<double>& list = gain ? tbl.second : tbl.first;
-    if (c.bQuery) {
-        QByteArrayList parts;
-        for (double v : list)
-            parts << number(v);
-        return parts.isEmpty() ? QByteArray("0") : parts.join(',');
-    }
     QVector<double> values;
-    for (const QString& s : c.strParams.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& s : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         double v;
         if (!parseNumber(s, v))
             raise(-104, "Data type error");
@@ -1345,7 +1366,81 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdMemList(const SPmSimCall& c)
     }
     if (values.isEmpty())
         raise(-109, "Missing parameter");
-    if (values.size() > 512)
+    return values;
+}
+
+QByteArray numberList(const QVector<double>& values)
+{
+    QByteArrayList parts;
+    for (double v : values)
+        parts << QByteArray::number(v, 'g', 10);
+    return parts.join(',');
+}
+
+const int g_iTableNameMax = 19; // bytes a table name may have
+
+} // namespace
+
+int CPmSimInstrument::tableCheckedNumber(const SPmSimCall& c)
+{
+    const int t = c.vecSuffix.value(0, 1);
+    if (t > 10)
+        raise(-114, "Header suffix out of range");
+    return t;
+}
+
+QString CPmSimInstrument::tableName(int t) const
+{
+    return m_mapTableNames.value(t, QStringLiteral("TABLE%1").arg(t));
+}
+
+int CPmSimInstrument::tableByName(const QString& name) const
+{
+    for (int t = 1; t <= 10; ++t)
+        if (tableName(t) == name)
+            return t;
+    return 0;
+}
+
+void CPmSimInstrument::checkTableName(const QString& name) const
+{
+    if (name.isEmpty() || name.toLatin1().size() > g_iTableNameMax)
+        raise(-257, "File name error");
+}
+
+void CPmSimInstrument::initCalFactors()
+{
+    // The factory list: the sensor's calibration points (10 MHz, then every GHz) with
+    // factors falling from 100 % by 0.05 % per point.
+    m_vecCalFactors.clear();
+    for (int i = 0; i < 40; ++i)
+        m_vecCalFactors << (10e6 + i * 1e9) << (100.0 - i * 0.05);
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemDef(const SPmSimCall& c)
+{
+    const int t = tableCheckedNumber(c);
+    if (c.bQuery)
+        return '"' + tableName(t).toLatin1() + '"';
+    if (c.strParams.isEmpty())
+        raise(-109, "Missing parameter");
+    const QString name = unquote(c.strParams);
+    checkTableName(name);
+    m_mapTableNames.insert(t, name);
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemList(const SPmSimCall& c)
+{
+    const int t = tableCheckedNumber(c);
+    const bool gain = c.listNodes.contains(QLatin1String("GAIN"));
+    auto& tbl = m_mapTables[t];
+    QVector<double>& list = gain ? tbl.second : tbl.first;
+    if (c.bQuery)
+        return list.isEmpty() ? QByteArray("0") : numberList(list);
+    const QVector<double> values = parseNumberList(c.strParams);
+    // Host type 1 keeps 80 points per table, the others 4000.
+    if (values.size() > (m_iHostType == 1 ? 80 : 4000))
         raise(-223, "Too much data");
     list = values;
     return std::nullopt;
@@ -1353,7 +1448,7 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdMemList(const SPmSimCall& c)
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdMemPoints(const SPmSimCall& c)
 {
-    const int t = c.vecSuffix.value(0, 1);
+    const int t = tableCheckedNumber(c);
     const auto tbl = m_mapTables.value(t);
     return QByteArray::number(c.listNodes.contains(QLatin1String("GAIN")) ? tbl.second.size()
                                                                           : tbl.first.size());
@@ -1361,10 +1456,58 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdMemPoints(const SPmSimCall& c)
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdMemClear(const SPmSimCall& c)
 {
-    if (c.listNodes.size() > 2)
-        m_mapTables.remove(c.vecSuffix.value(0, 1));
-    else
+    // "MEM:CLE" empties every table, "MEM:CLE:TABL<n>" table n, and "MEM:CLE:TABL" without a
+    // number the table the last addressed channel has chosen as correction set 2.
+    if (c.listNodes.size() <= 2) {
         m_mapTables.clear();
+        return std::nullopt;
+    }
+    const QString last = c.listNodes.last();
+    if (!last.isEmpty() && last.at(last.size() - 1).isDigit()) {
+        m_mapTables.remove(tableCheckedNumber(c));
+        return std::nullopt;
+    }
+    const int t = tableByName(settingValue(PSS_CSET2, {m_iLastChan}).toString());
+    if (t == 0)
+        raise(-256, "File name not found");
+    m_mapTables.remove(t);
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemMove(const SPmSimCall& c)
+{
+    QStringList names;
+    if (c.strParams.isEmpty())
+        raise(-109, "Missing parameter");
+    if (!parseQuotedList(c.strParams, names) || names.size() != 2)
+        raise(-104, "Data type error");
+    const int t = tableByName(names.at(0));
+    if (t == 0)
+        raise(-256, "File name not found");
+    checkTableName(names.at(1));
+    const int other = tableByName(names.at(1));
+    if (other != 0 && other != t)
+        raise(-257, "File name error"); // the name belongs to another table
+    m_mapTableNames.insert(t, names.at(1));
+    // The channels keep their choice of this table under its new name.
+    for (int pos : m_mapSignal.keys()) {
+        const QString key = settingKey(PSS_CSET2, {pos});
+        if (m_hashSett.value(key).toString() == names.at(0))
+            m_hashSett.insert(key, names.at(1));
+    }
+    return std::nullopt;
+}
+
+CPmSimInstrument::Reply CPmSimInstrument::cmdMemCfac(const SPmSimCall& c)
+{
+    if (c.bQuery)
+        return numberList(m_vecCalFactors);
+    const QVector<double> values = parseNumberList(c.strParams);
+    if (values.size() % 2 != 0)
+        raise(-109, "Missing parameter"); // a frequency without its factor
+    if (values.size() > 2 * 4000)
+        raise(-223, "Too much data");
+    m_vecCalFactors = values;
     return std::nullopt;
 }
 

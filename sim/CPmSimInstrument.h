@@ -94,6 +94,8 @@ public:
     Reply cmdMemClear(const SPmSimCall&);
     Reply cmdStateCatalog(const SPmSimCall&);
     Reply cmdStateClear(const SPmSimCall&);
+    Reply cmdMemMove(const SPmSimCall&);
+    Reply cmdMemCfac(const SPmSimCall&);
     Reply cmdLanMac(const SPmSimCall&);
     Reply cmdDownload(const SPmSimCall&);
     Reply cmdDownloadState(const SPmSimCall&);
@@ -141,6 +143,12 @@ private:
     // Service registers that read back as something other than the generic
     // numbers when nothing was written to them (versions, range, ZYNQ sensors).
     static std::optional<QByteArray> serviceRegisterDefault(int reg);
+    // Memory tables and calibration factors.
+    static int tableCheckedNumber(const SPmSimCall& c);
+    QString tableName(int t) const;
+    int tableByName(const QString& name) const; // 0 when no table has the name
+    void checkTableName(const QString& name) const;
+    void initCalFactors();
 
     SPmSimInstrumentCfg m_oCfg;
     bool m_bDeterministic;
@@ -152,6 +160,8 @@ private:
     QMap<int, QHash<QString, QVariant>> m_mapSaved; // saved states by register
     QHash<int, qint64> m_hashDiagReg;
     QMap<int, QPair<QVector<double>, QVector<double>>> m_mapTables; // memory tables: freq, gain
+    QMap<int, QString> m_mapTableNames;                             // renamed tables ("TABLE<n>" else)
+    QVector<double> m_vecCalFactors;                                // frequency, factor, frequency, ...
     QVector<QPair<int, QString>> m_vecErrors;
     quint8 m_ucEsr = 0, m_ucEse = 0, m_ucSre = 0;
     int m_iLastChan = 1;

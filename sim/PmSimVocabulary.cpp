@@ -158,7 +158,8 @@ const SPmSimCommandDef g_aCommands[] = {
     {"*RCL", false, &I::cmdRcl},
     {"MEMory:STATe:CATalog", true, &I::cmdStateCatalog},
     {"MEMory:CLEar", false, &I::cmdStateClear},
-    // correction tables
+    // Memory tables (frequency-dependent offset tables) and the calibration-factor list:
+    // names, points, rename, clear; kept in the instrument's memory across *RST.
     {"MEMory:TABLe#:DEFine", true, &I::cmdMemDef},
     {"MEMory:TABLe#:DEFine", false, &I::cmdMemDef},
     {"MEMory:TABLe#:FREQuency", true, &I::cmdMemList},
@@ -168,6 +169,9 @@ const SPmSimCommandDef g_aCommands[] = {
     {"MEMory:TABLe#:FREQuency:POINts", true, &I::cmdMemPoints},
     {"MEMory:TABLe#:GAIN:POINts", true, &I::cmdMemPoints},
     {"MEMory:CLEar[:TABLe#]", false, &I::cmdMemClear},
+    {"MEMory:TABLe:MOVE", false, &I::cmdMemMove},
+    {"MEMory:TABLe:CFACtor", true, &I::cmdMemCfac},
+    {"MEMory:TABLe:CFACtor", false, &I::cmdMemCfac},
     // Firmware download: "DIAG:DOWN:FM #h<size or position>,<block>" slices
     // are reassembled and the package checked before it replaces the
     // installed firmware. The two queries let a test see what arrived.

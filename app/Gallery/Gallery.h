@@ -27,6 +27,7 @@ void addMeasureEntries(QList<GalleryEntry>&);
 void addPlotEntries(QList<GalleryEntry>&);
 void addServiceEntries(QList<GalleryEntry>&);
 void addInstrInfoEntries(QList<GalleryEntry>&);
+void addCFandFDOEntries(QList<GalleryEntry>&);
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for
 // texts that the program's callers would translate in their own context.

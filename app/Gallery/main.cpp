@@ -1,7 +1,7 @@
 // vt_gallery: shows every framework widget. Under the offscreen platform with
 // "--out DIR" it writes DIR/<entry>_<cn|en>_<100|200>.png for each widget, checks
 // that every label and button text fits its widget, and exits with 3 when one does
-// not. Options: --only frames|controls|display|settings|mainwnd|support|service,
+// not. Options: --only frames|controls|display|settings|mainwnd|support|cffdo|service,
 // --scale 100|200 (the 200% pass runs as a child process with QT_SCALE_FACTOR=2).
 
 #include "CTvPmTabBtn.h"
@@ -246,6 +246,8 @@ int main(int argc, char** argv)
         addStateAndScpiEntries(entries);
         addInstrInfoEntries(entries);
     }
+    if (o.strOnly.isEmpty() || o.strOnly == "cffdo")
+        addCFandFDOEntries(entries);
     if (o.strOnly.isEmpty() || o.strOnly == "service")
         addServiceEntries(entries);
 

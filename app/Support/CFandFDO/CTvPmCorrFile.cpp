@@ -1,0 +1,93 @@
+#include "CTvPmCorrFile.h"
+
+#include "CPMExcel.h"
+#include "TvPmCorrUnits.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace {
+// A cell holds a finite number; an offset without one (a factor of 0 % is -inf
+// dB) goes in as its text, so the workbook stays valid.
+QVariant sheetValue(double dValue)
+{
+    return std::isfinite(dValue) ? QVariant(dValue) : QVariant(QString::number(dValue));
+}
+} // namespace
+
+bool CTvPmCorrFile::isCsvPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+}
+
+bool CTvPmCorrFile::readCsvLines(const QString& path, QStringList& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // A spreadsheet program saves CSV files with a byte order mark; the stream
+    // drops it so that the first line still converts.
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    stream.setAutoDetectUnicode(true);
+    lines = stream.readAll().split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    file.close();
+    return true;
+}
+
+bool CTvPmCorrFile::readSheetRows(CPMExcel* pExcel, const QString& path, QVariantList& rows)
+{
+    const bool bOpened = pExcel->open(path, 1);
+    if (bOpened)
+        rows = pExcel->readUsedRange().toList();
+    pExcel->close();
+    return bOpened;
+}
+
+QString CTvPmCorrFile::csvLine(double freqHz, double gainPercent)
+{
+    return QString::number(freqHz / 1e9, 'f', 3) + QLatin1Char(',') +
+           QString::number(corrPercentToDb(gainPercent), 'f', 3);
+}
+
+CTvPmCorrFile::EWriteResult CTvPmCorrFile::writeCsv(const QString& path, const QList<double>& freqHz,
+                                                    const QList<double>& gainPercent)
+{
+    // Written beside the target and renamed over it at the end, so a failed
+    // export never leaves a cut file in place of a good one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return EWR_NOT_OPENED;
+    QByteArray text;
+    const int iCount = qMin(freqHz.size(), gainPercent.size());
+    for (int i = 0; i < iCount; ++i)
+        text += csvLine(freqHz.at(i), gainPercent.at(i)).toLatin1() + '\n';
+    if (file.write(text) != text.size() || !file.commit())
+        return EWR_FAILED;
+    return EWR_DONE;
+}
+
+CTvPmCorrFile::EWriteResult CTvPmCorrFile::writeSheet(CPMExcel* pExcel, const QString& path,
+                                                      const QList<double>& freqHz,
+                                                      const QList<double>& gainPercent)
+{
+    if (!pExcel->open(path, 3)) {
+        pExcel->close();
+        return EWR_NOT_OPENED;
+    }
+    bool bOk = pExcel->clearUsedRange();
+    const int iCount = qMin(freqHz.size(), gainPercent.size());
+    for (int i = 0; i < iCount && bOk; ++i) {
+        bOk = pExcel->setCellContent(i, 0, freqHz.at(i) / 1e9, CPMExcel::NF_GENERAL) &&
+              pExcel->setCellContent(i, 1, sheetValue(corrPercentToDb(gainPercent.at(i))),
+                                     CPMExcel::NF_GENERAL);
+    }
+    if (bOk)
+        pExcel->save();
+    pExcel->close();
+    return bOk ? EWR_DONE : EWR_FAILED;
+}

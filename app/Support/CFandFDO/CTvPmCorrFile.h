@@ -1,0 +1,44 @@
+#pragma once
+// The files of a correction table: CSV text (frequency in GHz, offset in dB, three
+// decimals, no heading) and spreadsheets through the office export class (the
+// same two columns as numbers, full precision, from the first row).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class CPMExcel;
+
+class CTvPmCorrFile
+{
+public:
+    enum EWriteResult
+    {
+        EWR_DONE = 0,
+        EWR_NOT_OPENED, // the file could not be opened for writing (nothing written)
+        EWR_FAILED      // writing or saving failed; an existing file keeps its content
+    };
+
+    // A ".csv" name (any case) is a CSV file, every other one a spreadsheet.
+    static bool isCsvPath(const QString& path);
+
+    // The lines of a CSV file, split at "\n" with empty parts kept (a byte order
+    // mark at the start is not part of the first line); false when the file
+    // cannot be opened.
+    static bool readCsvLines(const QString& path, QStringList& lines);
+    // The rows of the current sheet's used range, each a list of cell values;
+    // false when the workbook does not open. The workbook is closed again.
+    static bool readSheetRows(CPMExcel* pExcel, const QString& path, QVariantList& rows);
+
+    // One line per point, as far as both lists reach.
+    static EWriteResult writeCsv(const QString& path, const QList<double>& freqHz,
+                                 const QList<double>& gainPercent);
+    // The points into the current sheet (cleared first); the workbook is saved
+    // and closed.
+    static EWriteResult writeSheet(CPMExcel* pExcel, const QString& path, const QList<double>& freqHz,
+                                   const QList<double>& gainPercent);
+
+    // "f,g" of the CSV file for one point (GHz and dB, three decimals).
+    static QString csvLine(double freqHz, double gainPercent);
+};

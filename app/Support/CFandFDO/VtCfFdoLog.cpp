@@ -1,0 +1,3 @@
+#include "VtCfFdoLog.h"
+
+Q_LOGGING_CATEGORY(lcVtCfFdo, "vantrel.cffdo")
