@@ -132,12 +132,7 @@ bool CNaviPane::hasPm(const QString& strName) const
 
 int CNaviPane::pmRowOf(int iHost) const
 {
-    // The lowest such row, whatever order the hash keeps.
-    int iRow = -1;
-    for (auto it = m_pCore->m_hashDevNumToHost.cbegin(); it != m_pCore->m_hashDevNumToHost.cend(); ++it)
-        if (it.value() == iHost && (iRow < 0 || it.key() < iRow))
-            iRow = it.key();
-    return iRow;
+    return m_pCore->devNumOfHost(iHost);
 }
 
 void CNaviPane::selectPmRow(int iRow)
