@@ -8,9 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 
 const char* const kCffdoScenario = R"({
@@ -120,43 +118,4 @@ CModalRunner::Step CModalRunner::file(const QString& path, QStringList* pSeen)
         }
         return true;
     };
-}
-
-QString cffdoPython()
-{
-    const QString strPy = qEnvironmentVariable("VT_PYTHON3");
-    return strPy.isEmpty() ? QStringLiteral("/usr/bin/python3") : strPy;
-}
-
-namespace {
-bool runHelper(const QStringList& args, const QByteArray& input, QByteArray* pOutput)
-{
-    QProcess p;
-    p.start(cffdoPython(), QStringList{qEnvironmentVariable("VT_CFFDO_PY")} + args);
-    if (!p.waitForStarted(30000))
-        return false;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning().noquote() << "workbook helper failed:" << p.readAllStandardError();
-        return false;
-    }
-    if (pOutput)
-        *pOutput = p.readAllStandardOutput();
-    return true;
-}
-} // namespace
-
-bool writeWorkbookByOpenpyxl(const QString& path, const QJsonArray& rows)
-{
-    return runHelper({QStringLiteral("write"), path}, QJsonDocument(rows).toJson(QJsonDocument::Compact),
-                     nullptr);
-}
-
-QJsonArray readWorkbookByOpenpyxl(const QString& path)
-{
-    QByteArray out;
-    if (!runHelper({QStringLiteral("read"), path}, QByteArray(), &out))
-        return QJsonArray();
-    return QJsonDocument::fromJson(out).array();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // What the correction-table tests share: the simulated instruments (one of each
-// kind of table limits), a runner that answers the modal dialogs and message boxes
-// the windows open, and a reader and writer of workbooks independent of ours.
+// kind of table limits) and a runner that answers the modal dialogs and message
+// boxes the windows open (workbooks are read and written independently of ours by
+// tests/common's TvOpenpyxl).
 
 #include <QDialogButtonBox>
-#include <QJsonArray>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -51,10 +51,3 @@ private:
     QWidget* m_pStray = nullptr;
     int m_iStrayTicks = 0;
 };
-
-// The system's Python with openpyxl.
-QString cffdoPython();
-// Writes rows (lists of numbers, texts or nulls) as the first sheet of a new workbook.
-bool writeWorkbookByOpenpyxl(const QString& path, const QJsonArray& rows);
-// The first sheet's cells as rows of values (numbers as doubles, texts as strings).
-QJsonArray readWorkbookByOpenpyxl(const QString& path);

@@ -8,6 +8,7 @@
 #include "CTvPmCorrTbl.h"
 #include "CffdoTestSupport.h"
 #include "TempWorkDir.h"
+#include "TvOpenpyxl.h"
 #include "TvPmCorrUnits.h"
 #include "TvPmStatus.h"
 #include "VtResources.h"
@@ -725,7 +726,7 @@ void TstCffdoTable::workbookReadByOpenpyxl()
     m_pRun->then(CModalRunner::file(path)).then(m_pRun->box());
     t->slot_saveToFile();
     QVERIFY(m_pRun->done());
-    const QJsonArray rows = readWorkbookByOpenpyxl(path);
+    const QJsonArray rows = TvOpenpyxl::readRows(path);
     QCOMPARE(rows.size(), 3);
     const Doubles freq{1.0, 1.2345678, 40.0};
     const Doubles dB{0.5, -1.25, 12.345678};
@@ -740,10 +741,10 @@ void TstCffdoTable::workbookReadByOpenpyxl()
 void TstCffdoTable::workbookFromOpenpyxl()
 {
     const QString path = samplePath(QStringLiteral("theirs.xlsx"));
-    QVERIFY(writeWorkbookByOpenpyxl(path, QJsonArray{QJsonArray{"Frequency(GHz)", "Offset(dB)"},
-                                                     QJsonArray{2.5, "-0.25"}, QJsonArray{1, 0.5},
-                                                     QJsonArray{QJsonValue::Null, 3}, QJsonArray{3.0},
-                                                     QJsonArray{6.000000001, 1.0}}));
+    QVERIFY(TvOpenpyxl::writeRows(path, QJsonArray{QJsonArray{"Frequency(GHz)", "Offset(dB)"},
+                                                   QJsonArray{2.5, "-0.25"}, QJsonArray{1, 0.5},
+                                                   QJsonArray{QJsonValue::Null, 3}, QJsonArray{3.0},
+                                                   QJsonArray{6.000000001, 1.0}}));
     CTableUnderTest* t = make({}, {}, 80, 9);
     m_pRun->then(CModalRunner::file(path));
     t->slot_readFromFile();
@@ -757,7 +758,7 @@ void TstCffdoTable::workbookFromOpenpyxl()
 void TstCffdoTable::oneColumnWorkbookImportsNothing()
 {
     const QString path = samplePath(QStringLiteral("one.xlsx"));
-    QVERIFY(writeWorkbookByOpenpyxl(path, QJsonArray{QJsonArray{1.0}, QJsonArray{2.0}}));
+    QVERIFY(TvOpenpyxl::writeRows(path, QJsonArray{QJsonArray{1.0}, QJsonArray{2.0}}));
     CTableUnderTest* t = make(ghz({5}), percent({0}));
     m_pRun->then(CModalRunner::file(path));
     t->slot_readFromFile();

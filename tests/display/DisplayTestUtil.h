@@ -1,16 +1,16 @@
 #pragma once
 // Pieces of the graph tests: a fake desktop, results put into the core's data
-// store by hand, mouse events at plot coordinates, and the system Python with
-// openpyxl as an independent reader and writer of workbooks. Message boxes and
-// popup menus are closed by tests/common's CModalCloser.
+// store by hand and mouse events at plot coordinates. Message boxes and popup
+// menus are closed by tests/common's CModalCloser; workbooks are read and
+// written independently by its TvOpenpyxl.
 
 #include "CModalCloser.h"
 #include "CTvPmCore.h"
+#include "TvOpenpyxl.h"
 #include "TvSysServices.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QtTest>
 
 // Records what the program asks the desktop to open, in place of a file browser.
@@ -41,25 +41,4 @@ inline void sendMouse(QWidget* pTarget, QEvent::Type eType, const QPointF& oPos,
 {
     QMouseEvent oEvent(eType, oPos, pTarget->mapToGlobal(oPos.toPoint()), eButton, eButtons, Qt::NoModifier);
     QApplication::sendEvent(pTarget, &oEvent);
-}
-
-// The system interpreter, where Debian's openpyxl lives.
-inline QString systemPython()
-{
-    const QString strEnv = qEnvironmentVariable("VT_SYSTEM_PYTHON3");
-    return strEnv.isEmpty() ? QStringLiteral("/usr/bin/python3") : strEnv;
-}
-
-// Runs a Python snippet with arguments; its standard output, or a null array
-// when it failed.
-inline QByteArray runPython(const QString& strCode, const QStringList& listArgs)
-{
-    QProcess oProc;
-    oProc.start(systemPython(), QStringList{QStringLiteral("-c"), strCode} + listArgs);
-    if (!oProc.waitForFinished(60000) || oProc.exitStatus() != QProcess::NormalExit ||
-        oProc.exitCode() != 0) {
-        qWarning().noquote() << oProc.readAllStandardError();
-        return QByteArray();
-    }
-    return oProc.readAllStandardOutput();
 }

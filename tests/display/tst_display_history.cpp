@@ -464,7 +464,7 @@ void TstDisplayHistory::importWorkbookFromOpenpyxl()
     rows += "]";
     const QString path = QDir::current().absoluteFilePath("PowerHistory/from-openpyxl.xlsx");
     QDir().mkpath("PowerHistory");
-    QVERIFY(!runPython(kMakeXlsx, {path, rows}).isNull());
+    QVERIFY(!TvOpenpyxl::run(kMakeXlsx, {path, rows}).isNull());
     CModalCloser closer(QDialogButtonBox::NoButton);
     QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), path);
     QVERIFY(p->m_bImportOk);

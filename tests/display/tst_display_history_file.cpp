@@ -317,7 +317,7 @@ void TstDisplayHistoryFile::exportWorkbookReadByOpenpyxl()
     QCOMPARE(files.size(), 1);
     QCOMPARE(closer.messages(), QStringList{"数据导出完成！"});
 
-    const QByteArray out = runPython(kDumpXlsx, {files.first()});
+    const QByteArray out = TvOpenpyxl::run(kDumpXlsx, {files.first()});
     QVERIFY(!out.isEmpty());
     const QJsonArray rows = QJsonDocument::fromJson(out).array();
     QCOMPARE(rows.size(), 502);
@@ -362,7 +362,7 @@ void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
     QCOMPARE(files.size(), 1);
     QCOMPARE(closer.messages(), (QStringList{"数据导出完成！", "数据导出完成！"}));
     if (workbook) {
-        const QJsonArray rows = QJsonDocument::fromJson(runPython(kDumpXlsx, {files.first()})).array();
+        const QJsonArray rows = QJsonDocument::fromJson(TvOpenpyxl::run(kDumpXlsx, {files.first()})).array();
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows.at(3).toArray().at(1).toDouble(), 3.0);
     } else {

@@ -13,14 +13,13 @@
 #include "CTvPmDebugTest.h"
 #include "CTvPmProgress.h"
 #include "ServiceTestBench.h"
+#include "TvOpenpyxl.h"
 #include "VtResources.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -81,23 +80,6 @@ bool closeProgress(QWidget* pModal)
         return false;
     pProgress->close();
     return true;
-}
-
-// Rows of the active sheet of a workbook as openpyxl reads them.
-QJsonArray readXlsx(const QString& strPath)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VT_PYTHON3", QStringLiteral("/usr/bin/python3")),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json, sys, openpyxl\n"
-                            "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                            "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))"),
-             strPath});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning().noquote() << "openpyxl failed:" << p.readAllStandardError();
-        return QJsonArray();
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
 
 QList<double> fourValues(double a, double b, double c, double d)
@@ -462,7 +444,7 @@ void TstServiceRuns::exportWritesAllRecords()
     QCOMPARE(page.recordCount(), 0);
     QCOMPARE(page.countBox()->value(), 0);
 
-    const QJsonArray rows = readXlsx(strFile);
+    const QJsonArray rows = TvOpenpyxl::readRows(strFile);
     QCOMPARE(rows.size(), 120);
     for (int i = 0; i < 120; ++i) {
         const QJsonArray row = rows.at(i).toArray();

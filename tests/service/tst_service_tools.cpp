@@ -6,6 +6,7 @@
 #include "CPMTools.h"
 #include "CPMUnitC.h"
 #include "TempWorkDir.h"
+#include "TvOpenpyxl.h"
 #include "VtResources.h"
 
 #include <QComboBox>
@@ -14,10 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCodec>
@@ -58,30 +57,6 @@ private:
 };
 
 namespace {
-// A sheet as rows of cells (null for an empty cell), written by openpyxl.
-bool writeXlsx(const QString& strPath, const QJsonArray& rows)
-{
-    const QString strJson = strPath + QStringLiteral(".json");
-    QFile oJson(strJson);
-    if (!oJson.open(QIODevice::WriteOnly))
-        return false;
-    oJson.write(QJsonDocument(rows).toJson());
-    oJson.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("VT_PYTHON3", QStringLiteral("/usr/bin/python3")),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json, sys, openpyxl\n"
-                            "wb = openpyxl.Workbook()\n"
-                            "for r in json.load(open(sys.argv[2])): wb.active.append(r)\n"
-                            "wb.save(sys.argv[1])"),
-             strPath, strJson});
-    const bool bOk = p.waitForFinished(60000) && p.exitCode() == 0;
-    if (!bOk)
-        qWarning().noquote() << p.readAllStandardError();
-    QFile::remove(strJson);
-    return bOk;
-}
-
 // Rows of one test sheet: headers, the temperature reading in row 1, and from
 // row 4 the power in column 1 and two values in columns 15 and 16 (forward)
 // or 17 and 18 (reverse): 1000 + row and 2000 + row, or 3000 + row and 4000 + row.
@@ -454,8 +429,8 @@ void TstServiceTools::fullRun()
 {
     const QString strFwd = m_pWork->filePath(QStringLiteral("NA-01-23℃-正.xlsx"));
     const QString strRev = m_pWork->filePath(QStringLiteral("NA-01-23℃-反.xlsx"));
-    QVERIFY(writeXlsx(strFwd, sheetRows(true, kPowers)));
-    QVERIFY(writeXlsx(strRev, sheetRows(false, kPowers)));
+    QVERIFY(TvOpenpyxl::writeRows(strFwd, sheetRows(true, kPowers)));
+    QVERIFY(TvOpenpyxl::writeRows(strRev, sheetRows(false, kPowers)));
     const QByteArray baFwd = fileBytes(strFwd);
     const QDateTime oFwdTime = QFileInfo(strFwd).lastModified();
     const QString strOut = m_pWork->filePath(QStringLiteral("probe.383"));
@@ -519,7 +494,7 @@ void TstServiceTools::fullRun()
 void TstServiceTools::runWithoutReverseWorkbook()
 {
     const QString strFwd = m_pWork->filePath(QStringLiteral("NA-02-41℃-正.xlsx"));
-    QVERIFY(writeXlsx(strFwd, sheetRows(true, kPowers)));
+    QVERIFY(TvOpenpyxl::writeRows(strFwd, sheetRows(true, kPowers)));
     const QString strOut = m_pWork->filePath(QStringLiteral("probe.383"));
     CPMCorr383 tool;
     tool.inputList()->setPlainText(strFwd);
@@ -560,7 +535,7 @@ void TstServiceTools::runRefusals()
         QJsonArray sheet = sheetRows(true, kPowers);
         while (rows > 0 && sheet.size() > rows)
             sheet.removeLast();
-        QVERIFY(writeXlsx(m_pWork->filePath(file), sheet));
+        QVERIFY(TvOpenpyxl::writeRows(m_pWork->filePath(file), sheet));
         tool.inputList()->setPlainText(m_pWork->filePath(file));
     }
     if (custom)
