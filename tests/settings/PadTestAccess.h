@@ -1,0 +1,79 @@
+#pragma once
+// Driving the touch-layout pages the way a user does: numeric fields through
+// the keypad's text, radio buttons by a click, and reading what a field, a
+// list or a label shows.
+
+#include "CDigitalInput.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStringList>
+#include <QWidget>
+
+namespace PadTestAccess {
+
+template <class T> T* child(QWidget& oPage, const char* pszName)
+{
+    return oPage.findChild<T*>(QString::fromLatin1(pszName));
+}
+
+// The keypad hands the field a text ("2.4GHz"); false when the field took none.
+inline bool keypad(QWidget& oPage, const char* pszField, const QString& strInput)
+{
+    auto* pField = child<CDigitalInput>(oPage, pszField);
+    return pField && pField->applyKeypadInput(strInput) == 0;
+}
+
+inline bool clickRadio(QWidget& oPage, const char* pszName)
+{
+    auto* pRadio = child<QRadioButton>(oPage, pszName);
+    if (!pRadio)
+        return false;
+    pRadio->click();
+    return true;
+}
+
+inline QString text(QWidget& oPage, const char* pszName)
+{
+    if (auto* pField = child<QLineEdit>(oPage, pszName))
+        return pField->text();
+    if (auto* pLabel = child<QLabel>(oPage, pszName))
+        return pLabel->text();
+    if (auto* pList = child<QComboBox>(oPage, pszName))
+        return pList->currentText();
+    return QStringLiteral("<missing %1>").arg(QLatin1String(pszName));
+}
+
+inline int row(QWidget& oPage, const char* pszList)
+{
+    auto* pList = child<QComboBox>(oPage, pszList);
+    return pList ? pList->currentIndex() : -2;
+}
+
+inline QStringList rows(QWidget& oPage, const char* pszList)
+{
+    QStringList list;
+    if (auto* pList = child<QComboBox>(oPage, pszList))
+        for (int i = 0; i < pList->count(); ++i)
+            list << pList->itemText(i);
+    return list;
+}
+
+inline bool enabled(QWidget& oPage, const char* pszName)
+{
+    auto* pWidget = child<QWidget>(oPage, pszName);
+    return pWidget && pWidget->isEnabled();
+}
+
+// Commands an instrument received, without its queries.
+inline QStringList withoutQueries(const QStringList& list)
+{
+    QStringList out;
+    for (const QString& s : list)
+        if (!s.contains(QLatin1Char('?')))
+            out << s;
+    return out;
+}
+
+} // namespace PadTestAccess
