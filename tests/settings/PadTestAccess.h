@@ -4,12 +4,16 @@
 // list or a label shows.
 
 #include "CDigitalInput.h"
+#include "CTvPmCore.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStringList>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace PadTestAccess {
 
@@ -74,6 +78,22 @@ inline QStringList withoutQueries(const QStringList& list)
         if (!s.contains(QLatin1Char('?')))
             out << s;
     return out;
+}
+
+// Store items of a channel from "item=value" pairs that differ from the
+// store by more than the last bits a unit scaling leaves (1e-9 relative);
+// empty when the store holds them all.
+inline QString diffStoreNear(CTvPmCore& core, int iHost, int iChan, const QString& strSpec)
+{
+    QStringList listDiff;
+    for (const QString& strPair : strSpec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const auto eItem = static_cast<ESettsItemID>(strPair.section(QLatin1Char('='), 0, 0).toInt());
+        const double dWant = strPair.section(QLatin1Char('='), 1).toDouble();
+        const double dHeld = core.getSettsValue_REAL(eItem, iHost, iChan, 0);
+        if (std::fabs(dHeld - dWant) > 1e-9 * std::max(std::fabs(dHeld), std::fabs(dWant)))
+            listDiff << QStringLiteral("item %1 holds %2, not %3").arg(int(eItem)).arg(dHeld).arg(dWant);
+    }
+    return listDiff.join(QStringLiteral("; "));
 }
 
 } // namespace PadTestAccess
