@@ -5,6 +5,7 @@
 
 #include "CDigitalInput.h"
 #include "CTvPmCore.h"
+#include "SettsTestBench.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,24 @@
 #include <cmath>
 
 namespace PadTestAccess {
+
+// pmsim peak1 as a peak power meter (host type 4): position 1 as a type 2
+// channel (CHAN_A), position 2 as a type 6 channel (CHAN_B).
+constexpr int CHAN_A = 0;
+constexpr int CHAN_B = 1;
+inline int addPeakHost(CSettsTestBench& bench)
+{
+    return bench.addSimHost(QStringLiteral("peak1"), EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R316}}, CHAN_A);
+}
+// Both channels back to the store's first values, the instrument reset, its
+// command log empty.
+inline void freshPeakHost(CSettsTestBench& bench, int iHost)
+{
+    bench.core().resetChanSetts(iHost, CHAN_A);
+    bench.core().resetChanSetts(iHost, CHAN_B);
+    bench.sim().execute(QStringLiteral("peak1"), "*RST");
+    bench.clearLog();
+}
 
 template <class T> T* child(QWidget& oPage, const char* pszName)
 {
@@ -36,6 +55,19 @@ inline bool clickRadio(QWidget& oPage, const char* pszName)
         return false;
     pRadio->click();
     return true;
+}
+
+// A user's entry in the page's widget of that name: a numeric field takes
+// the keypad's text ("2.4GHz"), a radio button a click, a list its row, a
+// check box its state (the text as a number), a push button a click.
+inline bool userEnters(QWidget& oPage, const QString& strWidget, const QString& strInput)
+{
+    const QByteArray baName = strWidget.toLatin1();
+    if (child<CDigitalInput>(oPage, baName.constData()))
+        return keypad(oPage, baName.constData(), strInput);
+    if (child<QRadioButton>(oPage, baName.constData()))
+        return clickRadio(oPage, baName.constData());
+    return userSets(oPage, strWidget, strInput.toDouble());
 }
 
 inline QString text(QWidget& oPage, const char* pszName)

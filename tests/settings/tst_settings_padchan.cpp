@@ -17,12 +17,6 @@
 
 using namespace PadTestAccess;
 
-namespace {
-// pmsim peak1: position 1 as type 2 (channel 0), position 2 as type 6 (channel 1).
-constexpr int CHAN_A = 0;
-constexpr int CHAN_B = 1;
-} // namespace
-
 class TstSettingsPadChan : public QObject
 {
     Q_OBJECT
@@ -56,17 +50,11 @@ private slots:
     {
         vtInitResources();
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
-        m_iHost = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R316}}, CHAN_A);
+        m_iHost = addPeakHost(m_oBench);
         QVERIFY(m_iHost >= 0);
     }
 
-    void init()
-    {
-        core().resetChanSetts(m_iHost, CHAN_A);
-        core().resetChanSetts(m_iHost, CHAN_B);
-        m_oBench.sim().execute("peak1", "*RST");
-        m_oBench.clearLog();
-    }
+    void init() { freshPeakHost(m_oBench, m_iHost); }
     void cleanup() { vtInstallLanguage(0); }
 
     // Each action: what pmsim received, what the store and the page's copy
@@ -128,10 +116,7 @@ private slots:
         m_oBench.setStore(m_iHost, CHAN_A, before);
         SRig rig(core(), m_iHost, CHAN_A);
         const QByteArray baName = widget.toLatin1();
-        if (widget.startsWith("m_pDig"))
-            QVERIFY(keypad(rig.oPage, baName.constData(), input));
-        else
-            QVERIFY(userSets(rig.oPage, widget, input.toDouble()));
+        QVERIFY(userEnters(rig.oPage, widget, input));
         QVERIFY2(CSettsTestBench::sameCommands(withoutQueries(m_oBench.commands("peak1")), commands),
                  qPrintable(m_oBench.commands("peak1").join(" | ")));
         QCOMPARE(m_oBench.diffStore(m_iHost, CHAN_A, after), QString());
@@ -189,10 +174,7 @@ private slots:
         SRig rig(core(), m_iHost, panelChan);
         const SSensorSettings before = rig.oPage.copy();
         const QByteArray baName = widget.toLatin1();
-        if (widget.startsWith("m_pDig"))
-            QVERIFY(keypad(rig.oPage, baName.constData(), input));
-        else
-            QVERIFY(userSets(rig.oPage, widget, input.toDouble()));
+        QVERIFY(userEnters(rig.oPage, widget, input));
         QCOMPARE(withoutQueries(m_oBench.commands("peak1")), QStringList());
         QCOMPARE(text(rig.oPage, baName.constData()), shown);
         QCOMPARE(m_oBench.diffStore(m_iHost, CHAN_A, "0=0 2=1e9 3=0.05 4=0 8=0"), QString());

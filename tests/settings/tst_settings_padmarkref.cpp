@@ -19,9 +19,6 @@
 using namespace PadTestAccess;
 
 namespace {
-// pmsim peak1: position 1 as type 2 (channel 0), position 2 as type 6 (channel 1).
-constexpr int CHAN_A = 0;
-constexpr int CHAN_B = 1;
 // Trace window 0 to 100 us, -80 to 20 dBm (or 0 to 10 mW).
 const char* const kWindow = "10=0 11=1e-05 12=-30 13=10 14=0.005 15=0.001";
 } // namespace
@@ -57,16 +54,14 @@ private slots:
     {
         vtInitResources();
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
-        m_iHost = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R316}}, CHAN_A);
+        m_iHost = addPeakHost(m_oBench);
         QVERIFY(m_iHost >= 0);
     }
 
     void init()
     {
-        core().resetChanSetts(m_iHost, CHAN_A);
-        core().resetChanSetts(m_iHost, CHAN_B);
+        freshPeakHost(m_oBench, m_iHost);
         m_oBench.setStore(m_iHost, CHAN_A, kWindow);
-        m_oBench.clearLog();
     }
     void cleanup()
     {

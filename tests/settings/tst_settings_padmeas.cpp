@@ -20,10 +20,9 @@
 using namespace PadTestAccess;
 
 namespace {
-// pmsim peak1 (host type 4): positions 1-3 as channels 0-2 (types 2, 6, 4).
-// pmsim dir1 as a directional host (type 14): channel 10, type 16.
-constexpr int CHAN_A = 0;
-constexpr int CHAN_B = 1;
+// pmsim peak1 (host type 4): positions 1-3 as channels 0-2 (types 2, 6, 4:
+// CHAN_A, CHAN_B and a third). pmsim dir1 as a directional host (type 14):
+// channel 10, type 16.
 constexpr int CHAN_DIR = 10;
 } // namespace
 

@@ -18,12 +18,6 @@
 
 using namespace PadTestAccess;
 
-namespace {
-// pmsim peak1: position 1 as type 2 (channel 0), position 2 as type 6 (channel 1).
-constexpr int CHAN_A = 0;
-constexpr int CHAN_B = 1;
-} // namespace
-
 class TstSettingsPadTrace : public QObject
 {
     Q_OBJECT
@@ -58,17 +52,11 @@ private slots:
     {
         vtInitResources();
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
-        m_iHost = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R316}}, CHAN_A);
+        m_iHost = addPeakHost(m_oBench);
         QVERIFY(m_iHost >= 0);
     }
 
-    void init()
-    {
-        core().resetChanSetts(m_iHost, CHAN_A);
-        core().resetChanSetts(m_iHost, CHAN_B);
-        m_oBench.sim().execute("peak1", "*RST");
-        m_oBench.clearLog();
-    }
+    void init() { freshPeakHost(m_oBench, m_iHost); }
     void cleanup() { vtInstallLanguage(0); }
 
     void userActions_data()
@@ -122,12 +110,7 @@ private slots:
         m_oBench.setStore(m_iHost, CHAN_A, before);
         SRig rig(core(), m_iHost, CHAN_A);
         const QByteArray baName = widget.toLatin1();
-        if (widget.startsWith("m_pDig"))
-            QVERIFY(keypad(rig.oPage, baName.constData(), input));
-        else if (widget.startsWith("m_pQRdo"))
-            QVERIFY(clickRadio(rig.oPage, baName.constData()));
-        else
-            QVERIFY(userSets(rig.oPage, widget, input.toDouble()));
+        QVERIFY(userEnters(rig.oPage, widget, input));
         QVERIFY2(CSettsTestBench::sameCommands(withoutQueries(m_oBench.commands("peak1")), commands),
                  qPrintable(m_oBench.commands("peak1").join(" | ")));
         QCOMPARE(diffStoreNear(core(), m_iHost, CHAN_A, after), QString());
@@ -184,12 +167,7 @@ private slots:
         QFETCH(QString, shown);
         SRig rig(core(), m_iHost, panelChan);
         const QByteArray baName = widget.toLatin1();
-        if (widget.startsWith("m_pDig"))
-            QVERIFY(keypad(rig.oPage, baName.constData(), input));
-        else if (widget.startsWith("m_pQRdo"))
-            QVERIFY(clickRadio(rig.oPage, baName.constData()));
-        else
-            QVERIFY(userSets(rig.oPage, widget, input.toDouble()));
+        QVERIFY(userEnters(rig.oPage, widget, input));
         QCOMPARE(withoutQueries(m_oBench.commands("peak1")), QStringList());
         QCOMPARE(rig.oCoords.count(), 0);
         if (!shown.isEmpty())

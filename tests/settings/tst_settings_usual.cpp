@@ -32,12 +32,6 @@
 
 using namespace PadTestAccess;
 
-namespace {
-// pmsim peak1: position 1 as type 2 (channel 0), position 2 as type 6 (channel 1).
-constexpr int CHAN_A = 0;
-constexpr int CHAN_B = 1;
-} // namespace
-
 class TstSettingsUsual : public QObject
 {
     Q_OBJECT
@@ -74,17 +68,14 @@ private slots:
     {
         vtInitResources();
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
-        m_iHost = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R316}}, CHAN_A);
+        m_iHost = addPeakHost(m_oBench);
         QVERIFY(m_iHost >= 0);
     }
 
     void init()
     {
-        core().resetChanSetts(m_iHost, CHAN_A);
-        core().resetChanSetts(m_iHost, CHAN_B);
+        freshPeakHost(m_oBench, m_iHost);
         m_oBench.resetMeasSetts(m_iHost);
-        m_oBench.sim().execute("peak1", "*RST");
-        m_oBench.clearLog();
     }
     void cleanup() { vtInstallLanguage(0); }
 
