@@ -195,6 +195,21 @@ private slots:
         QCOMPARE(rig.oPage.copy().dTrigLevel, 0.0);
     }
 
+    // The page sets no record mark: with the recorder on, its changes are
+    // sent but not recorded.
+    void notRecorded()
+    {
+        SRig rig(core(), m_iHost, CHAN_A);
+        core().setScpiRecordState(ESRS_RECORD);
+        QVERIFY(keypad(rig.oPage, "m_pDigLevel", "-10dBm"));
+        QVERIFY(clickRadio(rig.oPage, "m_pQRdoFalling"));
+        const QStringList listRecorded = core().getScpiList();
+        core().setScpiRecordState(ESRS_OFF);
+        QCOMPARE(withoutQueries(m_oBench.commands("peak1")),
+                 (QStringList{"TRIG:SEQ1:LEV -10", "TRIG:SEQ1:SLOP NEG"}));
+        QCOMPARE(listRecorded, QStringList());
+    }
+
     // Without a method panel the method buttons only show the copy's method.
     void methodWithoutPanel()
     {
