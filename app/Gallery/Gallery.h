@@ -25,6 +25,12 @@ void addStateAndScpiEntries(QList<GalleryEntry>&);
 void addExtendSettingsEntries(QList<GalleryEntry>&);
 void addMeasureEntries(QList<GalleryEntry>&);
 void addPlotEntries(QList<GalleryEntry>&);
+void addUsualEntries(QList<GalleryEntry>&);
+
+class CTvPmCore;
+// The core of the entries bound to instruments: the driver's four simulated
+// instruments, connected; nothing is sent anywhere.
+CTvPmCore& gallerySimCore();
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for
 // texts that the program's callers would translate in their own context.
