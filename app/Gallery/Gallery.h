@@ -28,6 +28,12 @@ void addPlotEntries(QList<GalleryEntry>&);
 void addServiceEntries(QList<GalleryEntry>&);
 void addInstrInfoEntries(QList<GalleryEntry>&);
 void addCFandFDOEntries(QList<GalleryEntry>&);
+void addUsualEntries(QList<GalleryEntry>&);
+
+class CTvPmCore;
+// The core of the entries bound to instruments: the driver's four simulated
+// instruments, connected; nothing is sent anywhere.
+CTvPmCore& gallerySimCore();
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for
 // texts that the program's callers would translate in their own context.

@@ -7,12 +7,10 @@
 #include "CTvPmCore.h"
 #include "Gallery.h"
 
-namespace {
-
 // One core for every entry, with the driver's four simulated instruments;
 // host 1 is a peak power meter with a peak sensor. It lives as long as the
 // process: destroyed with the statics it would outlive the application.
-CTvPmCore& galleryCore()
+CTvPmCore& gallerySimCore()
 {
     static CTvPmCore* s_pCore = [] {
         auto* pCore = new CTvPmCore;
@@ -25,11 +23,13 @@ CTvPmCore& galleryCore()
     return *s_pCore;
 }
 
+namespace {
+
 constexpr int kHost = 1;
 
 QWidget* makeGatePanel()
 {
-    CTvPmCore& core = galleryCore();
+    CTvPmCore& core = gallerySimCore();
     auto* pPanel = new CGateSet(&core);
     const int iChan = core.getHostFirstChan(kHost);
     pPanel->adaptToChanType(core.getChanType(iChan));
@@ -40,7 +40,7 @@ QWidget* makeGatePanel()
 
 QWidget* makeMeasurePanel()
 {
-    CTvPmCore& core = galleryCore();
+    CTvPmCore& core = gallerySimCore();
     auto* pPanel = new CMeasSet(&core);
     const int iChan = core.getHostFirstChan(kHost);
     pPanel->adaptToHostType(core.getPmHostType(kHost));

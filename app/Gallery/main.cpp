@@ -237,6 +237,7 @@ int main(int argc, char** argv)
         addSettingsEntries(entries);
         addExtendSettingsEntries(entries);
         addMeasureEntries(entries);
+        addUsualEntries(entries);
     }
     if (o.strOnly.isEmpty() || o.strOnly == "mainwnd") {
         addMainWndEntries(entries);
