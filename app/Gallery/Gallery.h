@@ -32,7 +32,7 @@ void addUsualEntries(QList<GalleryEntry>&);
 
 class CTvPmCore;
 // The core of the entries bound to instruments: the driver's four simulated
-// instruments, connected; nothing is sent anywhere.
+// instruments, connected and listed; nothing is sent anywhere.
 CTvPmCore& gallerySimCore();
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for

@@ -5,29 +5,10 @@
 #include "CTvPmParamPulses.h"
 #include "CTvPmShowAll.h"
 
-#include <QApplication>
 #include <QVariant>
 #include <QVector>
 
 namespace {
-
-// The driver's four built-in instruments (simulation mode, no traffic),
-// connected and listed as the main window would.
-CTvPmCore* galleryCore()
-{
-    static CTvPmCore* s_pCore = nullptr;
-    if (s_pCore == nullptr) {
-        s_pCore = new CTvPmCore(qApp);
-        s_pCore->setSimulate(true);
-        s_pCore->findAllInstr(nullptr);
-        int iRow = 0;
-        for (int iHost : s_pCore->m_mapPmInfo.keys()) {
-            s_pCore->setPmConnState(iHost, true);
-            s_pCore->m_hashDevNumToHost.insert(iRow++, iHost);
-        }
-    }
-    return s_pCore;
-}
 
 // A block as a peak meter reports it: 10 us pulses every 50 us.
 QVector<double> sampleBlock()
@@ -43,9 +24,9 @@ QVector<double> sampleBlock()
 void addInstrInfoEntries(QList<GalleryEntry>& entries)
 {
     entries.append(
-        {"InstrumentReport", []() -> QWidget* { return new CTvPmInstrInfo(galleryCore(), nullptr); }});
+        {"InstrumentReport", []() -> QWidget* { return new CTvPmInstrInfo(&gallerySimCore(), nullptr); }});
     entries.append({"MultiPulseTable", []() -> QWidget* {
-                        CTvPmCore* pCore = galleryCore();
+                        CTvPmCore* pCore = &gallerySimCore();
                         auto* pWnd = new CTvPmParamPulses(pCore, nullptr);
                         const int iChan = pCore->getChanList().value(1, 0);
                         pWnd->setCurChan(iChan);
@@ -53,7 +34,7 @@ void addInstrInfoEntries(QList<GalleryEntry>& entries)
                         return pWnd;
                     }});
     entries.append({"MultiInstrumentReadout", []() -> QWidget* {
-                        CTvPmCore* pCore = galleryCore();
+                        CTvPmCore* pCore = &gallerySimCore();
                         auto* pWnd = new CTvPmShowAll(pCore, nullptr);
                         QMap<M_INT32, M_REAL64> mapPowers;
                         double dValue = -8.25;

@@ -7,7 +7,8 @@
 #include "CTvPmCore.h"
 #include "Gallery.h"
 
-// One core for every entry, with the driver's four simulated instruments;
+// One core for every entry, with the driver's four simulated instruments,
+// connected and listed in host order as the instrument list numbers them;
 // host 1 is a peak power meter with a peak sensor. It lives as long as the
 // process: destroyed with the statics it would outlive the application.
 CTvPmCore& gallerySimCore()
@@ -16,8 +17,11 @@ CTvPmCore& gallerySimCore()
         auto* pCore = new CTvPmCore;
         pCore->setSimulate(true);
         pCore->simulateFind(4);
-        for (int iHost : pCore->m_mapPmInfo.keys())
+        int iRow = 0;
+        for (int iHost : pCore->m_mapPmInfo.keys()) {
             pCore->setPmConnState(iHost, true);
+            pCore->m_hashDevNumToHost.insert(iRow++, iHost);
+        }
         return pCore;
     }();
     return *s_pCore;
