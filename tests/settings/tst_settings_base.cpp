@@ -110,8 +110,9 @@ class TstSettingsBase : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baBatchReply; // what the scripted instrument answers to a compound query
+    QByteArray& m_baBatchReply = m_oAnswers.baBatch;
     int m_iHostSim = -1;
     int m_iHostScript = -1;
     int m_iHostDead = -1;
@@ -146,7 +147,7 @@ private slots:
         m_iHostSim = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}}, CHAN_SIM);
         QVERIFY(m_iHostSim >= 0);
         QVERIFY(m_oScript.isListening());
-        m_oScript.setHandler(CSettsTestBench::panelScript(&m_baBatchReply, &m_oScriptReplies));
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{2, EPCT_R312}}, CHAN_SCRIPT - 1);
         QVERIFY(m_iHostScript >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
@@ -430,7 +431,7 @@ private slots:
     }
 
 private:
-    QMap<QByteArray, QByteArray> m_oScriptReplies;
+    QMap<QByteArray, QByteArray>& m_oScriptReplies = m_oAnswers.mapReplies;
 };
 
 QTEST_MAIN(TstSettingsBase)

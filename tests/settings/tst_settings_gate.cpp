@@ -39,9 +39,10 @@ class TstSettingsGate : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baBatchReply;
-    QMap<QByteArray, QByteArray> m_mapReplies;
+    QByteArray& m_baBatchReply = m_oAnswers.baBatch;
+    QMap<QByteArray, QByteArray>& m_mapReplies = m_oAnswers.mapReplies;
     int m_iHostSim = -1;
     int m_iHostScript = -1;
     int m_iHostDead = -1;
@@ -113,7 +114,7 @@ private slots:
         m_iHostSim = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {3, EPCT_R315}}, CHAN_SIM);
         QVERIFY(m_iHostSim >= 0);
         QVERIFY(m_oScript.isListening());
-        m_oScript.setHandler(CSettsTestBench::panelScript(&m_baBatchReply, &m_mapReplies));
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{2, EPCT_R312}}, CHAN_SCRIPT - 1);
         QVERIFY(m_iHostScript >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
