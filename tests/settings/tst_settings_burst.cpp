@@ -185,7 +185,8 @@ private slots:
     }
 
     // The mode reply as the getter and the batch read it: on/off in any case,
-    // an empty reply as off; any other reply keeps the stored mode.
+    // an empty reply as off; any other text stores -1, which chooses no
+    // button and leaves the width and period open.
     void modeReply_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -197,8 +198,8 @@ private slots:
         QTest::newRow("OFF") << QByteArray("OFF") << 1 << 0;
         QTest::newRow("0") << QByteArray("0") << 1 << 0;
         QTest::newRow("empty") << QByteArray("") << 1 << 0;
-        QTest::newRow("unknown keeps manual") << QByteArray("AUTO") << 0 << 0;
-        QTest::newRow("unknown keeps auto") << QByteArray("2") << 1 << 1;
+        QTest::newRow("unknown text after manual") << QByteArray("AUTO") << 0 << -1;
+        QTest::newRow("unknown text after auto") << QByteArray("2") << 1 << -1;
     }
     void modeReply()
     {
@@ -217,7 +218,7 @@ private slots:
                  (QList<QByteArray>{"SENS1:BURST:AUTO?", "SENS1:CORR:PULS:WIDT?", "SENS1:CORR:PULS:PER?"}));
         QCOMPARE(stored(m_iHostScript, CHAN_SCRIPT), (QList<double>{double(mode), 3e-4, 6e-4}));
         QCOMPARE(buttons(&p, 0)->value(), mode);
-        QCOMPARE(rowsEnabled(p), mode == 0);
+        QCOMPARE(rowsEnabled(p), mode != 1);
 
         setStored(m_iHostScript, CHAN_SCRIPT, before, 1e-4, 2e-4);
         p.updateAllWidgets();
@@ -227,7 +228,7 @@ private slots:
         QCOMPARE(m_oScript.commands(), QList<QByteArray>{kBatch});
         QCOMPARE(stored(m_iHostScript, CHAN_SCRIPT), (QList<double>{double(mode), 3e-4, 6e-4}));
         QCOMPARE(buttons(&p, 0)->value(), mode);
-        QCOMPARE(rowsEnabled(p), mode == 0);
+        QCOMPARE(rowsEnabled(p), mode != 1);
         QVERIFY(near(field(&p, 0)->value(), 3e-4));
     }
 

@@ -197,7 +197,7 @@ void CChanSet::getMeasureAverageOption()
         return;
     }
     M_INT32 iOption = AVG_AUTO;
-    if (dAuto != 0) {
+    if (dAuto == 1) {
         // Automatic count: the option is sent again so that averaging is on too.
         m_pPmDrv->sendChanMeasAvgOpt(m_iChan, AVG_AUTO);
     } else {
@@ -205,7 +205,7 @@ void CChanSet::getMeasureAverageOption()
             qDebug().noquote() << "测量平均选项：" << strState << "kept";
             return;
         }
-        iOption = dState != 0 ? AVG_MANUAL : AVG_OFF;
+        iOption = dState == 1 ? AVG_MANUAL : AVG_OFF;
     }
     storeQueried(ESI_CHAN_AVG_MODE, iOption, "测量平均选项：", strAuto + ' ' + strState);
 }
@@ -504,7 +504,7 @@ void CChanSet::syncSettsFromPm()
         M_REAL64 dAuto = 1;
         M_REAL64 dState = 0;
         if (parseReply(listPieces.value(0), ERK_ONOFF, {}, dAuto) && dAuto == 0) {
-            const bool bOn = parseReply(listPieces.value(1), ERK_ONOFF, {}, dState) && dState != 0;
+            const bool bOn = parseReply(listPieces.value(1), ERK_ONOFF, {}, dState) && dState == 1;
             refreshItem(ESI_CHAN_AVG_MODE, bOn ? AVG_MANUAL : AVG_OFF);
         } else {
             refreshItem(ESI_CHAN_AVG_MODE, AVG_AUTO);

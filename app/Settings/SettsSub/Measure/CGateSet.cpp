@@ -3,7 +3,6 @@
 #include "CTvPmComboBox.h"
 #include "CTvPmLabel.h"
 #include "TvMeasCaption.h"
-#include "TvMeasReply.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -130,7 +129,7 @@ void CGateSet::queryFourGates(ESettsItemID eItem, const char* const* ppQueries, 
             continue;
         }
         if (bSwitch) {
-            dValue = TvMeasReply::wordValue(strReply, TvMeasReply::switchWords());
+            dValue = wordValue(strReply, switchWords());
         } else if (!parseReply(strReply, ERK_REAL, QStringList(), dValue)) {
             listShown << QStringLiteral("(kept: %1)").arg(strReply);
             continue;

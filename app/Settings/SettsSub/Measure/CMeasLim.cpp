@@ -4,7 +4,6 @@
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
 #include "TvMeasCaption.h"
-#include "TvMeasReply.h"
 #include "TvPmValueFunc.h"
 
 #include <QCheckBox>
@@ -95,8 +94,7 @@ void CMeasLim::GetPowerLimEn()
         QString strReply;
         const QByteArray baQuery = QByteArray(limCmd(ELC_STATE, m)) + '?';
         if (queryHostText(m_iHost, baQuery.constData(), strReply)) {
-            setMeasValue(ESI_MEAS_LIMIT_STATE, TvMeasReply::wordValue(strReply, TvMeasReply::switchWords()),
-                         m);
+            setMeasValue(ESI_MEAS_LIMIT_STATE, wordValue(strReply, switchWords()), m);
             listAnswers << strReply;
         } else {
             listAnswers << QStringLiteral("(failed)");
@@ -371,7 +369,7 @@ void CMeasLim::parseSyncReply(QStringList& listReplies, QList<int>& listItems)
         const QString strAnswer = listReplies.takeFirst();
         listItems.removeFirst();
         if (iItem == ESI_MEAS_LIMIT_STATE) {
-            const M_INT32 iOn = TvMeasReply::wordValue(strAnswer, TvMeasReply::switchWords());
+            const M_INT32 iOn = wordValue(strAnswer, switchWords());
             if (iOn != curInt(ESI_MEAS_LIMIT_STATE)) {
                 setMeasValue(ESI_MEAS_LIMIT_STATE, iOn, m_iCurMeas);
                 showLimitState(iOn);
