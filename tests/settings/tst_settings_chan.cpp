@@ -403,6 +403,23 @@ private slots:
                  core().getSettsValue_INT(ESI_CHAN_OFFSET_STATE, iHost, chan, 0) == 1);
     }
 
+    // The getter puts an average-only sensor that reports normal mode back to
+    // average; the batched refresh stores whatever the instrument reports and
+    // sends nothing back.
+    void averageOnlyTypeInTheRefresh()
+    {
+        m_oBench.sim().execute("peak1", "SENS3:DET:FUNC NORM");
+        CChanSet p(&core());
+        show(p, CHAN_AVGONLY);
+        p.syncSettsFromPm();
+        const QStringList listSent = m_oBench.commands("peak1");
+        QCOMPARE(listSent.size(), 1);
+        QVERIFY(listSent.first().startsWith(":SENS3:DET:FUNC?;"));
+        QCOMPARE(core().getSettsValue_INT(ESI_CHAN_DET_MODE, m_mapHostOf[CHAN_AVGONLY], CHAN_AVGONLY, 0), 1);
+        QCOMPARE(child<QComboBox>(p, "m_pCmbMode")->currentIndex(), 1);
+        QVERIFY(!child<QComboBox>(p, "m_pCmbMode")->isEnabled());
+    }
+
     // What each channel type shows and allows.
     void channelTypes_data()
     {
