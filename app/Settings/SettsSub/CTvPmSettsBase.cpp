@@ -412,14 +412,18 @@ M_INT32 CTvPmSettsBase::applyItem(ESettsItemID eItem, M_REAL64 dValue, bool bRan
     return iStatus;
 }
 
-M_INT32 CTvPmSettsBase::applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem)
+M_INT32 CTvPmSettsBase::applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem,
+                                    M_INT32 iSub)
 {
-    const M_REAL64 dValue = snapToStore(eItem, dFieldValue);
-    return applyItem(eItem, dValue, true, [&] {
-        if (CTvPmSettsValue::isRealItem(eItem))
-            return sendChan(pszStem, dValue);
-        return sendChan(pszStem, static_cast<M_INT32>(rounded(dValue)));
-    });
+    const M_REAL64 dValue = snapToStore(eItem, dFieldValue, iSub);
+    return applyItem(
+        eItem, dValue, true,
+        [&] {
+            if (CTvPmSettsValue::isRealItem(eItem))
+                return sendChan(pszStem, dValue);
+            return sendChan(pszStem, static_cast<M_INT32>(rounded(dValue)));
+        },
+        iSub);
 }
 
 M_INT32 CTvPmSettsBase::applyKeyword(ESettsItemID eItem, M_INT32 iIndex, const char* pszStem,

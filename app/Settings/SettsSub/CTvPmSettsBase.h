@@ -230,7 +230,8 @@ protected:
     // Range-checked number: sent with "%d" (int items) or "%lg". A real value
     // within rounding of the stored value or a range bound counts as it
     // (snapToStore), so that a field's unit scaling cannot refuse a bound.
-    M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem);
+    // Unit fields are read with unitValue().
+    M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem, M_INT32 iSub = 0);
     M_REAL64 snapToStore(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
     // Enumerated item: sends the keyword of the index (an index outside the
     // list is refused with M_ERROR_INDEX_RANGE and the widget set back).
