@@ -248,6 +248,7 @@ private slots:
                  QStringList{"CALC1:REL:STAT 0"});
         QCOMPARE(spiedItems(spy), ItemSpy{ESI_MEAS_REL_STATE});
         QVERIFY(!child<QPushButton>(p, "m_pBtnRelPwr")->isEnabled());
+        QVERIFY(m_oBench.noError("peak1"));
     }
 
     // A failed switch leaves the store and shows it again; no notice.
@@ -386,6 +387,7 @@ private slots:
             iResult = p.setMeasNumFromExt(chan, meas);
         QCOMPARE(iResult, status);
         QCOMPARE(m_oBench.commands("peak1"), sent);
+        QVERIFY(m_oBench.noError("peak1")); // the instrument took each command
         QCOMPARE(p.currentMeas(), 0);
         QCOMPARE(measInt(m_iHost, ESI_MEAS_CURRENT, 0), 0);
         // Another window's change is not the user's: nothing recorded.
