@@ -49,9 +49,11 @@ CSettings::CSettings(CTvPmCore* pCore, QWidget* parent)
       m_pBtnTrigger(new CTvPmTabBtn(QString(), this, true)),
       m_pBtnMeasure(new CTvPmTabBtn(QString(), this, true)),
       m_pBtnExtend(new CTvPmTabBtn(QString(), this, true)), m_iCurPage(-1), m_pQWgtScroll(nullptr),
-      m_pQScrollArea(new QScrollArea(this)), m_pQVLayPanels(nullptr), m_pCCDFSet(nullptr),
-      m_pMarkSet(nullptr), m_pRefSet(nullptr), m_pPDefSet(nullptr), m_pMoreSet(nullptr), m_pBurstSet(nullptr),
-      m_pPmCore(pCore), m_iCurHost(-1), m_iCurHostType(0), m_iCurChan(-1), m_iCurChanType(0)
+      m_pQScrollArea(new QScrollArea(this)), m_pQVLayPanels(nullptr), m_pChanSet(nullptr),
+      m_pTracSet(nullptr), m_pGateSet(nullptr), m_pZeroSet(nullptr), m_pTgMeSet(nullptr), m_pTrigSet(nullptr),
+      m_pMeasSet(nullptr), m_pCCDFSet(nullptr), m_pMarkSet(nullptr), m_pRefSet(nullptr), m_pPDefSet(nullptr),
+      m_pMoreSet(nullptr), m_pBurstSet(nullptr), m_pPmCore(pCore), m_iCurHost(-1), m_iCurHostType(0),
+      m_iCurChan(-1), m_iCurChanType(0)
 {
     qRegisterMetaType<M_INT32>("M_INT32");
     qRegisterMetaType<M_E_SETTS_ITEM_ID>("M_E_SETTS_ITEM_ID");
@@ -108,6 +110,7 @@ CSettings::~CSettings()
 void CSettings::addPanel(ESettsPanel ePanel, CTvPmSettsBase* pPanel, SPanelRules rules)
 {
     // A slot registered again takes the new panel; the old one goes.
+    forgetPanel(m_aPanels[ePanel].pPanel);
     delete m_aPanels[ePanel].pPanel;
     m_aPanels[ePanel].pPanel = nullptr;
     int iIndex = 0;
@@ -501,28 +504,34 @@ void CSettings::applyViewScale(M_INT32 iChan)
 {
     if (m_oCalls.fnApplyViewScale)
         m_oCalls.fnApplyViewScale(iChan);
-    m_pMarkSet->refreshMarkTimes(iChan);
-    m_pRefSet->refreshRefLevels(iChan);
+    if (m_pMarkSet)
+        m_pMarkSet->refreshMarkTimes(iChan);
+    if (m_pRefSet)
+        m_pRefSet->refreshRefLevels(iChan);
 }
 
 void CSettings::setMark1TimeFromPlot(M_INT32 iChan, M_REAL64 dTime)
 {
-    m_pMarkSet->setMark1TimeFromPlot(iChan, dTime);
+    if (m_pMarkSet)
+        m_pMarkSet->setMark1TimeFromPlot(iChan, dTime);
 }
 
 void CSettings::setMark2TimeFromPlot(M_INT32 iChan, M_REAL64 dTime)
 {
-    m_pMarkSet->setMark2TimeFromPlot(iChan, dTime);
+    if (m_pMarkSet)
+        m_pMarkSet->setMark2TimeFromPlot(iChan, dTime);
 }
 
 void CSettings::setRef1AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel)
 {
-    m_pRefSet->setRef1AmpFromPlot(iChan, dLevel);
+    if (m_pRefSet)
+        m_pRefSet->setRef1AmpFromPlot(iChan, dLevel);
 }
 
 void CSettings::setRef2AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel)
 {
-    m_pRefSet->setRef2AmpFromPlot(iChan, dLevel);
+    if (m_pRefSet)
+        m_pRefSet->setRef2AmpFromPlot(iChan, dLevel);
 }
 
 M_INT32 CSettings::getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)

@@ -23,10 +23,17 @@
 
 class CBurstSet;
 class CCCDFSet;
+class CChanSet;
+class CGateSet;
 class CMarkSet;
+class CMeasSet;
 class CMoreSet;
 class CPDefSet;
 class CRefSet;
+class CTgMeSet;
+class CTracSet;
+class CTrigSet;
+class CZeroSet;
 class CTvPmComboBox;
 class CTvPmCore;
 class CTvPmTabBtn;
@@ -215,6 +222,8 @@ private:
     void plugPDefPanel(CPDefSet* p);
     void plugMorePanel(CMoreSet* p);
     void plugBurstPanel(CBurstSet* p);
+    // A panel about to go: the member that names it names none any more.
+    void forgetPanel(CTvPmSettsBase* pPanel);
     // Targets of the registrations' own connections.
     void relayChannelOffset(M_INT32 iChan);
     void relayMeasureFeed(M_INT32 iChan, M_INT32 iMeas);
@@ -247,6 +256,14 @@ private:
     QVBoxLayout* m_pQVLayPanels;
     std::array<SPanelEntry, ESP_COUNT> m_aPanels;
     SPanelCalls m_oCalls;
+    // The panels by their classes (null while another panel holds the slot).
+    CChanSet* m_pChanSet;
+    CTracSet* m_pTracSet;
+    CGateSet* m_pGateSet;
+    CZeroSet* m_pZeroSet;
+    CTgMeSet* m_pTgMeSet;
+    CTrigSet* m_pTrigSet;
+    CMeasSet* m_pMeasSet;
     CCCDFSet* m_pCCDFSet;
     CMarkSet* m_pMarkSet;
     CRefSet* m_pRefSet;

@@ -7,32 +7,55 @@
 #include "CCCDFSet.h"
 #include "CChanSet.h"
 #include "CGateSet.h"
-#include "CMeasSet.h"
 #include "CMarkSet.h"
+#include "CMeasSet.h"
 #include "CMoreSet.h"
 #include "CPDefSet.h"
 #include "CRefSet.h"
 #include "CTgMeSet.h"
 #include "CTracSet.h"
 #include "CTrigSet.h"
-#include "CZeroSet.h"
 #include "CTvPmCore.h"
+#include "CZeroSet.h"
 
 void CSettings::createPanels()
 {
-    plugChanPanel(new CChanSet(m_pPmCore, this));
-    plugTracPanel(new CTracSet(m_pPmCore, this));
-    plugZeroPanel(new CZeroSet(m_pPmCore, this));
-    plugTgMePanel(new CTgMeSet(m_pPmCore, this));
-    plugTrigPanel(new CTrigSet(m_pPmCore, this));
-    plugMeasPanel(new CMeasSet(m_pPmCore, this));
-    plugGatePanel(new CGateSet(m_pPmCore, this));
+    plugChanPanel(m_pChanSet = new CChanSet(m_pPmCore, this));
+    plugTracPanel(m_pTracSet = new CTracSet(m_pPmCore, this));
+    plugZeroPanel(m_pZeroSet = new CZeroSet(m_pPmCore, this));
+    plugTgMePanel(m_pTgMeSet = new CTgMeSet(m_pPmCore, this));
+    plugTrigPanel(m_pTrigSet = new CTrigSet(m_pPmCore, this));
+    plugMeasPanel(m_pMeasSet = new CMeasSet(m_pPmCore, this));
+    plugGatePanel(m_pGateSet = new CGateSet(m_pPmCore, this));
     plugCCDFPanel(new CCCDFSet(m_pPmCore, this));
     plugMarkPanel(new CMarkSet(m_pPmCore, this));
     plugRefPanel(new CRefSet(m_pPmCore, this));
     plugPDefPanel(new CPDefSet(m_pPmCore, this));
     plugMorePanel(new CMoreSet(m_pPmCore, this));
     plugBurstPanel(new CBurstSet(m_pPmCore, this));
+}
+
+void CSettings::forgetPanel(CTvPmSettsBase* pPanel)
+{
+    if (!pPanel)
+        return;
+    const auto forget = [pPanel](auto*& pMember) {
+        if (pMember && static_cast<CTvPmSettsBase*>(pMember) == pPanel)
+            pMember = nullptr;
+    };
+    forget(m_pChanSet);
+    forget(m_pTracSet);
+    forget(m_pGateSet);
+    forget(m_pZeroSet);
+    forget(m_pTgMeSet);
+    forget(m_pTrigSet);
+    forget(m_pMeasSet);
+    forget(m_pCCDFSet);
+    forget(m_pMarkSet);
+    forget(m_pRefSet);
+    forget(m_pPDefSet);
+    forget(m_pMoreSet);
+    forget(m_pBurstSet);
 }
 
 void CSettings::plugCCDFPanel(CCCDFSet* p)

@@ -74,12 +74,45 @@ int CSettsTestBench::addDeadHost(int iHostType, const QList<QPair<int, int>>& li
     return iHost;
 }
 
-void answerCompoundQueries(CScriptedScpiServer& server, const QByteArray* pReply)
+void CPanelScript::queue(const QByteArray& baQuery, const QList<QByteArray>& listAnswers)
 {
-    server.setHandler([pReply](const QByteArray& cmd) {
-        return cmd.startsWith(':') ? CScriptedScpiServer::SReply::line(*pReply)
-                                   : CScriptedScpiServer::SReply::none();
-    });
+    std::lock_guard<std::mutex> lock(m_oQueueMutex);
+    m_mapQueues.insert(baQuery, listAnswers);
+}
+
+void CPanelScript::clear()
+{
+    baBatch = QByteArray();
+    mapReplies.clear();
+    std::lock_guard<std::mutex> lock(m_oQueueMutex);
+    m_mapQueues.clear();
+}
+
+void CPanelScript::install(CScriptedScpiServer& server)
+{
+    server.setHandler([this](const QByteArray& cmd) { return answer(cmd); });
+}
+
+CScriptedScpiServer::SReply CPanelScript::answer(const QByteArray& cmd)
+{
+    using R = CScriptedScpiServer::SReply;
+    const auto it = mapReplies.constFind(cmd);
+    if (cmd.startsWith(':')) {
+        if (it != mapReplies.constEnd())
+            return R::line(it.value());
+        return bAnswerAll || !baBatch.isNull() ? R::line(baBatch) : R::none();
+    }
+    if (!cmd.endsWith('?'))
+        return R::none();
+    {
+        std::lock_guard<std::mutex> lock(m_oQueueMutex);
+        auto itQueue = m_mapQueues.find(cmd);
+        if (itQueue != m_mapQueues.end() && !itQueue->isEmpty())
+            return R::line(itQueue->size() > 1 ? itQueue->takeFirst() : itQueue->first());
+    }
+    if (it != mapReplies.constEnd())
+        return R::line(it.value());
+    return bAnswerAll ? R::line(baDefault) : R::none();
 }
 
 QList<QPair<int, double>> CSettsTestBench::parseSpec(const QString& strSpec)
@@ -112,18 +145,6 @@ QString CSettsTestBench::diffStore(int iHost, int iChan, const QString& strSpec)
             listDiff << QStringLiteral("item %1 holds %2, not %3").arg(p.first).arg(dHeld).arg(p.second);
     }
     return listDiff.join(QStringLiteral("; "));
-}
-
-CScriptedScpiServer::Handler CSettsTestBench::panelScript(const QByteArray* pBatch,
-                                                          const QMap<QByteArray, QByteArray>* pReplies)
-{
-    return [pBatch, pReplies](const QByteArray& cmd) {
-        if (cmd.startsWith(':'))
-            return CScriptedScpiServer::SReply::line(*pBatch);
-        if (cmd.endsWith('?'))
-            return CScriptedScpiServer::SReply::line(pReplies->value(cmd, "0"));
-        return CScriptedScpiServer::SReply::none();
-    };
 }
 
 namespace {

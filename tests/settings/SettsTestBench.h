@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 class QWidget;
 
@@ -25,9 +26,36 @@ class QWidget;
 // False when there is no such widget.
 bool userSets(QWidget& oPanel, const QString& strName, double dValue);
 
-// Has a scripted instrument answer every compound query (":q1;:q2;...") with
-// the text *pReply holds at that moment, and nothing else.
-void answerCompoundQueries(CScriptedScpiServer& server, const QByteArray* pReply);
+// What a scripted instrument of the panel tests answers; the test changes it
+// between commands. A compound query (it starts with ':') gets its own entry
+// in mapReplies, else baBatch; any other query the answers queued for it, in
+// turn (the last one stays), else its entry, else baDefault; a command
+// nothing. With bAnswerAll false only what was set is answered (baBatch once
+// it is set, the entries and queues), and every other query times out, as
+// on an instrument that does not know it.
+class CPanelScript
+{
+public:
+    QByteArray baBatch;
+    QMap<QByteArray, QByteArray> mapReplies;
+    QByteArray baDefault = "0";
+    bool bAnswerAll = true;
+
+    // Answers given to one query in turn.
+    void queue(const QByteArray& baQuery, const QList<QByteArray>& listAnswers);
+    // No batch text, entries or queues any more.
+    void clear();
+    // The server answers from this script from now on; the script must
+    // outlive the server's use of it.
+    void install(CScriptedScpiServer& server);
+
+private:
+    CScriptedScpiServer::SReply answer(const QByteArray& cmd);
+
+    // The server answers on its own thread while a test may queue.
+    std::mutex m_oQueueMutex;
+    QMap<QByteArray, QList<QByteArray>> m_mapQueues;
+};
 
 class CSettsTestBench
 {
@@ -65,12 +93,6 @@ public:
     // What one pmsim instrument (every one for an empty name) received since
     // the last clearLog().
     QStringList commands(const QString& strName = QString()) const { return m_oSim.sim().commands(strName); }
-    // Answers of a scripted instrument in the panel tests: a compound query
-    // (it starts with ':') gets *pBatch, another query its entry in *pReplies
-    // ("0" without one), a command nothing. Read when each command arrives.
-    static CScriptedScpiServer::Handler panelScript(const QByteArray* pBatch,
-                                                    const QMap<QByteArray, QByteArray>* pReplies);
-
     // Values that went through a unit entry carry the scaling's last bits
     // (20 us reads back as 1.9999999999999998e-05): lists of numbers, and
     // commands whose last word is a number, compared to 1e-9 relative.

@@ -110,8 +110,9 @@ class TstSettingsBase : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baBatchReply; // what the scripted instrument answers to a compound query
+    QByteArray& m_baBatchReply = m_oAnswers.baBatch;
     int m_iHostSim = -1;
     int m_iHostScript = -1;
     int m_iHostDead = -1;
@@ -131,6 +132,13 @@ private:
         return {p.m_pFreq->value(), double(p.m_pMode->currentIndex()), p.m_pStep->isChecked() ? 1.0 : 0.0,
                 double(p.m_pCount->value())};
     }
+    // What the widgets show of stored values: a switch is ticked for any
+    // value but 0 (-1, an unknown answer, too).
+    static QList<double> shownFor(QList<double> values)
+    {
+        values[2] = values.at(2) != 0 ? 1.0 : 0.0;
+        return values;
+    }
     void setStored(int iHost, int iChan, const QList<double>& values)
     {
         core().setSettsValue(ESI_CHAN_FREQUENCY, values.at(0), iHost, iChan, 0);
@@ -146,7 +154,7 @@ private slots:
         m_iHostSim = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}}, CHAN_SIM);
         QVERIFY(m_iHostSim >= 0);
         QVERIFY(m_oScript.isListening());
-        m_oScript.setHandler(CSettsTestBench::panelScript(&m_baBatchReply, &m_oScriptReplies));
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{2, EPCT_R312}}, CHAN_SCRIPT - 1);
         QVERIFY(m_iHostScript >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
@@ -285,8 +293,9 @@ private slots:
         QCOMPARE(m_oBench.commands("peak1"), (QStringList{"SENS1:AVER:SDET 1", "SENS1:FREQ 2e+09"}));
     }
 
-    // Getters: a reply of the item's kind is stored; a failed query or a reply
-    // that is not of the kind keeps the stored value.
+    // Getters: a reply of the item's kind is stored, a word outside its list
+    // as -1; a failed query or a number that is no number keeps the stored
+    // value.
     void getterKeepsStoreOnBadReply_data()
     {
         QTest::addColumn<QByteArray>("freq");
@@ -297,7 +306,7 @@ private slots:
         QTest::newRow("good replies") << QByteArray("2.5E+09") << QByteArray("norm") << QByteArray("ON")
                                       << QByteArray("+16") << QList<double>{2.5e9, 1, 1, 16};
         QTest::newRow("garbage") << QByteArray("fast") << QByteArray("PEAK") << QByteArray("2")
-                                 << QByteArray("4x") << QList<double>{1e9, 0, 0, 4};
+                                 << QByteArray("4x") << QList<double>{1e9, -1, -1, 4};
         QTest::newRow("count in real notation")
             << QByteArray("1e9") << QByteArray("AVER") << QByteArray("OFF") << QByteArray("3.200000E+01")
             << QList<double>{1e9, 0, 0, 32};
@@ -317,7 +326,7 @@ private slots:
         CTestPanel p(&core());
         p.loadChanSetts(m_iHostScript, EPHT_R314, CHAN_SCRIPT, EPCT_R312);
         QCOMPARE(stored(m_iHostScript, CHAN_SCRIPT), expected);
-        QCOMPARE(shown(p), expected);
+        QCOMPARE(shown(p), shownFor(expected));
     }
     void getterKeepsStoreOnFailedQuery()
     {
@@ -349,12 +358,15 @@ private slots:
         QTest::newRow("garbage number kept")
             << QByteArray("2e9;NORM;1;many") << QList<double>{2e9, 1, 1, 4}
             << QList<int>{ESI_CHAN_FREQUENCY, ESI_CHAN_DET_MODE, ESI_CHAN_STEP_DETECT};
-        QTest::newRow("unknown keyword kept")
-            << QByteArray("2e9;PEAK;1;64") << QList<double>{2e9, 0, 1, 64}
-            << QList<int>{ESI_CHAN_FREQUENCY, ESI_CHAN_STEP_DETECT, ESI_TRAC_AVG_COUNT};
-        QTest::newRow("unknown switch kept")
-            << QByteArray("2e9;NORM;maybe;64") << QList<double>{2e9, 1, 0, 64}
-            << QList<int>{ESI_CHAN_FREQUENCY, ESI_CHAN_DET_MODE, ESI_TRAC_AVG_COUNT};
+        QTest::newRow("unknown keyword reads -1")
+            << QByteArray("2e9;PEAK;1;64") << QList<double>{2e9, -1, 1, 64}
+            << QList<int>{ESI_CHAN_FREQUENCY, ESI_CHAN_DET_MODE, ESI_CHAN_STEP_DETECT, ESI_TRAC_AVG_COUNT};
+        QTest::newRow("unknown switch reads -1")
+            << QByteArray("2e9;NORM;maybe;64") << QList<double>{2e9, 1, -1, 64}
+            << QList<int>{ESI_CHAN_FREQUENCY, ESI_CHAN_DET_MODE, ESI_CHAN_STEP_DETECT, ESI_TRAC_AVG_COUNT};
+        QTest::newRow("empty keyword kept, empty switch off")
+            << QByteArray("2e9;;;64") << QList<double>{2e9, 0, 0, 64}
+            << QList<int>{ESI_CHAN_FREQUENCY, ESI_TRAC_AVG_COUNT};
         // Longer than a plain text query's 128 bytes: read whole.
         const QByteArray baLong = "2." + QByteArray(150, '0') + "E+09;NORM;1;" + QByteArray(60, ' ') + "64";
         QTest::newRow("longer than 128 bytes")
@@ -377,7 +389,7 @@ private slots:
         QCOMPARE(m_oScript.commands(),
                  QList<QByteArray>{":SENS2:FREQ?;:SENS2:DET:FUNC?;:SENS2:AVER:SDET?;:SENS2:AVER2:COUN?;"});
         QCOMPARE(stored(m_iHostScript, CHAN_SCRIPT), expected);
-        QCOMPARE(shown(p), expected);
+        QCOMPARE(shown(p), shownFor(expected));
         QCOMPARE(p.m_listChanged, changed);
         // The next request is answered in step: nothing of a long reply was left behind.
         m_baBatchReply = "1e9;AVER;0;4";
@@ -430,7 +442,7 @@ private slots:
     }
 
 private:
-    QMap<QByteArray, QByteArray> m_oScriptReplies;
+    QMap<QByteArray, QByteArray>& m_oScriptReplies = m_oAnswers.mapReplies;
 };
 
 QTEST_MAIN(TstSettingsBase)

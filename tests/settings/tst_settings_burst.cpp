@@ -31,8 +31,9 @@ class TstSettingsBurst : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QMap<QByteArray, QByteArray> m_mapScript; // replies of the scripted instrument
+    QMap<QByteArray, QByteArray>& m_mapScript = m_oAnswers.mapReplies;
     int m_iHostSim = -1;
     int m_iHostDead = -1;
     int m_iHostScript = -1;
@@ -73,11 +74,9 @@ private slots:
             m_oBench.addSimHost("peak1", EPHT_R304, {{1, EPCT_R304}, {2, EPCT_R312}, {3, EPCT_R303}}, 0);
         QVERIFY(m_iHostSim >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R304, {{1, EPCT_R304}}, CHAN_DEAD);
-        m_oScript.setHandler([this](const QByteArray& cmd) {
-            if (cmd.endsWith('?') || cmd.startsWith(':'))
-                return CScriptedScpiServer::SReply::line(m_mapScript.value(cmd, "0"));
-            return CScriptedScpiServer::SReply::none();
-        });
+        // Compound queries are answered by their own entries; without one, "0".
+        m_oAnswers.baBatch = "0";
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R305, {{1, EPCT_R305}}, CHAN_SCRIPT);
         QVERIFY(m_iHostScript >= 0);
     }
@@ -186,7 +185,8 @@ private slots:
     }
 
     // The mode reply as the getter and the batch read it: on/off in any case,
-    // an empty reply as off; any other reply keeps the stored mode.
+    // an empty reply as off; any other text stores -1, which chooses no
+    // button and leaves the width and period open.
     void modeReply_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -198,8 +198,8 @@ private slots:
         QTest::newRow("OFF") << QByteArray("OFF") << 1 << 0;
         QTest::newRow("0") << QByteArray("0") << 1 << 0;
         QTest::newRow("empty") << QByteArray("") << 1 << 0;
-        QTest::newRow("unknown keeps manual") << QByteArray("AUTO") << 0 << 0;
-        QTest::newRow("unknown keeps auto") << QByteArray("2") << 1 << 1;
+        QTest::newRow("unknown text after manual") << QByteArray("AUTO") << 0 << -1;
+        QTest::newRow("unknown text after auto") << QByteArray("2") << 1 << -1;
     }
     void modeReply()
     {
@@ -218,7 +218,7 @@ private slots:
                  (QList<QByteArray>{"SENS1:BURST:AUTO?", "SENS1:CORR:PULS:WIDT?", "SENS1:CORR:PULS:PER?"}));
         QCOMPARE(stored(m_iHostScript, CHAN_SCRIPT), (QList<double>{double(mode), 3e-4, 6e-4}));
         QCOMPARE(buttons(&p, 0)->value(), mode);
-        QCOMPARE(rowsEnabled(p), mode == 0);
+        QCOMPARE(rowsEnabled(p), mode != 1);
 
         setStored(m_iHostScript, CHAN_SCRIPT, before, 1e-4, 2e-4);
         p.updateAllWidgets();
@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(m_oScript.commands(), QList<QByteArray>{kBatch});
         QCOMPARE(stored(m_iHostScript, CHAN_SCRIPT), (QList<double>{double(mode), 3e-4, 6e-4}));
         QCOMPARE(buttons(&p, 0)->value(), mode);
-        QCOMPARE(rowsEnabled(p), mode == 0);
+        QCOMPARE(rowsEnabled(p), mode != 1);
         QVERIFY(near(field(&p, 0)->value(), 3e-4));
     }
 

@@ -42,8 +42,9 @@ class TstSettingsCcdf : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QMap<QByteArray, QByteArray> m_mapScript;
+    QMap<QByteArray, QByteArray>& m_mapScript = m_oAnswers.mapReplies;
     int m_iHostSim = -1;
     int m_iHostDead = -1;
     int m_iHostScript = -1;
@@ -85,11 +86,9 @@ private slots:
             m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R304}, {3, EPCT_R303}}, 0);
         QVERIFY(m_iHostSim >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
-        m_oScript.setHandler([this](const QByteArray& cmd) {
-            if (cmd.endsWith('?') || cmd.startsWith(':'))
-                return CScriptedScpiServer::SReply::line(m_mapScript.value(cmd, "0"));
-            return CScriptedScpiServer::SReply::none();
-        });
+        // Compound queries are answered by their own entries; without one, "0".
+        m_oAnswers.baBatch = "0";
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R304, {{1, EPCT_R304}}, CHAN_SCRIPT);
         QVERIFY(m_iHostScript >= 0);
     }

@@ -36,8 +36,9 @@ class TstSettingsChan : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baReply;
+    QByteArray& m_baReply = m_oAnswers.baBatch;
     QMap<int, int> m_mapHostOf;
     QMap<int, int> m_mapTypeOf;
 
@@ -58,7 +59,7 @@ private slots:
                                               {{1, EPCT_R312}, {2, EPCT_R316}, {3, EPCT_R313}}, CHAN_PEAK);
         const int iAvg = m_oBench.addSimHost("avg1", EPHT_R31X, {{1, EPCT_R31X}}, CHAN_TYPE1);
         const int iDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
-        answerCompoundQueries(m_oScript, &m_baReply);
+        m_oAnswers.install(m_oScript);
         const int iScript =
             m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R31X}}, CHAN_SCRIPT);
         QVERIFY(iPeak >= 0 && iAvg >= 0 && iScript >= 0);
@@ -400,6 +401,23 @@ private slots:
                  core().getSettsValue_INT(ESI_CHAN_AVG_MODE, iHost, chan, 0) == 1);
         QCOMPARE(child<QWidget>(p, "m_pSpinOffset")->isEnabled(),
                  core().getSettsValue_INT(ESI_CHAN_OFFSET_STATE, iHost, chan, 0) == 1);
+    }
+
+    // The getter puts an average-only sensor that reports normal mode back to
+    // average; the batched refresh stores whatever the instrument reports and
+    // sends nothing back.
+    void averageOnlyTypeInTheRefresh()
+    {
+        m_oBench.sim().execute("peak1", "SENS3:DET:FUNC NORM");
+        CChanSet p(&core());
+        show(p, CHAN_AVGONLY);
+        p.syncSettsFromPm();
+        const QStringList listSent = m_oBench.commands("peak1");
+        QCOMPARE(listSent.size(), 1);
+        QVERIFY(listSent.first().startsWith(":SENS3:DET:FUNC?;"));
+        QCOMPARE(core().getSettsValue_INT(ESI_CHAN_DET_MODE, m_mapHostOf[CHAN_AVGONLY], CHAN_AVGONLY, 0), 1);
+        QCOMPARE(child<QComboBox>(p, "m_pCmbMode")->currentIndex(), 1);
+        QVERIFY(!child<QComboBox>(p, "m_pCmbMode")->isEnabled());
     }
 
     // What each channel type shows and allows.

@@ -262,6 +262,15 @@ public:
         plugChanPanel(m_pChan = new CProbeChan(m_pPmCoreForTests, this));
         return m_pChan;
     }
+    // Probes in the slots of the panels the views and the relays call by
+    // their classes.
+    void replaceExtendPanels()
+    {
+        for (ESettsPanel e : {ESP_CCDF, ESP_MARK, ESP_REF, ESP_BURST}) {
+            auto* p = new CProbePanel("Extend", m_pPmCoreForTests, this);
+            addPanel(e, p, {[p](M_INT32 iType) { p->adaptToChanType(iType); }, {}, {}});
+        }
+    }
     template <class T> T* real(ESettsPanel ePanel) const { return qobject_cast<T*>(panel(ePanel)); }
 
     CTvPmCore* m_pPmCoreForTests;
@@ -390,6 +399,27 @@ private slots:
         g_log.clear();
         emit pNew->signal_channelModeChanged(CHAN_T7);
         QCOMPARE(calls("emit"), QStringList{"emit chanMode(1)"});
+    }
+
+    // Other panels in the slots of the marker, reference, CCDF and burst
+    // panels: the views' calls and the relays that named the panels that
+    // went reach nothing.
+    void extendSlotsRegisteredAgain()
+    {
+        CProbedSettings s(&core());
+        s.rebuildPmList(HOST_PEAK);
+        s.replaceExtendPanels();
+        s.applyViewScale(CHAN_T2);
+        s.setMark1TimeFromPlot(CHAN_T2, 3e-6);
+        s.setMark2TimeFromPlot(CHAN_T2, 4e-6);
+        s.setRef1AmpFromPlot(CHAN_T2, -12.0);
+        s.setRef2AmpFromPlot(CHAN_T2, -13.0);
+        emit s.m_pTrac->signal_traceSettsChanged(CHAN_T2, ESI_TRAC_UNIT);
+        emit s.m_pMeas->signal_measureFeedChanged(CHAN_T7, 0);
+        s.slot_setCurrentSetts(CSettings::EPG_EXTEND);
+        for (ESettsItemID e : {ESI_MARK_TIME1, ESI_MARK_TIME2, ESI_REF_LINE1, ESI_REF_LINE2})
+            QCOMPARE(core().getSettsValue_REAL(e, HOST_PEAK, CHAN_T2, 0), 0.0);
+        QVERIFY(m_oBench.commands().isEmpty());
     }
 
     // Each page shows its panels; the burst panel only on page 3 and only

@@ -39,9 +39,10 @@ class TstSettingsGate : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baBatchReply;
-    QMap<QByteArray, QByteArray> m_mapReplies;
+    QByteArray& m_baBatchReply = m_oAnswers.baBatch;
+    QMap<QByteArray, QByteArray>& m_mapReplies = m_oAnswers.mapReplies;
     int m_iHostSim = -1;
     int m_iHostScript = -1;
     int m_iHostDead = -1;
@@ -113,7 +114,7 @@ private slots:
         m_iHostSim = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {3, EPCT_R315}}, CHAN_SIM);
         QVERIFY(m_iHostSim >= 0);
         QVERIFY(m_oScript.isListening());
-        m_oScript.setHandler(CSettsTestBench::panelScript(&m_baBatchReply, &m_mapReplies));
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{2, EPCT_R312}}, CHAN_SCRIPT - 1);
         QVERIFY(m_iHostScript >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
@@ -328,6 +329,40 @@ private slots:
         }
         QVERIFY(CSettsTestBench::sameNumbers(stored, expected));
         QVERIFY(CSettsTestBench::sameNumbers({pField->value()}, {bSent ? value : dBefore}));
+    }
+
+    // A value in a smaller unit is the value the user sees on the field: the
+    // instrument's least length of 20 us is taken as it is, and a start that
+    // reads as the stored 100 us is no change.
+    void valuesInSmallerUnits_data()
+    {
+        QTest::addColumn<bool>("length");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("entered");
+        QTest::addColumn<QString>("sent"); // empty: refused
+        QTest::newRow("length at the least of 20 us") << true << 1e-4 << 2e-5 << "SENS1:SWE1:TIME 2e-05";
+        QTest::newRow("start as stored, 100 us") << false << 1e-4 << 1e-4 << QString();
+    }
+    void valuesInSmallerUnits()
+    {
+        QFETCH(bool, length);
+        QFETCH(double, stored);
+        QFETCH(double, entered);
+        QFETCH(QString, sent);
+        const ESettsItemID eItem = length ? ESI_GATE_LENGTH : ESI_GATE_START;
+        SRange<M_REAL64>& rLength = core().chanRangeRecord(CHAN_SIM, true)->rGateLength;
+        const M_REAL64 dLeast = rLength.min;
+        rLength.min = 2e-5;
+        core().setSettsValue(eItem, stored, m_iHostSim, CHAN_SIM, 0);
+        CGateSet p(&core());
+        bind(p, m_iHostSim, CHAN_SIM);
+        CTvPmDBLSpin* pField = field(p, length ? "m_pDblGateLength" : "m_pDblGateStart");
+        pField->setValue(entered);
+        QCOMPARE(m_oBench.commands("peak1"), sent.isEmpty() ? QStringList() : QStringList{sent});
+        QCOMPARE(core().getSettsValue_REAL(eItem, m_iHostSim, CHAN_SIM, 0),
+                 sent.isEmpty() ? stored : entered);
+        QVERIFY(m_oBench.noError("peak1"));
+        rLength.min = dLeast;
     }
 
     // Choosing a gate shows its stored values under captions with its number,

@@ -18,8 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <mutex>
-
 namespace {
 
 // pmsim peak1 (host type 4): positions 1-3 as channels 0-2 (types 2, 6, 4).
@@ -46,13 +44,10 @@ class TstSettingsMeasFeed : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baBatchReply;
-    QMap<QByteArray, QByteArray> m_mapReplies;
-    // Answers given in turn to one query (the last one repeats); guarded
-    // because the scripted instrument answers on its own thread.
-    std::mutex m_oQueueMutex;
-    QMap<QByteArray, QList<QByteArray>> m_mapQueues;
+    QByteArray& m_baBatchReply = m_oAnswers.baBatch;
+    QMap<QByteArray, QByteArray>& m_mapReplies = m_oAnswers.mapReplies;
     QTimer m_oAcqTimer;
     int m_iHost = -1;
     int m_iHostDir = -1;
@@ -104,17 +99,7 @@ private slots:
                                       CHAN_SIM);
         m_iHostDir = m_oBench.addSimHost("dir1", EPHT_R305, {{1, EPCT_R305}}, CHAN_DIR);
         QVERIFY(m_iHost >= 0 && m_iHostDir >= 0);
-        m_oScript.setHandler([this](const QByteArray& cmd) {
-            if (cmd.startsWith(':'))
-                return CScriptedScpiServer::SReply::line(m_baBatchReply);
-            if (!cmd.endsWith('?'))
-                return CScriptedScpiServer::SReply::none();
-            std::lock_guard<std::mutex> lock(m_oQueueMutex);
-            auto it = m_mapQueues.find(cmd);
-            if (it != m_mapQueues.end() && !it->isEmpty())
-                return CScriptedScpiServer::SReply::line(it->size() > 1 ? it->takeFirst() : it->first());
-            return CScriptedScpiServer::SReply::line(m_mapReplies.value(cmd, "0"));
-        });
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{1, EPCT_R312}}, CHAN_SCRIPT);
         QVERIFY(m_iHostScript >= 0);
         // A running measurement cycle: the limits are not read again after
@@ -132,8 +117,7 @@ private slots:
         core().setSettsValue(ESI_TRIG_SOURCE, 0, m_iHostScript, CHAN_SCRIPT, 0);
         m_oBench.sim().execute("peak1", "*RST;*CLS");
         m_oBench.sim().execute("dir1", "*RST;*CLS");
-        m_mapReplies.clear();
-        m_mapQueues.clear();
+        m_oAnswers.clear();
         m_oBench.clearLog();
         m_oScript.clearCommands();
     }
@@ -568,10 +552,7 @@ private slots:
             for (int f = 1; f <= 2; ++f)
                 m_mapReplies.insert(QStringLiteral("CALC%1:FEED%2?").arg(m).arg(f).toLatin1(), others);
         }
-        {
-            std::lock_guard<std::mutex> lock(m_oQueueMutex);
-            m_mapQueues.insert("CALC1:FEED1?", answers);
-        }
+        m_oAnswers.queue("CALC1:FEED1?", answers);
         CMeasSet p(&core());
         p.loadChanSetts(m_iHostScript, EPHT_R314, CHAN_SCRIPT, EPCT_R312);
         const QList<QByteArray> log = m_oScript.commands();

@@ -41,9 +41,10 @@ class TstSettingsMeasLim : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baBatchReply;
-    QMap<QByteArray, QByteArray> m_mapReplies;
+    QByteArray& m_baBatchReply = m_oAnswers.baBatch;
+    QMap<QByteArray, QByteArray>& m_mapReplies = m_oAnswers.mapReplies;
     QTimer m_oAcqTimer;
     int m_iHost = -1;
     int m_iHostScript = -1;
@@ -79,7 +80,7 @@ private slots:
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
         m_iHost = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}}, CHAN_SIM);
         QVERIFY(m_iHost >= 0);
-        m_oScript.setHandler(CSettsTestBench::panelScript(&m_baBatchReply, &m_mapReplies));
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{1, EPCT_R312}}, CHAN_SCRIPT);
         QVERIFY(m_iHostScript >= 0);
         core().m_pAcqTimer = &m_oAcqTimer;

@@ -48,9 +48,10 @@ class TstSettingsMeasure : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baBatchReply;
-    QMap<QByteArray, QByteArray> m_mapReplies;
+    QByteArray& m_baBatchReply = m_oAnswers.baBatch;
+    QMap<QByteArray, QByteArray>& m_mapReplies = m_oAnswers.mapReplies;
     int m_iHost = -1;
     int m_iHostT1 = -1;
     int m_iHostT17 = -1;
@@ -85,7 +86,7 @@ private slots:
         m_iHostT1 = m_oBench.addSimHost("peak1", EPHT_R31X, {{1, EPCT_R31X}}, CHAN_T1);
         m_iHostT17 = m_oBench.addSimHost("peak1", EPHT_N140Q, {{1, EPCT_R312}}, CHAN_T17);
         QVERIFY(m_iHost >= 0 && m_iHostT1 >= 0 && m_iHostT17 >= 0);
-        m_oScript.setHandler(CSettsTestBench::panelScript(&m_baBatchReply, &m_mapReplies));
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{2, EPCT_R312}}, CHAN_SCRIPT - 1);
         QVERIFY(m_iHostScript >= 0);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
@@ -247,6 +248,7 @@ private slots:
                  QStringList{"CALC1:REL:STAT 0"});
         QCOMPARE(spiedItems(spy), ItemSpy{ESI_MEAS_REL_STATE});
         QVERIFY(!child<QPushButton>(p, "m_pBtnRelPwr")->isEnabled());
+        QVERIFY(m_oBench.noError("peak1"));
     }
 
     // A failed switch leaves the store and shows it again; no notice.
@@ -385,6 +387,7 @@ private slots:
             iResult = p.setMeasNumFromExt(chan, meas);
         QCOMPARE(iResult, status);
         QCOMPARE(m_oBench.commands("peak1"), sent);
+        QVERIFY(m_oBench.noError("peak1")); // the instrument took each command
         QCOMPARE(p.currentMeas(), 0);
         QCOMPARE(measInt(m_iHost, ESI_MEAS_CURRENT, 0), 0);
         // Another window's change is not the user's: nothing recorded.

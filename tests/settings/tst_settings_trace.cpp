@@ -40,8 +40,9 @@ class TstSettingsTrace : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baReply;
+    QByteArray& m_baReply = m_oAnswers.baBatch;
     int m_iHostPeak = -1;
     int m_iHostScript = -1;
     int m_iHostDead = -1;
@@ -62,7 +63,7 @@ private slots:
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
         m_iHostPeak = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R313}}, CHAN_PEAK);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
-        answerCompoundQueries(m_oScript, &m_baReply);
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{1, EPCT_R312}}, CHAN_SCRIPT);
         QVERIFY(m_iHostPeak >= 0 && m_iHostScript >= 0);
     }
@@ -264,6 +265,20 @@ private slots:
         QCOMPARE(child<CTvPmDBLSpin>(p, "m_pSpinVCenter")->m_pQCmbUnit->count(), 8);
     }
 
+    // An unknown unit read by the getter: stored as -1, and the vertical
+    // getters, unlike the refresh, fill the W pair.
+    void unknownUnitInTheGetters()
+    {
+        m_oAnswers.mapReplies = {
+            {"TRAC1:UNIT?", "MW"}, {"SENS1:TRAC:Y:CENT?", "0.004"}, {"SENS1:TRAC:Y:SCAL:PDIV?", "0.0002"}};
+        CTracSet p(&core());
+        p.loadChanSetts(m_iHostScript, EPHT_N140Q, CHAN_SCRIPT, EPCT_R312);
+        m_oAnswers.mapReplies.clear();
+        QCOMPARE(m_oBench.diffStore(m_iHostScript, CHAN_SCRIPT, "9=-1 12=-30 13=10 14=0.004 15=0.0002"),
+                 QString());
+        QCOMPARE(child<CTvPmRadioBtn>(p, "m_pRadioUnit")->value(), -1);
+    }
+
     void batchedRefresh_data()
     {
         QTest::addColumn<bool>("vertical"); // the firmware answers the vertical queries
@@ -288,6 +303,11 @@ private slots:
             << true << "" << QByteArray("DBM;0;0.0001;-30;10;0;4;LOW") << "16=0 18=1" << Signals();
         QTest::newRow("a piece missing")
             << true << "" << QByteArray("W;0.002;0.005;-30;10;1;4") << "9=0 10=0 11=1e-4" << Signals();
+        // An unknown unit is stored as -1 (no unit button, the W fields); the
+        // refresh then puts the vertical replies into the dBm pair.
+        QTest::newRow("unknown unit: the dBm pair")
+            << true << "" << QByteArray("MW;0;0.0001;-12;5;1;4;OFF") << "9=-1 12=-12 13=5 14=0.001 15=1e-5"
+            << Signals{ESI_TRAC_UNIT, ESI_TRAC_Y_CENTER_LOG, ESI_TRAC_Y_SCALE_LOG};
     }
     void batchedRefresh()
     {
@@ -309,9 +329,9 @@ private slots:
                                    ":SENS1:AVER2:COUN?;:SENS1:BWID:VID?;"});
         QCOMPARE(m_oBench.diffStore(m_iHostScript, CHAN_SCRIPT, after), QString());
         QCOMPARE(itemsOf(spy), signalled);
-        const bool bWatt = core().getSettsValue_INT(ESI_TRAC_UNIT, m_iHostScript, CHAN_SCRIPT, 0) == 1;
-        QCOMPARE(child<CTvPmRadioBtn>(p, "m_pRadioUnit")->value(), bWatt ? 1 : 0);
-        QCOMPARE(child<CTvPmDBLSpin>(p, "m_pSpinVCenter")->m_pQCmbUnit->count(), bWatt ? 8 : 1);
+        const int iUnit = core().getSettsValue_INT(ESI_TRAC_UNIT, m_iHostScript, CHAN_SCRIPT, 0);
+        QCOMPARE(child<CTvPmRadioBtn>(p, "m_pRadioUnit")->value(), iUnit);
+        QCOMPARE(child<CTvPmDBLSpin>(p, "m_pSpinVCenter")->m_pQCmbUnit->count(), iUnit == 0 ? 1 : 8);
         QCOMPARE(child<QSpinBox>(p, "m_pSpinAvgCnt")->isEnabled(),
                  core().getSettsValue_INT(ESI_TRAC_AVG_STATE, m_iHostScript, CHAN_SCRIPT, 0) != 0);
     }

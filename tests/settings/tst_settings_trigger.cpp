@@ -31,8 +31,9 @@ class TstSettingsTrigger : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QByteArray m_baReply;
+    QByteArray& m_baReply = m_oAnswers.baBatch;
     int m_iHostPeak = -1;
     int m_iHostScript = -1;
     int m_iHostDead = -1;
@@ -55,7 +56,7 @@ private slots:
         QVERIFY2(m_oBench.start(), qPrintable(m_oBench.errorString()));
         m_iHostPeak = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R313}}, CHAN_PEAK);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
-        answerCompoundQueries(m_oScript, &m_baReply);
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(
             m_oScript, EPHT_R314, {{1, EPCT_R312}, {2, EPCT_R313}, {3, EPCT_R331}}, CHAN_SCRIPT);
         QVERIFY(m_iHostPeak >= 0 && m_iHostScript >= 0);

@@ -27,8 +27,9 @@ class TstSettingsTrigmeth : public QObject
 
 private:
     CSettsTestBench m_oBench;
+    CPanelScript m_oAnswers; // what the scripted instrument answers
     CScriptedScpiServer m_oScript;
-    QMap<QByteArray, QByteArray> m_mapReplies;
+    QMap<QByteArray, QByteArray>& m_mapReplies = m_oAnswers.mapReplies;
     int m_iHostPeak = -1;
     int m_iHostType1 = -1;
     int m_iHostScript = -1;
@@ -49,11 +50,9 @@ private slots:
         m_iHostPeak = m_oBench.addSimHost("peak1", EPHT_R314, {{1, EPCT_R312}}, CHAN_PEAK);
         m_iHostType1 = m_oBench.addSimHost("avg1", EPHT_R31X, {{1, EPCT_R31X}}, CHAN_TYPE1);
         m_iHostDead = m_oBench.addDeadHost(EPHT_R314, {{1, EPCT_R312}}, CHAN_DEAD);
-        m_oScript.setHandler([this](const QByteArray& cmd) {
-            const auto it = m_mapReplies.constFind(cmd);
-            return it == m_mapReplies.constEnd() ? CScriptedScpiServer::SReply::none()
-                                                 : CScriptedScpiServer::SReply::line(it.value());
-        });
+        // Only the scripted queries are answered: any other one fails.
+        m_oAnswers.bAnswerAll = false;
+        m_oAnswers.install(m_oScript);
         m_iHostScript = m_oBench.addScriptedHost(m_oScript, EPHT_R314, {{1, EPCT_R312}}, CHAN_SCRIPT);
         QVERIFY(m_iHostPeak >= 0 && m_iHostType1 >= 0 && m_iHostScript >= 0);
     }

@@ -412,14 +412,18 @@ M_INT32 CTvPmSettsBase::applyItem(ESettsItemID eItem, M_REAL64 dValue, bool bRan
     return iStatus;
 }
 
-M_INT32 CTvPmSettsBase::applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem)
+M_INT32 CTvPmSettsBase::applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem,
+                                    M_INT32 iSub)
 {
-    const M_REAL64 dValue = snapToStore(eItem, dFieldValue);
-    return applyItem(eItem, dValue, true, [&] {
-        if (CTvPmSettsValue::isRealItem(eItem))
-            return sendChan(pszStem, dValue);
-        return sendChan(pszStem, static_cast<M_INT32>(rounded(dValue)));
-    });
+    const M_REAL64 dValue = snapToStore(eItem, dFieldValue, iSub);
+    return applyItem(
+        eItem, dValue, true,
+        [&] {
+            if (CTvPmSettsValue::isRealItem(eItem))
+                return sendChan(pszStem, dValue);
+            return sendChan(pszStem, static_cast<M_INT32>(rounded(dValue)));
+        },
+        iSub);
 }
 
 M_INT32 CTvPmSettsBase::applyKeyword(ESettsItemID eItem, M_INT32 iIndex, const char* pszStem,
@@ -451,31 +455,51 @@ M_INT32 CTvPmSettsBase::applyFromExt(M_INT32 iChan, const std::function<void()>&
 // ---------------------------------------------------------------------------
 // Getters
 
+const QStringList& CTvPmSettsBase::unitWords()
+{
+    static const QStringList s_list{QStringLiteral("DBM"), QStringLiteral("W"), QStringLiteral("0"),
+                                    QStringLiteral("1"), QString()};
+    return s_list;
+}
+
+const QStringList& CTvPmSettsBase::switchWords()
+{
+    static const QStringList s_list{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("OFF"),
+                                    QStringLiteral("ON"), QString()};
+    return s_list;
+}
+
+M_INT32 CTvPmSettsBase::wordValue(const QString& strReply, const QStringList& listWords)
+{
+    const QString strWord = strReply.trimmed();
+    for (int i = 0; i < listWords.size(); ++i) {
+        if (strWord.compare(listWords.at(i), Qt::CaseInsensitive) == 0)
+            return i % 2;
+    }
+    return -1;
+}
+
 bool CTvPmSettsBase::parseReply(const QString& strReply, EReplyKind eKind, const QStringList& listKeywords,
                                 M_REAL64& dValue)
 {
     const QString strText = strReply.trimmed();
     switch (eKind) {
     case ERK_KEYWORD:
+        // An empty reply names no keyword: nothing is known.
+        if (strText.isEmpty())
+            return false;
+        dValue = -1;
         for (int i = 0; i < listKeywords.size(); ++i) {
             if (strText.compare(listKeywords.at(i), Qt::CaseInsensitive) == 0) {
                 dValue = i;
-                return true;
+                break;
             }
         }
-        return false;
+        return true;
     case ERK_ONOFF:
         // An empty reply reads as off.
-        if (strText.isEmpty() || strText == QLatin1String("0") ||
-            strText.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) {
-            dValue = 0;
-            return true;
-        }
-        if (strText == QLatin1String("1") || strText.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
-            dValue = 1;
-            return true;
-        }
-        return false;
+        dValue = wordValue(strText, switchWords());
+        return true;
     case ERK_INT: {
         bool bOk = false;
         const int iValue = strText.toInt(&bOk);

@@ -67,14 +67,26 @@ public:
     // How a reply text becomes an item value.
     enum EReplyKind
     {
-        ERK_KEYWORD, // index of the text in the item's keyword list, ignoring case
-        ERK_ONOFF,   // "0", "1", "OFF", "ON" or empty, as 0 or 1
+        ERK_KEYWORD, // index of the text in the item's keyword list, ignoring case; -1 for none
+        ERK_ONOFF,   // the switch words as 0 or 1; -1 for any other text
         ERK_INT,
         ERK_REAL
     };
-    // False for a reply that is not of the kind (an unknown keyword included).
+    // False when the reply says nothing of the kind: an empty keyword reply,
+    // or a number that is no number. A word outside its list is the
+    // instrument's answer all the same and reads as -1, which the widgets
+    // show as "nothing chosen".
     static bool parseReply(const QString& strReply, EReplyKind eKind, const QStringList& listKeywords,
                            M_REAL64& dValue);
+    // Reply words of units and switches: a word's place in its list, modulo
+    // 2, is the value. "DBM", "W", "0", "1" and the empty reply: 0 for dBm,
+    // 1 for W.
+    static const QStringList& unitWords();
+    // "0", "1", "OFF", "ON" and the empty reply: 0 off, 1 on.
+    static const QStringList& switchWords();
+    // Index modulo 2 of the word the reply is (ignoring case and surrounding
+    // blanks); -1 when it is none of them.
+    static M_INT32 wordValue(const QString& strReply, const QStringList& listWords);
 
     // Channel-type groups the panels' rules use.
     static bool isTraceChanType(M_INT32 iChanType) { return CTvPmUsbDrv::isTraceChanType(iChanType); }
@@ -218,7 +230,8 @@ protected:
     // Range-checked number: sent with "%d" (int items) or "%lg". A real value
     // within rounding of the stored value or a range bound counts as it
     // (snapToStore), so that a field's unit scaling cannot refuse a bound.
-    M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem);
+    // Unit fields are read with unitValue().
+    M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem, M_INT32 iSub = 0);
     M_REAL64 snapToStore(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
     // Enumerated item: sends the keyword of the index (an index outside the
     // list is refused with M_ERROR_INDEX_RANGE and the widget set back).
@@ -237,8 +250,9 @@ protected:
     // or nothing was sent (simulation).
     bool queryChanText(const char* pszQuery, QString& strReply);
     // The plain getter: query, read the reply by its kind, store it. A failed
-    // query or a reply that is not of the kind keeps the stored value. Writes
-    // one debug line with the caption. True when a value was stored.
+    // query, or a reply that says nothing of the kind (parseReply), keeps the
+    // stored value. Writes one debug line with the caption. True when a value
+    // was stored.
     bool queryItem(ESettsItemID eItem, const char* pszQuery, EReplyKind eKind, const char* pszCaption,
                    const QStringList& listKeywords = QStringList(), M_INT32 iSub = 0);
     // Stores a value a getter read and writes its debug line.

@@ -197,7 +197,7 @@ void CChanSet::getMeasureAverageOption()
         return;
     }
     M_INT32 iOption = AVG_AUTO;
-    if (dAuto != 0) {
+    if (dAuto == 1) {
         // Automatic count: the option is sent again so that averaging is on too.
         m_pPmDrv->sendChanMeasAvgOpt(m_iChan, AVG_AUTO);
     } else {
@@ -205,7 +205,7 @@ void CChanSet::getMeasureAverageOption()
             qDebug().noquote() << "测量平均选项：" << strState << "kept";
             return;
         }
-        iOption = dState != 0 ? AVG_MANUAL : AVG_OFF;
+        iOption = dState == 1 ? AVG_MANUAL : AVG_OFF;
     }
     storeQueried(ESI_CHAN_AVG_MODE, iOption, "测量平均选项：", strAuto + ' ' + strState);
 }
@@ -323,12 +323,12 @@ M_INT32 CChanSet::applyACRange()
 
 M_INT32 CChanSet::applyFrequency()
 {
-    return applyNumber(ESI_CHAN_FREQUENCY, m_pSpinFreq->value(), "SENS%d:FREQ");
+    return applyNumber(ESI_CHAN_FREQUENCY, unitValue(m_pSpinFreq), "SENS%d:FREQ");
 }
 
 M_INT32 CChanSet::applyAperture()
 {
-    return applyNumber(ESI_CHAN_APERTURE, m_pSpinAper->value(), "SENS%d:SWE:APER");
+    return applyNumber(ESI_CHAN_APERTURE, unitValue(m_pSpinAper), "SENS%d:SWE:APER");
 }
 
 M_INT32 CChanSet::applyMeasureAverageOption()
@@ -384,7 +384,7 @@ M_INT32 CChanSet::applyChannelOffsetEnabled()
 
 M_INT32 CChanSet::applyChannelOffset()
 {
-    const M_INT32 iStatus = applyNumber(ESI_CHAN_OFFSET, m_pSpinOffset->value(), "SENS%d:CORR:GAIN2");
+    const M_INT32 iStatus = applyNumber(ESI_CHAN_OFFSET, unitValue(m_pSpinOffset), "SENS%d:CORR:GAIN2");
     if (M_StatusOk(iStatus))
         emit signal_channelOffsetChanged(m_iChan);
     return iStatus;
@@ -504,7 +504,7 @@ void CChanSet::syncSettsFromPm()
         M_REAL64 dAuto = 1;
         M_REAL64 dState = 0;
         if (parseReply(listPieces.value(0), ERK_ONOFF, {}, dAuto) && dAuto == 0) {
-            const bool bOn = parseReply(listPieces.value(1), ERK_ONOFF, {}, dState) && dState != 0;
+            const bool bOn = parseReply(listPieces.value(1), ERK_ONOFF, {}, dState) && dState == 1;
             refreshItem(ESI_CHAN_AVG_MODE, bOn ? AVG_MANUAL : AVG_OFF);
         } else {
             refreshItem(ESI_CHAN_AVG_MODE, AVG_AUTO);

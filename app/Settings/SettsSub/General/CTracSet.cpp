@@ -10,8 +10,6 @@
 namespace {
 
 const QStringList kUnits{"DBM", "W"};
-// Replies to the unit query: the keywords, or their numbers.
-const QStringList kUnitReplies{"DBM", "W", "0", "1"};
 const QStringList kVideoBands{"OFF", "LOW", "MED", "HIGH"};
 const QStringList kWattUnits{"MW", "kW", "W", "mW", "uW", "nW", "pW", "fW"};
 // Index of "W" in the watt lists: the base unit of the vertical fields.
@@ -26,16 +24,6 @@ QStringList wattPerDivUnits()
 {
     return {CTracSet::tr("MW/格"), CTracSet::tr("kW/格"), CTracSet::tr("W/格"),  CTracSet::tr("mW/格"),
             CTracSet::tr("uW/格"), CTracSet::tr("nW/格"), CTracSet::tr("pW/格"), CTracSet::tr("fW/格")};
-}
-
-// The unit reply as 0 (dBm) or 1 (W): "0" and "1" mean the same as the keywords.
-bool parseUnit(const QString& strReply, M_REAL64& dUnit)
-{
-    M_REAL64 dIndex = 0;
-    if (!CTvPmSettsBase::parseReply(strReply, CTvPmSettsBase::ERK_KEYWORD, kUnitReplies, dIndex))
-        return false;
-    dUnit = int(dIndex) % 2;
-    return true;
 }
 
 void setUnitTexts(CTvPmDBLSpin* pField, const QStringList& listTexts)
@@ -217,12 +205,13 @@ void CTracSet::getTraceUnit()
     if (!isTraceChanType(m_iChanType))
         return;
     QString strReply;
-    M_REAL64 dUnit = 0;
-    if (!queryChanText("TRAC%d:UNIT?", strReply) || !parseUnit(strReply, dUnit)) {
-        qDebug().noquote() << "迹线单位：" << strReply << "kept";
+    if (!queryChanText("TRAC%d:UNIT?", strReply)) {
+        qDebug().noquote() << "迹线单位："
+                           << "kept";
         return;
     }
-    storeQueried(ESI_TRAC_UNIT, dUnit, "迹线单位：", strReply);
+    // "0" and "1" mean the same as the keywords.
+    storeQueried(ESI_TRAC_UNIT, wordValue(strReply, unitWords()), "迹线单位：", strReply);
 }
 
 void CTracSet::getTraceHStart()
@@ -348,22 +337,22 @@ M_INT32 CTracSet::applyScale(ESettsItemID eItem, M_REAL64 dValue, const char* ps
 
 M_INT32 CTracSet::applyTraceHStart()
 {
-    return applyScale(ESI_TRAC_X_START, m_pSpinHStart->value(), "SENS%d:TRAC:OFFS:TIME");
+    return applyScale(ESI_TRAC_X_START, unitValue(m_pSpinHStart), "SENS%d:TRAC:OFFS:TIME");
 }
 
 M_INT32 CTracSet::applyTraceHScale()
 {
-    return applyScale(ESI_TRAC_X_SCALE, m_pSpinHScale->value(), "SENS%d:TRAC:X:SCAL:PDIV");
+    return applyScale(ESI_TRAC_X_SCALE, unitValue(m_pSpinHScale), "SENS%d:TRAC:X:SCAL:PDIV");
 }
 
 M_INT32 CTracSet::applyTraceVCenter()
 {
-    return applyScale(vertCenterItem(), m_pSpinVCenter->value(), "SENS%d:TRAC:Y:CENT");
+    return applyScale(vertCenterItem(), unitValue(m_pSpinVCenter), "SENS%d:TRAC:Y:CENT");
 }
 
 M_INT32 CTracSet::applyTraceVScale()
 {
-    return applyScale(vertScaleItem(), m_pSpinVScale->value(), "SENS%d:TRAC:Y:SCAL:PDIV");
+    return applyScale(vertScaleItem(), unitValue(m_pSpinVScale), "SENS%d:TRAC:Y:SCAL:PDIV");
 }
 
 M_INT32 CTracSet::applyTraceAverageEnabled()
@@ -451,14 +440,15 @@ void CTracSet::syncSettsFromPm()
     SBatchEntry unit;
     unit.listQueries << "TRAC%d:UNIT?";
     unit.fnTake = [this](const QStringList& listPieces) {
-        M_REAL64 dUnit = 0;
-        if (parseUnit(listPieces.value(0), dUnit) && refreshItem(ESI_TRAC_UNIT, dUnit)) {
+        if (refreshItem(ESI_TRAC_UNIT, wordValue(listPieces.value(0), unitWords()))) {
             adaptToTraceUnit();
             emit signal_traceSettsChanged(m_iChan, ESI_TRAC_UNIT);
         }
     };
     // The vertical replies are asked in any case, used only where the
-    // firmware answers them, and go to the pair of the unit stored by then.
+    // firmware answers them, and go to the pair of the unit stored by then:
+    // the W pair for W, the dBm pair for any other unit (the appliers take
+    // the dBm pair for dBm only).
     const auto vertical = [this](const char* pszQuery, bool bCentre) {
         SBatchEntry entry;
         entry.listQueries << pszQuery;
@@ -466,7 +456,9 @@ void CTracSet::syncSettsFromPm()
             M_REAL64 dValue = 0;
             if (!m_bVertScaleQuery || !parseReply(listPieces.value(0), ERK_REAL, {}, dValue))
                 return;
-            const ESettsItemID eItem = bCentre ? vertCenterItem() : vertScaleItem();
+            const bool bWatt = getSettsValue_INT(ESI_TRAC_UNIT) == 1;
+            const ESettsItemID eItem = bCentre ? (bWatt ? ESI_TRAC_Y_CENTER_LIN : ESI_TRAC_Y_CENTER_LOG)
+                                               : (bWatt ? ESI_TRAC_Y_SCALE_LIN : ESI_TRAC_Y_SCALE_LOG);
             if (refreshItem(eItem, dValue))
                 emit signal_traceSettsChanged(m_iChan, eItem);
         };

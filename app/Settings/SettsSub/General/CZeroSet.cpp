@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMutex>
 #include <QThread>
 #include <QTimer>
 
@@ -24,7 +25,7 @@ constexpr int kFailBoxMs = 5000;
 
 } // namespace
 
-CZeroSet::CZeroSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, parent)
+CZeroSet::CZeroSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, parent), m_pMutex(new QMutex)
 {
     setFixedSize(300, 59);
     m_pBtnInnZero = new CTvPmPushBtn(this);
@@ -42,7 +43,13 @@ CZeroSet::CZeroSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, pa
         connect(pBtn, &QAbstractButton::clicked, this, &CZeroSet::slot_zeroSettsChanged);
 }
 
-CZeroSet::~CZeroSet() = default;
+CZeroSet::~CZeroSet()
+{
+    // A panel that goes while its own zeroing polls leaves the lock held.
+    m_pMutex->tryLock();
+    m_pMutex->unlock();
+    delete m_pMutex;
+}
 
 void CZeroSet::setZeroPollLimits(int iMaxMs, int iMaxFailedQueries)
 {
@@ -69,7 +76,7 @@ void CZeroSet::slot_zeroSettsChanged()
 {
     // A click that arrives while the poll keeps the GUI running must not
     // announce a second start (nor an end) to the main window.
-    if (m_bZeroing)
+    if (m_bZeroing || !m_pMutex->tryLock())
         return;
     QObject* pSender = sender();
     QPointer<CZeroSet> pSelf(this);
@@ -91,8 +98,10 @@ void CZeroSet::slot_zeroSettsChanged()
     } else {
         clearRecordMark();
     }
-    if (pSelf)
-        emit signal_zeroStartOrEnd(0);
+    if (!pSelf)
+        return;
+    m_pMutex->unlock();
+    emit signal_zeroStartOrEnd(0);
 }
 
 void CZeroSet::doInnZero()

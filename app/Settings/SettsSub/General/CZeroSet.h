@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+class QMutex;
+
 class CTvPmProgress;
 class CTvPmPushBtn;
 
@@ -76,8 +78,12 @@ private:
     CTvPmPushBtn* m_pBtnOutZero;
     CTvPmPushBtn* m_pBtnZero;
     QPointer<CTvPmProgress> m_pProgress; // the window of the running or last zeroing
-    // A zeroing runs: a second one is refused. The poll keeps the GUI running,
-    // so no lock may be held across it.
+    // Held by the change slot for a whole zeroing. The poll keeps the GUI
+    // running, so a second click reaches the slot on the same thread: it
+    // only tries the lock and goes away when a zeroing holds it.
+    QMutex* m_pMutex;
+    // A zeroing runs (also one of the touch pages, which take no lock): a
+    // second one is refused.
     bool m_bZeroing = false;
     int m_iPollLimitMs = 60000;
     int m_iPollMaxFailures = 5;

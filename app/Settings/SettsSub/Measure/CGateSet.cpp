@@ -3,7 +3,6 @@
 #include "CTvPmComboBox.h"
 #include "CTvPmLabel.h"
 #include "TvMeasCaption.h"
-#include "TvMeasReply.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -130,7 +129,7 @@ void CGateSet::queryFourGates(ESettsItemID eItem, const char* const* ppQueries, 
             continue;
         }
         if (bSwitch) {
-            dValue = TvMeasReply::wordValue(strReply, TvMeasReply::switchWords());
+            dValue = wordValue(strReply, switchWords());
         } else if (!parseReply(strReply, ERK_REAL, QStringList(), dValue)) {
             listShown << QStringLiteral("(kept: %1)").arg(strReply);
             continue;
@@ -287,16 +286,12 @@ M_INT32 CGateSet::setCurrentGate()
 
 M_INT32 CGateSet::setGateStart()
 {
-    const M_REAL64 v = m_pDblGateStart->value();
-    return applyItem(
-        ESI_GATE_START, v, true, [&] { return sendChan(gateCmd(EGC_START), v); }, m_iCurGate);
+    return applyNumber(ESI_GATE_START, unitValue(m_pDblGateStart), gateCmd(EGC_START), m_iCurGate);
 }
 
 M_INT32 CGateSet::setGateLength()
 {
-    const M_REAL64 v = m_pDblGateLength->value();
-    return applyItem(
-        ESI_GATE_LENGTH, v, true, [&] { return sendChan(gateCmd(EGC_LENGTH), v); }, m_iCurGate);
+    return applyNumber(ESI_GATE_LENGTH, unitValue(m_pDblGateLength), gateCmd(EGC_LENGTH), m_iCurGate);
 }
 
 void CGateSet::readBack(ESettsItemID eItem, EGateCmd eQuery)
@@ -337,7 +332,7 @@ M_INT32 CGateSet::setAutoGateEnabled()
 
 M_INT32 CGateSet::applyReference(ESettsItemID eItem, ESettsItemID eOther, CTvPmDBLSpin* pField, EGateCmd eCmd)
 {
-    M_REAL64 v = pField->value();
+    M_REAL64 v = unitValue(pField);
     const M_REAL64 dOther = getSettsValue_REAL(eOther, m_iCurGate);
     if (v + dOther > kRefSumMax) {
         // Pushed down by the other reference; never below 0 %, which the
@@ -365,7 +360,7 @@ M_INT32 CGateSet::setAutoGateReference1()
 
 M_INT32 CGateSet::setAutoGateReference2()
 {
-    qDebug() << "right reference" << m_pDblGateRef2->value() << "left reference"
+    qDebug() << "right reference" << unitValue(m_pDblGateRef2) << "left reference"
              << getSettsValue_REAL(ESI_GATE_AUTO_REF1, m_iCurGate);
     return applyReference(ESI_GATE_AUTO_REF2, ESI_GATE_AUTO_REF1, m_pDblGateRef2, EGC_REF2);
 }

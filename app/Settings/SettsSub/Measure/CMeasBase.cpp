@@ -6,7 +6,6 @@
 #include "CTvPmPushBtn.h"
 #include "CTvPmRadioBtn.h"
 #include "TvMeasCaption.h"
-#include "TvMeasReply.h"
 #include "TvPmValueFunc.h"
 #include "pmtv.h"
 
@@ -193,7 +192,7 @@ void CMeasBase::getMeasureUnit()
         QString strReply;
         const QByteArray baQuery = QByteArray(measCmd(EMC_UNIT, m)) + '?';
         if (queryHostText(m_iHost, baQuery.constData(), strReply))
-            setMeasValue(ESI_MEAS_UNIT, TvMeasReply::wordValue(strReply, TvMeasReply::unitWords()), m);
+            setMeasValue(ESI_MEAS_UNIT, wordValue(strReply, unitWords()), m);
         qDebug().noquote() << QStringLiteral("测量") << m + 1 << QStringLiteral("单位:") << strReply;
     }
 }
@@ -225,7 +224,7 @@ void CMeasBase::getRelativeEnabled()
         QString strReply;
         const QByteArray baQuery = QByteArray(measCmd(EMC_REL_STATE, m)) + '?';
         if (queryHostText(m_iHost, baQuery.constData(), strReply)) {
-            const M_INT32 iOn = TvMeasReply::wordValue(strReply, TvMeasReply::switchWords());
+            const M_INT32 iOn = wordValue(strReply, switchWords());
             setMeasValue(ESI_MEAS_REL_STATE, iOn, m);
             listShown << QString::number(iOn);
         } else {
@@ -529,7 +528,7 @@ void CMeasBase::parseSyncReply(QStringList& listReplies, QList<int>& listItems)
         M_REAL64 dValue = 0;
         switch (iItem) {
         case ESI_MEAS_UNIT: {
-            const M_INT32 iUnit = TvMeasReply::wordValue(strAnswer, TvMeasReply::unitWords());
+            const M_INT32 iUnit = wordValue(strAnswer, unitWords());
             if (iUnit != curInt(ESI_MEAS_UNIT)) {
                 setMeasValue(ESI_MEAS_UNIT, iUnit, m_iCurMeas);
                 setUiMeasUnit(iUnit);
@@ -546,7 +545,7 @@ void CMeasBase::parseSyncReply(QStringList& listReplies, QList<int>& listItems)
             }
             break;
         case ESI_MEAS_REL_STATE: {
-            const M_INT32 iOn = TvMeasReply::wordValue(strAnswer, TvMeasReply::switchWords());
+            const M_INT32 iOn = wordValue(strAnswer, switchWords());
             if (iOn != curInt(ESI_MEAS_REL_STATE)) {
                 setMeasValue(ESI_MEAS_REL_STATE, iOn, m_iCurMeas);
                 setUiRelativeEnabled(iOn);

@@ -4,7 +4,6 @@
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
 #include "TvMeasCaption.h"
-#include "TvMeasReply.h"
 #include "TvPmValueFunc.h"
 
 #include <QCheckBox>
@@ -95,8 +94,7 @@ void CMeasLim::GetPowerLimEn()
         QString strReply;
         const QByteArray baQuery = QByteArray(limCmd(ELC_STATE, m)) + '?';
         if (queryHostText(m_iHost, baQuery.constData(), strReply)) {
-            setMeasValue(ESI_MEAS_LIMIT_STATE, TvMeasReply::wordValue(strReply, TvMeasReply::switchWords()),
-                         m);
+            setMeasValue(ESI_MEAS_LIMIT_STATE, wordValue(strReply, switchWords()), m);
             listAnswers << strReply;
         } else {
             listAnswers << QStringLiteral("(failed)");
@@ -274,7 +272,7 @@ M_INT32 CMeasLim::applyLimit(bool bUpper)
     const ESettsItemID eItem = bUpper ? ESI_MEAS_LIMIT_UPPER : ESI_MEAS_LIMIT_LOWER;
     const ELimCmd eGroup = bUpper ? ELC_UPPER : ELC_LOWER;
     CTvPmDBLSpin* pField = bUpper ? m_pDblUpperLim : m_pDblLowerLim;
-    const M_REAL64 v = pField->value();
+    const M_REAL64 v = unitValue(pField);
 
     // The instrument's own range; a query that fails leaves the default.
     M_REAL64 dMax = kLimitMaxDefault;
@@ -371,7 +369,7 @@ void CMeasLim::parseSyncReply(QStringList& listReplies, QList<int>& listItems)
         const QString strAnswer = listReplies.takeFirst();
         listItems.removeFirst();
         if (iItem == ESI_MEAS_LIMIT_STATE) {
-            const M_INT32 iOn = TvMeasReply::wordValue(strAnswer, TvMeasReply::switchWords());
+            const M_INT32 iOn = wordValue(strAnswer, switchWords());
             if (iOn != curInt(ESI_MEAS_LIMIT_STATE)) {
                 setMeasValue(ESI_MEAS_LIMIT_STATE, iOn, m_iCurMeas);
                 showLimitState(iOn);

@@ -88,8 +88,7 @@ void CTgMeSet::getTriggerMethodAndSource()
             return;
         }
         // An initiation reply that is none of the on/off texts stores -1.
-        M_REAL64 dInit = 0;
-        const M_INT32 iInit = parseReply(strInit, ERK_ONOFF, {}, dInit) ? M_INT32(dInit) : -1;
+        const M_INT32 iInit = wordValue(strInit, switchWords());
         setSettsValue(ESI_TRIG_INIT_CONT, iInit);
         setSettsValue(ESI_TRIG_METHOD, iInit != 0 ? METH_CONTINUOUS : METH_SINGLE);
     }
@@ -184,9 +183,9 @@ void CTgMeSet::syncSettsFromPm()
                 setSettsValue(ESI_TRIG_SOURCE, 1);
             else if (iSource == SRC_INT)
                 setSettsValue(ESI_TRIG_SOURCE, 0);
-            M_REAL64 dInit = 0;
-            const bool bOn = parseReply(listPieces.value(1), ERK_ONOFF, {}, dInit) && dInit != 0;
-            iMeth = bOn ? METH_CONTINUOUS : METH_SINGLE;
+            // Only an initiation that is on means continuous; an unknown
+            // reply, unlike in the getter, means single.
+            iMeth = wordValue(listPieces.value(1), switchWords()) == 1 ? METH_CONTINUOUS : METH_SINGLE;
         }
         // No signal: the container compares the stored method itself.
         refreshItem(ESI_TRIG_METHOD, iMeth);
