@@ -53,6 +53,12 @@ CMainWndEx::CMainWndEx(QWidget* parent)
     connect(m_pAcqData, &CTvPmAcqData::signal_overloadAppeared, this, &CMainWndEx::slot_dealPowerOverload);
 }
 
+CMainWndEx::~CMainWndEx()
+{
+    // The tip's end clears members of this class: it goes while they exist.
+    dropOverloadTip();
+}
+
 void CMainWndEx::updateActionsState(int iHostType, int iParamPage)
 {
     m_pQActSelParam->setEnabled(m_pCore->findPeakChan());

@@ -19,6 +19,7 @@ class CMainWndEx : public CMainWndBase
 
 public:
     explicit CMainWndEx(QWidget* parent);
+    ~CMainWndEx() override;
 
     void updateActionsState(int iHostType, int iParamPage) override;
     void retranslateTexts() override;
