@@ -75,6 +75,8 @@ void CMainWndVar::createSettingsDock()
     m_pDockSetts->setWindowTitle(tr("通用设置"));
     m_pDockSetts->setAllowedAreas(Qt::RightDockWidgetArea);
     m_pDockSetts->setScrollWidgetNoTitle(m_pSettings);
+    // The dock's dark frame shows through around the panels.
+    m_pSettings->setAutoFillBackground(false);
     m_pDockSetts->setMinimumWidth(370);
 }
 
@@ -84,6 +86,7 @@ void CMainWndVar::createParamDock()
     m_pDockParams->setObjectName(QStringLiteral("ParamDisp"));
     m_pParams = new CTvPmParams(m_pCore, this);
     m_pDockParams->setScrollWidget(m_pParams);
+    m_pParams->setAutoFillBackground(false);
     m_pDockParams->setAllowedAreas(Qt::LeftDockWidgetArea);
     m_pDockParams->setMinimumWidth(290);
 }
