@@ -20,6 +20,7 @@ void addControlEntries(QList<GalleryEntry>&);
 void addDisplayParamEntries(QList<GalleryEntry>&);
 void addSettingsEntries(QList<GalleryEntry>&);
 void addMainWndEntries(QList<GalleryEntry>&);
+void addMainWndWarningEntries(QList<GalleryEntry>&);
 void addStateAndScpiEntries(QList<GalleryEntry>&);
 void addExtendSettingsEntries(QList<GalleryEntry>&);
 void addMeasureEntries(QList<GalleryEntry>&);

@@ -238,8 +238,10 @@ int main(int argc, char** argv)
         addExtendSettingsEntries(entries);
         addMeasureEntries(entries);
     }
-    if (o.strOnly.isEmpty() || o.strOnly == "mainwnd")
+    if (o.strOnly.isEmpty() || o.strOnly == "mainwnd") {
         addMainWndEntries(entries);
+        addMainWndWarningEntries(entries);
+    }
     if (o.strOnly.isEmpty() || o.strOnly == "state_scpi")
         addStateAndScpiEntries(entries);
 

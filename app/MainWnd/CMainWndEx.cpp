@@ -106,12 +106,10 @@ void CMainWndEx::slot_dealPowerOverload(M_INT32 iHost, M_INT32 iOver)
         return;
     const QString strName = m_pCore->getPmIDN(iHost);
     if (iOver == 1 && m_pCore->checkPmIsConn(iHost)) {
-        if (m_pTipOverload == nullptr) {
+        if (m_pTipOverload == nullptr)
             createOverloadTip(strName);
-        } else if (!m_listOverloaded.contains(strName)) {
+        else if (!m_listOverloaded.contains(strName))
             m_listOverloaded.append(strName);
-            m_pTipOverload->setDetailText(m_listOverloaded.join(QLatin1Char('\n')));
-        }
         showOverloadTip();
         return;
     }
@@ -124,29 +122,30 @@ void CMainWndEx::slot_dealPowerOverload(M_INT32 iHost, M_INT32 iOver)
         dropOverloadTip();
         return;
     }
-    m_pTipOverload->setDetailText(m_listOverloaded.join(QLatin1Char('\n')));
     showOverloadTip();
 }
 
-QString CMainWndEx::overloadText() const
+CTvPmTip* CMainWndEx::newOverloadTip(QWidget* parent, const QStringList& listNames)
 {
+    auto* pTip = new CTvPmTip(parent);
+    pTip->setObjectName(QStringLiteral("m_pTipOverload"));
+    // A warning beside the measurement, never in the way of the Stop button:
+    // the tip is shown again at every report, so a modal one would keep the
+    // rest of the program out of reach for as long as the overload lasts.
+    pTip->setWindowModality(Qt::NonModal);
+    pTip->setAttribute(Qt::WA_ShowWithoutActivating);
+    pTip->setIcon(QLatin1String(kWarnSheen));
     const QString strWarn = tr("输入过载！");
-    return CGlobal::htmlColorText(strWarn, {strWarn}, QStringLiteral("40px"), QLatin1String(kRed), true);
+    pTip->setText(
+        CGlobal::htmlColorText(strWarn, {strWarn}, QStringLiteral("40px"), QLatin1String(kRed), true));
+    pTip->setDetailText(listNames.join(QLatin1Char('\n')));
+    return pTip;
 }
 
 void CMainWndEx::createOverloadTip(const QString& strName)
 {
-    m_pTipOverload = new CTvPmTip(this);
-    m_pTipOverload->setObjectName(QStringLiteral("m_pTipOverload"));
-    // A warning beside the measurement, never in the way of the Stop button:
-    // the tip is shown again at every report, so a modal one would keep the
-    // rest of the program out of reach for as long as the overload lasts.
-    m_pTipOverload->setWindowModality(Qt::NonModal);
-    m_pTipOverload->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_pTipOverload->setIcon(QLatin1String(kWarnSheen));
-    m_pTipOverload->setText(overloadText());
     m_listOverloaded = QStringList{strName};
-    m_pTipOverload->setDetailText(strName);
+    m_pTipOverload = newOverloadTip(this, m_listOverloaded);
     connect(m_pTipOverload, &QObject::destroyed, this, [this] {
         m_pTipOverload = nullptr;
         m_listOverloaded.clear();
@@ -157,6 +156,8 @@ void CMainWndEx::createOverloadTip(const QString& strName)
 
 void CMainWndEx::showOverloadTip()
 {
+    // One line per name, none empty.
+    m_pTipOverload->setDetailText(m_listOverloaded.join(QLatin1Char('\n')));
     m_pTipOverload->show();
 }
 

@@ -25,6 +25,9 @@ public:
     void retranslateTexts() override;
     void closeHostTools(int iHost) override;
 
+    // A new overload tip listing the names: warning text, icon, non-modal.
+    static CTvPmTip* newOverloadTip(QWidget* parent, const QStringList& listNames);
+
     // The overload tip while there is one, and the instruments it lists.
     CTvPmTip* overloadTip() const { return m_pTipOverload; }
     QStringList overloadedNames() const { return m_listOverloaded; }
@@ -40,11 +43,11 @@ public slots:
 
 private:
     void createOverloadTip(const QString& strName);
+    // Lists the names and shows the tip (again, if the user closed it).
     void showOverloadTip();
     void dropOverloadTip();
     // Restyles the tip by the tick counter at every timer tick.
     void blinkOverloadTip();
-    QString overloadText() const;
 
     QAction* m_pQActSelParam;
     QToolButton* m_pQTBtnMore;
