@@ -5,6 +5,7 @@
 // the trace windows of a channel.
 #include "CMainWndEx.h"
 #include "CPMCounter.h"
+#include "CPmSimScenarioReader.h"
 #include "CTvPmPlotCCDF.h"
 #include "CTvPmPlotTrace.h"
 #include "CTvPmTip.h"
@@ -215,12 +216,8 @@ void TstMainwndWarnings::workerReportsReachTheTip()
 {
     // An instrument that reports an overload, measured through a readout.
     CMainWndSimBench b;
-    QByteArray baScenario;
-    {
-        QFile f(QString::fromLocal8Bit(qgetenv("VT_SOURCE_DIR")) + "/sim/scenarios/default.json");
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        baScenario = f.readAll();
-    }
+    QByteArray baScenario = CPmSimScenarioReader::defaultScenarioJson();
+    QVERIFY(baScenario.contains("\"name\": \"dir1\","));
     baScenario.replace("\"name\": \"dir1\",", "\"name\": \"dir1\", \"overload\": true,");
     QVERIFY(b.start(baScenario));
     CMainWndProbe& w = b.wnd();
