@@ -387,6 +387,14 @@ void TstMainwndActions::toolBar()
                                                          "&自动设置",
                                                          "| (hidden)",
                                                          "更多设置 (hidden)"}));
+    // Every button has its picture (drawn by the program's picture generator).
+    for (QAction* pAct : w.m_pQToolBar->actions()) {
+        if (pAct->isSeparator())
+            continue;
+        auto* pBtn = qobject_cast<QToolButton*>(w.m_pQToolBar->widgetForAction(pAct));
+        const QIcon icon = pBtn != nullptr ? pBtn->icon() : pAct->icon();
+        QVERIFY2(!icon.pixmap(32, 32).isNull(), qPrintable(pAct->text()));
+    }
     // The More button's menu holds the rarer commands.
     auto* pMore = w.findChild<QToolButton*>("m_pQTBtnMore");
     QVERIFY(pMore != nullptr);
