@@ -180,6 +180,12 @@ int main(int argc, char** argv)
         oTick.start();
     });
 
+    // The in-process simulator keeps every command it receives: that log is
+    // the bench's, not the program's memory.
+    QTimer oLogTrim;
+    QObject::connect(&oLogTrim, &QTimer::timeout, [&sim] { sim.sim().clearCommandLog(); });
+    oLogTrim.start(1000);
+
     double dRssSample = 0, dWorkerCpu0 = 0;
     int iPasses0 = 0;
     wnd.m_oClock.start();
