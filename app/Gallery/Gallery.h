@@ -21,6 +21,7 @@ void addDisplayParamEntries(QList<GalleryEntry>&);
 void addSettingsEntries(QList<GalleryEntry>&);
 void addMainWndEntries(QList<GalleryEntry>&);
 void addLinkDialogEntries(QList<GalleryEntry>&);
+void addMainWndWarningEntries(QList<GalleryEntry>&);
 void addStateAndScpiEntries(QList<GalleryEntry>&);
 void addExtendSettingsEntries(QList<GalleryEntry>&);
 void addMeasureEntries(QList<GalleryEntry>&);

@@ -242,6 +242,7 @@ int main(int argc, char** argv)
     if (o.strOnly.isEmpty() || o.strOnly == "mainwnd") {
         addMainWndEntries(entries);
         addLinkDialogEntries(entries);
+        addMainWndWarningEntries(entries);
     }
     if (o.strOnly.isEmpty() || o.strOnly == "support") {
         addStateAndScpiEntries(entries);

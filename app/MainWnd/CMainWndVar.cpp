@@ -5,6 +5,7 @@
 #include "CTvPmDock.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmView.h"
+#include "CUdetect.h"
 
 #include <QDebug>
 #include <QMap>
@@ -27,7 +28,7 @@ CMainWndVar::CMainWndVar(QWidget* parent)
       m_pUdetect(nullptr), m_pUpgrade(nullptr), m_pUpgradeThread(nullptr), m_pSettings(nullptr),
       m_pNaviPane(nullptr), m_pParams(nullptr), m_pViews{nullptr, nullptr, nullptr, nullptr},
       m_pDebug(nullptr), m_pParamPulses(nullptr), m_pShowAll(nullptr), m_pAbout(nullptr), m_iTick(0),
-      m_iCurHost(-1), m_iFlags(0), m_iStopTimeoutMs(kWorkerStopTimeoutMs)
+      m_iCurHost(-1), m_iFlags(0), m_iStopTimeoutMs(kWorkerStopTimeoutMs), m_bAcqRequestPending(false)
 {
     registerMetaTypes();
 
@@ -48,7 +49,6 @@ CMainWndVar::CMainWndVar(QWidget* parent)
     createNaviPane();
     createSettingsPane();
     createAcqWorker();
-    createUsbNotification();
     createUsbDetector();
     createLanAutoFind();
     createUpgradeWorker();
@@ -173,6 +173,11 @@ void CMainWndVar::deleteCoreUsers()
     // stopped threads and every window parented to the main window may keep
     // the core; Qt would delete them only after the core is gone.
     m_pCore->m_pAcqTimer = nullptr;
+    // The workers have stopped: nothing reads the view table any more, and
+    // the views may go with the document area.
+    for (CTvPmView*& pView : m_pViews)
+        pView = nullptr;
+    m_mapSubWnd.clear();
     QList<QObject*> listUsers;
     for (QObject* pChild : children()) {
         auto* pWidget = qobject_cast<QWidget*>(pChild);
@@ -199,6 +204,15 @@ void CMainWndVar::retranslateTexts()
     for (CTvPmView* pView : m_pViews)
         if (pView != nullptr)
             pView->retranslateTexts();
+}
+
+bool CMainWndVar::nativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+    // The detector decides which messages matter; it ignores every native
+    // event type other than device-change messages.
+    if (m_pUdetect != nullptr)
+        return m_pUdetect->usbDetect(eventType, message, result);
+    return false;
 }
 
 void CMainWndVar::removeDevErrors(const QString& strDev)

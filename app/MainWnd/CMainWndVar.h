@@ -3,8 +3,16 @@
 // owns what the measurement cycle needs: the core object, the data and reset
 // mutexes, the measurement timer, the document area with its table of four
 // measurement views, the instrument list, the settings container and the
-// parameter table in their three docks, and the worker threads. It stops the
-// workers on shut-down and re-sets its texts after a language change.
+// parameter table in their three docks, and the worker threads. It runs the
+// cycle (start, the 50 ms tick, stop; CMainWndVarCycle.cpp), adds and removes
+// the measurement windows (CMainWndVarViews.cpp), stops the workers on
+// shut-down and re-sets its texts after a language change.
+//
+// The view table m_pViews is shared with the acquisition worker, which reads
+// it under the data mutex for a whole pass: a slot is set, and cleared before
+// its view is destroyed, only while this window holds the data mutex. Every
+// removal of a measurement window goes through deleteViewAt() or
+// closeAllSubWnds() for that reason.
 
 #include "TvGlobalTypes.h"
 #include "TvPmTypes.h"
@@ -13,6 +21,8 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+
+#include <atomic>
 
 class CNaviPane;
 class CSettings;
@@ -42,8 +52,18 @@ public:
     explicit CMainWndVar(QWidget* parent);
     ~CMainWndVar() override;
 
+    // --- Operations the subclasses supply ----------------------------------------
+    // The display step of the measurement cycle (runs under the data mutex).
+    virtual void updateDisplay() = 0;
     // Arranges the measurement windows after one is added or removed.
     virtual void arrangeSubWnds() = 0;
+    // Enables the actions by the connected instruments' capabilities and
+    // shows page iParamPage (0 to 3) of the parameter table.
+    virtual void updateActionsState(int iHostType, int iParamPage) = 0;
+    // Makes a channel current in the settings container.
+    virtual void setSettingsChan(int iChan) = 0;
+    // Passes a channel to the open debug pages and multi-pulse window.
+    virtual void setToolsChan(int iChan) = 0;
     // Stops the worker threads (each waited for at most workerStopTimeout())
     // and closes the open support windows. Called by the outer frame before
     // it writes the configuration; again by the destructor when needed.
@@ -64,9 +84,40 @@ public:
     // Null once the acquisition thread has stopped (the worker went with it).
     CTvPmAcqData* acqWorker() const { return m_pAcqData; }
     QThread* acqThread() const { return m_pAcqThread; }
+    // The measurement timer runs.
+    bool isMeasuring() const;
+    int currentHost() const { return m_iCurHost; }
+    // The view of a slot (0 to 3), null when the slot is free.
+    CTvPmView* viewAt(int iIndex) const;
+    // The document sub-window showing a slot, null when none.
+    QMdiSubWindow* subWindowAt(int iIndex) const { return m_mapSubWnd.value(iIndex, nullptr); }
 
     // Removes the error texts kept for a device name from the core's store.
     void removeDevErrors(const QString& strDev);
+
+    // --- Measurement cycle (CMainWndVarCycle.cpp) ----------------------------------
+    // Arms every connected channel ("INIT%d", single trigger only when its
+    // data are not ready), resets the instruments' stored values, sends
+    // "DIAG:SETT 1003,1", starts the 50 ms timer and tells the views.
+    void startMeasuring();
+    // Stops the timer, sends "ABOR%d" to every connected channel and tells the views.
+    void stopMeasuring();
+    void switchMeasuring(bool bOn);
+
+    // --- Measurement windows (CMainWndVarViews.cpp) ---------------------------------
+    // Each add operation fills slot iIndex (0 to 3) and does nothing when the
+    // slot is taken.
+    int findFreeViewSlot() const;
+    void addDigitSubWnd(M_INT32 iIndex, M_INT32 iHost, M_INT32 iMeas);
+    void addLogSubWnd(M_INT32 iIndex, M_INT32 iHost, M_INT32 iMeas);
+    void addLogSubWnd(M_INT32 iIndex, const QString& strPath);
+    void addTraceSubWnd(M_INT32 iIndex, M_INT32 iChan);
+    void addCCDFSubWnd(M_INT32 iIndex, M_INT32 iChan);
+    // Removes the window of one slot: the slot is cleared and the view
+    // destroyed under the data mutex, then its sub-window closes.
+    void deleteViewAt(int iIndex);
+    // Removes every measurement window.
+    void closeAllSubWnds();
 
 signals:
     void signal_closeWindow();
@@ -74,8 +125,28 @@ signals:
     void signal_acquireData(M_INT32 iChan);
     void signal_timerStartOrStop(bool on);
     void signal_startUpgrade();
+    // The channel the open debug pages and multi-pulse table follow; their
+    // creator connects it to CTvPmDebug::setChan and CTvPmParamPulses::setCurChan.
+    void signal_toolsChanChanged(M_INT32 iChan);
+
+public slots:
+    // A document sub-window was activated: its instrument and channel become
+    // current in the settings container, the parameter table and the actions.
+    void slot_configureCurrentView();
+    // One tick of the measurement timer.
+    void slot_dataAcqandShow();
 
 protected:
+    // Emits signal_acquireData for the current channel, unless the previous
+    // request has not yet reached the worker.
+    void requestData();
+    // The display step under the data mutex.
+    void showDataLocked();
+    // USB device-change messages go to the detector.
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+    // A measurement window closed by its sub-window leaves the view table first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     CTvPmDock* m_pDockNavi;
     CTvPmDock* m_pDockParams;
     CTvPmDock* m_pDockSetts;
@@ -113,7 +184,6 @@ private:
     void createNaviPane();
     void createSettingsPane();
     void createAcqWorker();
-    void createUsbNotification();
     void createUsbDetector();
     void createLanAutoFind();
     void createUpgradeWorker();
@@ -138,6 +208,30 @@ private:
     // outlives it.
     void deleteCoreUsers();
 
+    // Measurement windows: a readout or live history of one measurement.
+    void addMeasSubWnd(int iIndex, int iHost, int iMeas, int iViewType);
+    // A trace or CCDF window of one channel (-1: unbound).
+    void addChanSubWnd(int iIndex, int iChan, int iViewType);
+    // The common tail of the add operations.
+    enum EViewHook
+    {
+        EVH_LIVE, // told when measurement starts and stops
+        EVH_FILE, // a replayed history: shows stored data only
+    };
+    void placeView(int iIndex, CTvPmView* pView, EViewHook eHook);
+    void hookView(int iIndex, CTvPmView* pView, EViewHook eHook);
+    // Makes a host current with its row selected; false when the host has no row.
+    bool selectHostRow(int iHost, int* piRow);
+    // The same for the instrument of a channel window, which then becomes
+    // the settings container's channel; true, changing nothing, for channel -1.
+    bool selectChanHost(int iChan, int* piRow, int* piHostType);
+    // Clears slot iIndex and destroys its view, under the data mutex.
+    void releaseViewSlot(int iIndex);
+    void slot_viewDestroyed(int iIndex, int iViewType, QObject* pView);
+    int slotOfSubWindow(const QObject* pSubWnd) const;
+
     int m_iStopTimeoutMs;
     QList<QThread*> m_listStuckThreads;
+    // A data request is on its way to the worker (written by both threads).
+    std::atomic<bool> m_bAcqRequestPending;
 };

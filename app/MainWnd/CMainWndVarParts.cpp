@@ -1,16 +1,18 @@
 // The docks, panes and workers of the main window, one creation step each, in
-// the order the constructor runs them. Each step creates its part at its
-// place in that order; a part whose class belongs to another folder of the
-// program is created here as soon as that folder is part of the build (see
-// the README of this folder).
+// the order the constructor runs them (see the README of this folder).
 
 #include "CMainWndVar.h"
 
 #include "CNaviPane.h"
+#include "CSettings.h"
 #include "CTvPmAbout.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
 #include "CTvPmDock.h"
+#include "CTvPmLanAutoFind.h"
+#include "CTvPmParams.h"
+#include "CTvPmUpgrade.h"
+#include "CUdetect.h"
 
 #include <QScrollArea>
 #include <QThread>
@@ -22,39 +24,41 @@ void CMainWndVar::createNaviPane()
 
 void CMainWndVar::createSettingsPane()
 {
-    // The settings container: m_pSettings = new CSettings(m_pCore, this).
+    m_pSettings = new CSettings(m_pCore, this);
 }
 
 void CMainWndVar::createAcqWorker()
 {
     m_pAcqData = new CTvPmAcqData(m_pCore, m_pSettings, nullptr);
     m_pAcqData->setDataMutex(m_pDataMutex);
+    // Runs on the worker's thread once it takes up a request (after any pass
+    // that was running): the next tick may then send another one.
+    connect(this, &CMainWndVar::signal_acquireData, m_pAcqData,
+            [this](M_INT32) { m_bAcqRequestPending = false; });
     m_pAcqThread = startWorkerThread(m_pAcqData, "acquisition");
-}
-
-void CMainWndVar::createUsbNotification()
-{
-    // USB device notification: the system's USB monitor, whose plug events
-    // go to the USB detector.
 }
 
 void CMainWndVar::createUsbDetector()
 {
-    // m_pUdetect = new CUdetect(m_pCore, this), started with
-    // QThread::InheritPriority.
+    // The detector owns the system's USB device notifications (a udev
+    // monitor on the GUI thread) and turns them into plug signals; its own
+    // thread does nothing and ends at once.
+    m_pUdetect = new CUdetect(m_pCore, this);
+    m_pUdetect->start(QThread::InheritPriority);
 }
 
 void CMainWndVar::createLanAutoFind()
 {
-    // m_pLanAutoFind = new CTvPmLanAutoFind(nullptr);
-    // m_pLanThread = startWorkerThread(m_pLanAutoFind, "lan-autofind").
+    m_pLanAutoFind = new CTvPmLanAutoFind(nullptr);
+    m_pLanThread = startWorkerThread(m_pLanAutoFind, "lan-autofind");
 }
 
 void CMainWndVar::createUpgradeWorker()
 {
-    // m_pUpgrade = new CTvPmUpgrade(nullptr);
-    // m_pUpgradeThread = startWorkerThread(m_pUpgrade, "upgrade");
-    // signal_startUpgrade -> CTvPmUpgrade::slot_download.
+    m_pUpgrade = new CTvPmUpgrade(nullptr);
+    m_pUpgradeThread = startWorkerThread(m_pUpgrade, "upgrade");
+    // Queued: the download runs on the upgrade thread.
+    connect(this, &CMainWndVar::signal_startUpgrade, m_pUpgrade, &CTvPmUpgrade::slot_download);
 }
 
 void CMainWndVar::createNaviDock()
@@ -70,9 +74,9 @@ void CMainWndVar::createSettingsDock()
     m_pDockSetts = new CTvPmDock(this, Qt::WindowFlags());
     m_pDockSetts->setWindowTitle(tr("通用设置"));
     m_pDockSetts->setAllowedAreas(Qt::RightDockWidgetArea);
-    // Holds the settings container (m_pSettings) once it is created above.
-    m_pDockSetts->setScrollWidgetNoTitle(new QWidget);
-    m_pDockSetts->scrollArea()->widget()->setAutoFillBackground(false);
+    m_pDockSetts->setScrollWidgetNoTitle(m_pSettings);
+    // The dock's dark frame shows through around the panels.
+    m_pSettings->setAutoFillBackground(false);
     m_pDockSetts->setMinimumWidth(370);
 }
 
@@ -80,9 +84,9 @@ void CMainWndVar::createParamDock()
 {
     m_pDockParams = new CTvPmDock(this, Qt::WindowFlags());
     m_pDockParams->setObjectName(QStringLiteral("ParamDisp"));
-    // Holds the parameter table: m_pParams = new CTvPmParams(m_pCore, this).
-    m_pDockParams->setScrollWidget(new QWidget);
-    m_pDockParams->scrollArea()->widget()->setAutoFillBackground(false);
+    m_pParams = new CTvPmParams(m_pCore, this);
+    m_pDockParams->setScrollWidget(m_pParams);
+    m_pParams->setAutoFillBackground(false);
     m_pDockParams->setAllowedAreas(Qt::LeftDockWidgetArea);
     m_pDockParams->setMinimumWidth(290);
 }
@@ -95,12 +99,12 @@ void CMainWndVar::applyDockTitles()
 
 void CMainWndVar::retranslateParamPane()
 {
-    // The parameter table re-sets its texts.
+    m_pParams->retranslateTexts();
 }
 
 void CMainWndVar::retranslateSettingsPane()
 {
-    // CSettings::retranslateUi on m_pSettings.
+    m_pSettings->retranslateUi();
 }
 
 void CMainWndVar::closeToolWindows()

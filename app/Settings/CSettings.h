@@ -15,6 +15,7 @@
 // relays and hands over the operations the container calls on it.
 
 #include "CTvPmSettsBase.h"
+#include "CTvPmViewSetts.h"
 
 #include <QWidget>
 
@@ -42,7 +43,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
-class CSettings : public QWidget
+class CSettings : public QWidget, public CTvPmViewSetts
 {
     Q_OBJECT
 
@@ -123,11 +124,11 @@ public:
     void setRef1AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel);
     void setRef2AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel);
     // Kind 0: relative state, 1: gain state, 2: limit checking on; else 0.
-    M_INT32 getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind);
-    M_INT32 getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind);
-    M_INT32 getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost);
+    M_INT32 getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind) override;
+    M_INT32 getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind) override;
+    M_INT32 getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost) override;
     M_INT32 getMeasFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32& iMath, M_INT32& iF1Chan, M_INT32& iF1Gate,
-                             M_INT32& iF1Type, M_INT32& iF2Chan, M_INT32& iF2Gate, M_INT32& iF2Type);
+                             M_INT32& iF1Type, M_INT32& iF2Chan, M_INT32& iF2Gate, M_INT32& iF2Type) override;
 
 signals:
     // The argument is the host id.

@@ -20,12 +20,12 @@ bool CDriverFixture::adopt(std::unique_ptr<CTvPmUsbDrv> pDrv)
     return true;
 }
 
-int CDriverFixture::hostOf(const QString& strName) const
+int CDriverFixture::hostOf(const CTvPmUsbDrv* pDrv, const CPmSimulator& oSim, const QString& strName)
 {
-    if (!m_pDrv)
+    if (!pDrv)
         return -1;
-    const SPmSimEndpoint ep = sim().endpoint(strName);
-    for (auto it = m_pDrv->m_mapPmInfo.constBegin(); it != m_pDrv->m_mapPmInfo.constEnd(); ++it) {
+    const SPmSimEndpoint ep = oSim.endpoint(strName);
+    for (auto it = pDrv->m_mapPmInfo.constBegin(); it != pDrv->m_mapPmInfo.constEnd(); ++it) {
         if (it.value().strIpAddr == ep.strAddress)
             return it.key();
     }

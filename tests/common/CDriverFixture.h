@@ -52,7 +52,9 @@ public:
     CTvPmUsbDrv* driver() const { return m_pDrv.get(); }
 
     // Host id of a simulated instrument (by its address), -1 when not found.
-    int hostOf(const QString& strName) const;
+    int hostOf(const QString& strName) const { return hostOf(m_pDrv.get(), sim(), strName); }
+    // The same in the table of any driver that searched these instruments.
+    static int hostOf(const CTvPmUsbDrv* pDrv, const CPmSimulator& oSim, const QString& strName);
     QString errorString() const { return m_strError; }
 
 private:

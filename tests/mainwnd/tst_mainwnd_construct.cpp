@@ -4,6 +4,7 @@
 // worker, and objects holding the core going before it.
 #include "CMainWnd.h"
 #include "CMainWndEx.h"
+#include "CMutexHolder.h"
 #include "CNaviPane.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
@@ -19,9 +20,7 @@
 #include <QtTest>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 // Opens the protected members of the main window to the test.
@@ -62,32 +61,6 @@ public:
     void retranslateTexts() override { ++m_iRetranslated; }
     void slot_pausePilopLamp() override {}
     int m_iRetranslated = 0;
-};
-
-// Holds a mutex from another thread for a while, as a long acquisition
-// pass would.
-class CMutexHolder
-{
-public:
-    CMutexHolder(QMutex* pMutex, int iMs)
-    {
-        m_oThread = std::thread([this, pMutex, iMs] {
-            pMutex->lock();
-            m_bLocked = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(iMs));
-            m_oReleased.start();
-            pMutex->unlock();
-        });
-        while (!m_bLocked)
-            std::this_thread::yield();
-    }
-    ~CMutexHolder() { m_oThread.join(); }
-    QElapsedTimer& released() { return m_oReleased; }
-
-private:
-    std::thread m_oThread;
-    std::atomic<bool> m_bLocked{false};
-    QElapsedTimer m_oReleased;
 };
 
 QString readFile(const QString& strPath)

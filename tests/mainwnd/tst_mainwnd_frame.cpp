@@ -227,11 +227,21 @@ void TstMainwndFrame::languageSwitchAndBack()
     QVERIFY(listDocks.contains("Navigation"));
     QVERIFY(listDocks.contains("Parameter"));
     // Every widget below the frame one point smaller (the title label has
-    // its own size).
+    // its own size); a caption that fits its text to its width may be
+    // smaller still, but only when its English text would not fit at one
+    // point smaller.
     const QMap<QWidget*, int> english = fontSizes(frame);
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (it.key() != titleLabel(frame) && it.value() > 0)
-            QCOMPARE(english.value(it.key()), it.value() - 1);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() == titleLabel(frame) || it.value() <= 0 || english.value(it.key()) == it.value() - 1)
+            continue;
+        const auto* pLabel = qobject_cast<const QLabel*>(it.key());
+        QVERIFY2(pLabel != nullptr && english.value(it.key()) < it.value() - 1,
+                 qPrintable(it.key()->objectName()));
+        QFont oneSmaller = pLabel->font();
+        oneSmaller.setPointSize(it.value() - 1);
+        QVERIFY2(QFontMetrics(oneSmaller).horizontalAdvance(pLabel->text()) > pLabel->contentsRect().width(),
+                 qPrintable(pLabel->objectName()));
+    }
 
     emit frame.mainWindow()->signal_languageChanged(LANGUAGE_CN);
     QCOMPARE(frame.titleText(), QString::fromUtf8("功率测量显示软件"));

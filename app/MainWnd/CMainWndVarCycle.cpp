@@ -1,0 +1,99 @@
+// The measurement cycle: start, stop and the 50 ms tick that alternates
+// between asking the acquisition worker for a pass and the display step.
+
+#include "CMainWndVar.h"
+
+#include "CSettings.h"
+#include "CTvPmCore.h"
+
+#include <QMutex>
+#include <QTimer>
+
+namespace {
+constexpr int kTickMs = 50;
+// A display step waits this long for a running acquisition pass and is
+// skipped after it, so that a pass stuck in an instrument time-out does not
+// freeze the window; the next display step comes 100 ms later.
+constexpr int kDisplayWaitMs = 40;
+} // namespace
+
+bool CMainWndVar::isMeasuring() const
+{
+    return m_pTimer->isActive();
+}
+
+void CMainWndVar::startMeasuring()
+{
+    for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it) {
+        const int iHost = it.key();
+        if (!m_pCore->checkPmIsConn(iHost))
+            continue;
+        for (const int iChan : m_pCore->getChanList(iHost)) {
+            if (!m_pCore->checkChanIsConn(iChan))
+                continue;
+            if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
+                m_pCore->sendChanCmd(iChan, "INIT%d");
+                continue;
+            }
+            // Single trigger: a channel whose triggered data are ready (or
+            // whose readiness query failed) is left as it is.
+            if (m_pCore->queryFlagBySingleTrigger(iChan) == 1)
+                continue;
+            m_pCore->sendChanCmd(iChan, "INIT%d");
+            emit m_pSettings->signal_initiateImmediate(iChan);
+        }
+        m_pCore->initMaxMinValue(iHost);
+        m_pCore->initPowerValue(iHost);
+        m_pCore->sendFetchEasy(iHost, 1);
+    }
+    m_pTimer->start(kTickMs);
+    emit signal_timerStartOrStop(true);
+}
+
+void CMainWndVar::stopMeasuring()
+{
+    m_pTimer->stop();
+    for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
+        if (m_pCore->checkPmIsConn(it.key()))
+            m_pCore->abortHost(it.key());
+    emit signal_timerStartOrStop(false);
+}
+
+void CMainWndVar::switchMeasuring(bool bOn)
+{
+    if (bOn)
+        startMeasuring();
+    else
+        stopMeasuring();
+}
+
+void CMainWndVar::slot_dataAcqandShow()
+{
+    // A tick already queued when the timer was stopped changes nothing.
+    if (!m_pTimer->isActive())
+        return;
+    if (m_iTick % 2 != 0)
+        showDataLocked();
+    else
+        requestData();
+    m_iTick = m_iTick == 10 ? 1 : m_iTick + 1;
+}
+
+void CMainWndVar::requestData()
+{
+    // At most one request travels to the worker at a time: ticks that come
+    // while a slow pass keeps the worker busy do not pile up in its queue.
+    // The worker merges what still meets there into one pass.
+    bool bIdle = false;
+    if (!m_bAcqRequestPending.compare_exchange_strong(bIdle, true))
+        return;
+    emit signal_acquireData(m_pCore->getHostCurChan(m_iCurHost));
+}
+
+void CMainWndVar::showDataLocked()
+{
+    if (!m_pDataMutex->tryLock(kDisplayWaitMs))
+        return;
+    updateDisplay();
+    m_pDataMutex->unlock();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Holds a mutex from a thread of its own for a while, as a long acquisition
+// pass holds the main window's data mutex; the constructor returns once the
+// mutex is held, the destructor waits for the thread.
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <thread>
+
+class QMutex;
+
+class CMutexHolder
+{
+public:
+    CMutexHolder(QMutex* pMutex, int iMs);
+    ~CMutexHolder();
+    CMutexHolder(const CMutexHolder&) = delete;
+    CMutexHolder& operator=(const CMutexHolder&) = delete;
+
+    // Started when the mutex was let go; invalid until then.
+    QElapsedTimer& released() { return m_oReleased; }
+    bool isReleased() const { return m_bReleased; }
+
+private:
+    std::thread m_oThread;
+    std::atomic<bool> m_bLocked{false};
+    std::atomic<bool> m_bReleased{false};
+    QElapsedTimer m_oReleased;
+};

@@ -1,0 +1,229 @@
+// The program end to end on a real X server: its start-up steps and outer
+// frame (initApplication, CMainWnd, as main runs them) on Xvfb with the xcb
+// platform, the simulated instruments of the default scenario connected,
+// one window of each kind opened, measurement started with the Start button,
+// a few seconds of measuring, every window compared with what the simulator
+// itself answers, measurement stopped with the Stop button, and the frame
+// closed the normal way.
+//
+// The connect dialog is not part of this test: the instruments are
+// connected through the parts the program already offers (the driver's
+// search on the core, the instrument list and the settings container), the
+// way the Connect command leaves them with every instrument checked, and the
+// windows are opened through the main window's own add operations.
+//
+// The test process starts Xvfb and runs itself again on it; the sanitizer's
+// strict string checks are off there, as for every xcb process of the tests
+// (libxkbcommon-x11 hands strndup a name without a terminator).
+#include "CDriverFixture.h"
+#include "CMainWnd.h"
+#include "CTvPmPlotCCDF.h"
+#include "CTvPmPlotPower.h"
+#include "CTvPmPlotTrace.h"
+#include "CTvPmPowerView.h"
+#include "CTvPmReadoutLabel.h"
+#include "MainWndTestSupport.h"
+#include "TempWorkDir.h"
+#include "TvIeeeBlock.h"
+#include "TvPmAppMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const char* const kChildFlag = "VT_E2E_ON_XVFB";
+
+// Xvfb on a free display, then this program again on it; its exit code.
+int runOnXvfb(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QProcess xvfb;
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    if (!xvfb.waitForStarted(10000)) {
+        std::fprintf(stderr, "Xvfb (package xvfb) is needed\n");
+        return 1;
+    }
+    QDeadlineTimer deadline(20000);
+    while (!xvfb.canReadLine() && !deadline.hasExpired())
+        xvfb.waitForReadyRead(200);
+    const QByteArray number = xvfb.readLine().trimmed();
+    if (number.isEmpty()) {
+        std::fprintf(stderr, "Xvfb did not report its display\n");
+        return 1;
+    }
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildFlag, "1");
+    env.insert("DISPLAY", ":" + QString::fromLatin1(number));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("ASAN_OPTIONS",
+               env.value("ASAN_OPTIONS").replace("strict_string_checks=1", "strict_string_checks=0"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    child.waitForFinished(-1);
+    const int iExit = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+    xvfb.terminate();
+    xvfb.waitForFinished(10000);
+    return iExit;
+}
+
+// The number a readout shows ("-23.50" and the like).
+double shownNumber(CTvPmPowerView* pView)
+{
+    auto* pLabel = pView->findChild<CTvPmReadoutLabel*>("m_pQLblValue");
+    return pLabel ? pLabel->text().toDouble() : std::nan("");
+}
+
+double simReading(CPmSimulator& sim, const QString& strName, const QByteArray& baQuery)
+{
+    return sim.execute(strName, baQuery).trimmed().toDouble();
+}
+
+// Largest difference between two curves of the same length; infinite otherwise.
+double maxDiff(const QVector<double>& a, const QVector<double>& b)
+{
+    if (a.isEmpty() || a.size() != b.size())
+        return INFINITY;
+    double d = 0;
+    for (int i = 0; i < a.size(); ++i)
+        d = std::max(d, std::fabs(a.at(i) - b.at(i)));
+    return d;
+}
+} // namespace
+
+class TstMainwndE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void measureWithEveryKindOfWindow();
+};
+
+void TstMainwndE2e::measureWithEveryKindOfWindow()
+{
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+    CPmSimFixture sim; // its working folder is the program's
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    // The second channel of the peak power meter is set up for statistics
+    // already: the settings container follows only an instrument's first
+    // channel when a window of another one of the current instrument opens.
+    for (const char* pszCmd : {"SENS2:DET:FUNC NORM", "TRIG:SEQ2:SOUR IMM", "INIT2:CONT ON"})
+        sim.sim().execute("peak1", pszCmd);
+    QVERIFY(initApplication());
+    {
+        CMainWnd frame(nullptr);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        CMainWndEx* pWnd = frame.mainWindow();
+        auto* pNavi = pWnd->findChild<CNaviPane*>();
+        auto* pSettings = pWnd->findChild<CSettings*>();
+        QVERIFY(pNavi && pSettings);
+
+        // Connect every instrument found, as the Connect command does.
+        QVERIFY(connectFoundInstruments(*pWnd, *pNavi, *pSettings));
+        CTvPmCore& core = *pWnd->core();
+        const int iPeak = CDriverFixture::hostOf(&core, sim.sim(), "peak1");
+        const int iAvg = CDriverFixture::hostOf(&core, sim.sim(), "avg1");
+        const int iDir = CDriverFixture::hostOf(&core, sim.sim(), "dir1");
+        QCOMPARE(pNavi->rowCount(), 3);
+        auto* pStart = pWnd->findChild<QAction*>("m_pQActStart");
+        auto* pStop = pWnd->findChild<QAction*>("m_pQActStop");
+        pStart->setEnabled(true); // what the Connect command does after connecting
+
+        // One window of each kind.
+        const int iTraceChan = core.getChanInDriver(iPeak, 0);
+        const int iCCDFChan = core.getChanInDriver(iPeak, 1);
+        pWnd->addDigitSubWnd(0, iAvg, 0);
+        pWnd->addLogSubWnd(1, iDir, 0);
+        pWnd->addTraceSubWnd(2, iTraceChan);
+        pWnd->addCCDFSubWnd(3, iCCDFChan);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(pWnd->viewAt(i) != nullptr);
+
+        // Measure for a few seconds, started from the tool bar.
+        QToolBar* pBar = pWnd->toolBar();
+        QTest::mouseClick(pBar->widgetForAction(pStart), Qt::LeftButton);
+        QVERIFY(pWnd->isMeasuring());
+        QTest::qWait(3000);
+
+        // Every window shows what the instrument answers itself.
+        auto* pReadout = qobject_cast<CTvPmPowerView*>(pWnd->viewAt(0));
+        QVERIFY(pReadout != nullptr);
+        const double dAvg = simReading(sim.sim(), "avg1", "FETC1?");
+        const int iRes = core.getSettsValue_INT(ESI_MEAS_RESOLUTION, iAvg, -2, 0);
+        QVERIFY2(std::fabs(shownNumber(pReadout) - dAvg) <= std::pow(10.0, 1 - iRes),
+                 qPrintable(QString("shown %1, instrument %2").arg(shownNumber(pReadout)).arg(dAvg)));
+
+        auto* pHistory = qobject_cast<CTvPmPlotPower*>(pWnd->viewAt(1));
+        QVERIFY(pHistory != nullptr);
+        const double dDir = simReading(sim.sim(), "dir1", "FETC1?");
+        // About one sample per 100 ms display step, all of them the reading.
+        QVERIFY2(pHistory->m_vecY.size() >= 10, qPrintable(QString::number(pHistory->m_vecY.size())));
+        for (double d : pHistory->m_vecY)
+            QVERIFY2(std::fabs(d - dDir) < 1e-3, qPrintable(QString("%1 != %2").arg(d).arg(dDir)));
+
+        auto* pTrace = qobject_cast<CTvPmPlotTrace*>(pWnd->viewAt(2));
+        QVERIFY(pTrace != nullptr);
+        const QVector<double> vecTrace =
+            TvIeeeBlock::decodeFloats(sim.sim().execute("peak1", "TRAC1?"), true);
+        QVERIFY2(
+            maxDiff(pTrace->m_vecY, vecTrace) < 1e-3,
+            qPrintable(QString("%1 points shown, %2 sent").arg(pTrace->m_vecY.size()).arg(vecTrace.size())));
+
+        auto* pCCDF = qobject_cast<CTvPmPlotCCDF*>(pWnd->viewAt(3));
+        QVERIFY(pCCDF != nullptr);
+        const QVector<double> vecCCDF =
+            TvIeeeBlock::decodeFloats(sim.sim().execute("peak1", "PST2:CCDF:DATA?"), true);
+        QVERIFY2(
+            maxDiff(pCCDF->m_vecY, vecCCDF) < 1e-3,
+            qPrintable(QString("%1 points shown, %2 sent").arg(pCCDF->m_vecY.size()).arg(vecCCDF.size())));
+
+        // A picture of the measuring window for whoever looks at the run.
+        const QString strShot = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/tests/mainwnd/e2e.png";
+        frame.grab().save(strShot);
+
+        // Stopped from the tool bar: every connected channel is aborted and
+        // the windows show it.
+        sim.sim().clearCommandLog();
+        QTest::mouseClick(pBar->widgetForAction(pStop), Qt::LeftButton);
+        QVERIFY(!pWnd->isMeasuring());
+        QCOMPARE(sim.sim().commands("peak1"), (QStringList{"ABOR1", "ABOR2", "ABOR3"}));
+        QCOMPARE(sim.sim().commands("dir1"), QStringList{"ABOR1"});
+        QTRY_VERIFY(!pReadout->m_bAcquiring);
+        const int iSamples = pHistory->m_vecY.size();
+        QTest::qWait(300);
+        QCOMPARE(pHistory->m_vecY.size(), iSamples);
+
+        QVERIFY(frame.close());
+    }
+    // Closed the normal way: configuration written, running log closed.
+    QVERIFY(QFile::exists(sim.workDir().filePath("pmcustom.conf")));
+    QFile log(sim.workDir().filePath("running.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().trimmed().endsWith("close(), status=0"));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty(kChildFlag))
+        return runOnXvfb(argc, argv);
+    QApplication app(argc, argv);
+    TstMainwndE2e test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwnd_e2e.moc"
