@@ -726,13 +726,21 @@ void TstServicePages::channelAdcValues()
     CTvPmDebugChAdc page(m_oBench.core(), iHost, nullptr);
     QCOMPARE(page.rowCount(), 4);
     QCOMPARE(page.columnCount(), 5);
-    // Cells without a reading give no value (never a 0 that nobody measured).
-    QVERIFY(page.channelValues(3).isEmpty());
+    // Cells without a reading read as 0, but the column does not count as read.
+    QCOMPARE(page.channelValues(3), (QList<double>{0.0, 0.0, 0.0, 0.0}));
+    QVERIFY(!page.columnHasReadings(3));
     for (int i = 0; i < 4; ++i)
-        emit m_oBench.core()->signal_sendDiagDatas(iHost, 116 + i, QString::number(0.5 * i, 'f', 10));
-    QCOMPARE(page.channelValues(3), (QList<double>{0.0, 0.5, 1.0, 1.5}));
+        emit m_oBench.core()->signal_sendDiagDatas(iHost, 116 + i, QString::number(0.5 * i + 1, 'f', 10));
+    QCOMPARE(page.channelValues(3), (QList<double>{1.0, 1.5, 2.0, 2.5}));
+    QVERIFY(page.columnHasReadings(3));
+    // A cell is what it shows: a text typed over a reading is no number.
     page.cell(2, 3)->setText(QStringLiteral("x"));
-    QCOMPARE(page.channelValues(3), (QList<double>{0.0, 0.5, 1.5}));
+    QCOMPARE(page.channelValues(3), (QList<double>{1.0, 1.5, 0.0, 2.5}));
+    QVERIFY(!page.columnHasReadings(3));
+    page.cell(2, 3)->setText(QStringLiteral(" 7.25 "));
+    QCOMPARE(page.channelValues(3), (QList<double>{1.0, 1.5, 7.25, 2.5}));
+    QVERIFY(page.columnHasReadings(3));
+    QVERIFY(!page.columnHasReadings(5));
     QVERIFY(page.channelValues(-1).isEmpty());
     QVERIFY(page.channelValues(5).isEmpty());
 

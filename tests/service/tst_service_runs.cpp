@@ -386,7 +386,8 @@ void TstServiceRuns::recordNeedsFourChannels()
     emit m_oBench.core()->signal_sendDiagDatas(pPage->host(), 116, QStringLiteral("1.0"));
     emit m_oBench.core()->signal_sendDiagDatas(pPage->host(), 117, QStringLiteral("2.0"));
     emit m_oBench.core()->signal_sendDiagDatas(pPage->host(), 118, QStringLiteral("3.0"));
-    QCOMPARE(pChAdc->channelValues(3).size(), 3);
+    // The fourth channel's cell reads as 0, but nobody measured that 0.
+    QCOMPARE(pChAdc->channelValues(3), (QList<double>{1.0, 2.0, 3.0, 0.0}));
     CModalCloser closer;
     pPage->recordButton()->click();
     QCOMPARE(pPage->recordCount(), 0);
