@@ -41,7 +41,7 @@ public:
         m_pCore->findAllInstr(nullptr);
         for (int h = 0; h < kHosts; ++h) {
             m_pCore->setPmConnState(h, true);
-            CMeasSettsTable::SMeas& m = m_oSetts.meas(h, 0);
+            CFakeSettings::SMeas& m = m_oSetts.meas(h, 0);
             m.iLimitOn = 1;
             m.iRel = h % 2;
         }
@@ -102,7 +102,7 @@ private:
 
     QTemporaryDir m_oDir;
     std::unique_ptr<CTvPmCore> m_pCore;
-    CMeasSettsTable m_oSetts;
+    CFakeSettings m_oSetts;
     std::vector<std::unique_ptr<CTvPmPowerView>> m_vecViews;
     std::unique_ptr<CTvPmParams> m_pParams;
 };
