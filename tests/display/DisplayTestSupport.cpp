@@ -69,11 +69,12 @@ QVector<CFakeSettings::SCall> CFakeSettings::calls(const QString& strOp) const
     return vec;
 }
 
-void storeParamSet(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& values)
+bool storeChanArray(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& values)
 {
     CTvPmChanData* pRec = core.chanDataRecord(iHost, iChan);
     if (!pRec)
-        return;
+        return false;
     double* p = pRec->growArray(eKind, values.size());
     std::copy(values.begin(), values.end(), p);
+    return true;
 }

@@ -111,6 +111,7 @@ private:
     bool m_bOld;
 };
 
-// Replaces one parameter set of a channel in the result store (kind: an
-// array kind of CTvPmChanData).
-void storeParamSet(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& values);
+// Replaces one array of a channel in the result store as an acquisition
+// would (kind: an array kind of CTvPmChanData: trace, CCDF curve or a
+// parameter set); false when the store holds no record of the channel.
+bool storeChanArray(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& values);

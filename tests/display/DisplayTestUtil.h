@@ -1,12 +1,13 @@
 #pragma once
 // Pieces of the graph tests: message boxes and popup menus closed as they
-// open, results put into the core's data store by hand, mouse events at plot
-// coordinates, and the system Python with openpyxl as an independent reader
-// and writer of workbooks.
+// open, mouse events at plot coordinates, and the system Python with openpyxl
+// as an independent reader and writer of workbooks (results go into the
+// core's data store with storeChanArray of DisplayTestSupport.h).
 
 #include "CTvPmCore.h"
 #include "CTvPmMsgBox.h"
 #include "CTvPmTitleBar.h"
+#include "DisplayTestSupport.h"
 #include "TvSysServices.h"
 
 #include <QApplication>
@@ -68,15 +69,6 @@ public:
     }
     QList<QUrl> m_listUrls;
 };
-
-// Stores a trace (or CCDF curve) of a channel as an acquisition would.
-inline void storeChanArray(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& vecValues)
-{
-    CTvPmChanData* pData = core.chanDataRecord(iHost, iChan);
-    QVERIFY(pData != nullptr);
-    double* p = pData->growArray(eKind, vecValues.size());
-    std::copy(vecValues.cbegin(), vecValues.cend(), p);
-}
 
 inline void sendMouse(QWidget* pTarget, QEvent::Type eType, const QPointF& oPos, Qt::MouseButton eButton,
                       Qt::MouseButtons eButtons)

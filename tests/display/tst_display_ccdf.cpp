@@ -155,7 +155,7 @@ void TstDisplayCCDF::lampByChannelMode()
     QCOMPARE(bool(p->m_bAcquiring), enabled);
     // A disabled lamp stays dark: a timer start does not make it blink.
     p->slot_timerStartOrStop(true);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0)));
     p->m_iTickCount = 1;
     p->readData();
     QCOMPARE(QString(p->m_pLamp->shownImage()) == QString(kLampPauseImage), !enabled);
@@ -171,7 +171,7 @@ void TstDisplayCCDF::curveFromStore()
     QVector<double> curve(501);
     for (int i = 0; i < curve.size(); ++i)
         curve[i] = 100.0 * std::pow(10.0, -i / 100.0);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, curve);
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, curve));
     p->readData();
     QCOMPARE(p->m_vecY, curve);
     QCOMPARE(g->dataCount(), 501);
@@ -179,7 +179,7 @@ void TstDisplayCCDF::curveFromStore()
     // Data marked invalid: the curve stays as it was, without a message.
     CModalCloser closer;
     p->setTraceAvail(ETA_INVALID);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0)));
     p->readData();
     QCoreApplication::processEvents();
     QCOMPARE(g->data()->at(0)->value, 100.0);

@@ -140,7 +140,7 @@ void TstDisplaySettslink::traceHandsDraggedValuesToPanels()
     // The main window's call.
     auto p = shown(new CTvPmPlotTrace(m_pCore, m_pSetts.get(), nullptr));
     p->assignChan(m_iChan, 0);
-    storeChanArray(*m_pCore, m_iHost, m_iChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, m_iHost, m_iChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     QCustomPlot* cp = p->m_pCustomPlot;
 

@@ -196,7 +196,7 @@ void TstDisplayTrace::unitToWatts()
     QCOMPARE(m_pCore->getSettsValue_REAL(ESI_REF_LINE1, kHost, kChan, 0), p->m_dYMin);
 
     // The trigger level of 0 dBm is drawn at 1 mW.
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, 1e-3));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, 1e-3)));
     p->readData();
     QVERIFY(p->m_pTrigLevelEnd->visible());
     QCOMPARE(p->m_pTrigLevelEnd->m_oHitRect.center().y(), p->m_pCustomPlot->yAxis->coordToPixel(1e-3) - 0.5);
@@ -301,7 +301,7 @@ void TstDisplayTrace::trigLevelGrip()
     QFETCH(bool, shown);
     auto p = bound();
     set(ESI_TRIG_LEVEL, level);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     QCOMPARE(p->m_pTrigLevelEnd->visible(), shown);
     if (shown)
@@ -336,7 +336,7 @@ void TstDisplayTrace::gateEdges()
     set(ESI_GATE_CURRENT, gate);
     set(ESI_GATE_START, start, gate);
     set(ESI_GATE_LENGTH, length, gate);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     QCOMPARE(p->m_pGateStartLine->point1->coords().x(), start);
     QCOMPARE(p->m_pGateStartLine->point2->coords().x(), start);
@@ -355,7 +355,7 @@ void TstDisplayTrace::failedAutoGateQueries()
 {
     auto p = bound();
     set(ESI_GATE_AUTO, 1, 0);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     // Nothing answers: both edges count as index 0, the window's start.
     QCOMPARE(p->m_pGateStartLine->point1->coords().x(), p->m_dXMin);
@@ -412,7 +412,7 @@ void TstDisplayTrace::warningNamesTheSensor()
 {
     CModalCloser closer;
     auto p = bound();
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     for (int i = 0; i < 6; ++i)
         p->setTraceAvail(ETA_FAILED);
     p->readData();
@@ -452,7 +452,7 @@ void TstDisplayTrace::autoSetArithmetic()
     p->m_dRef1Level = 1e9;
     QVector<double> trace(501, low);
     trace[250] = high;
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, trace);
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, trace));
     p->autoSet();
 
     const ESettsItemID eCentre = unit == 0 ? ESI_TRAC_Y_CENTER_LOG : ESI_TRAC_Y_CENTER_LIN;
@@ -476,7 +476,7 @@ void TstDisplayTrace::dragWithTheMouse()
 {
     auto p = bound();
     QCustomPlot* cp = p->m_pCustomPlot;
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     // Marker 1 from 20 us to the pixel of 80 us.
     const QPointF grab = p->tracePixelAt(2e-5) + QPointF(0, -12);
@@ -535,8 +535,8 @@ void TstDisplayTrace::panelReadoutRow()
     QVector<double> params;
     for (int i = 1; i <= 10; ++i)
         params << -i;
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_MARK, params);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_MARK, params));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->slot_setMarkCalType(kChan + 1, type, obj);
     QCOMPARE(p->m_pLblMidCap->text(), QStringLiteral("平均值:"));
     p->slot_setMarkCalType(kChan, type, obj);
