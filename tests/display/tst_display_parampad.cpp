@@ -7,6 +7,7 @@
 #include "CTvPmParamsPad.h"
 #include "CoreHandTable.h"
 #include "DisplayTestSupport.h"
+#include "DisplayTestUtil.h"
 #include "TempWorkDir.h"
 #include "TvPmStatus.h"
 #include "VtResources.h"
@@ -89,14 +90,11 @@ private:
 // box, empty when none came up.
 QString messageOf(const std::function<void()>& fnAct)
 {
-    QString strMessage;
-    CModalWatcher watch([&strMessage](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        strMessage = box ? box->windowTitle() + QLatin1Char('|') + box->text() : QStringLiteral("<other>");
-        w->close();
-    });
+    CModalCloser closer;
     fnAct();
-    return strMessage;
+    return closer.m_listTitles.isEmpty()
+               ? QString()
+               : closer.m_listTitles.first() + QLatin1Char('|') + closer.m_listTexts.first();
 }
 
 } // namespace
