@@ -386,9 +386,7 @@ void CTvPmPowerView::showLamp()
         setLampImage(QLatin1String(kPauseImage));
         return;
     }
-    // The main window's tick count runs 1 to 10 with display steps on odd
-    // counts: the run image shows on three steps of five.
-    m_pPilotLamp->m_bOn = m_pPilotLamp->m_iBlinkPeriod >= m_iTickCount;
+    m_pPilotLamp->m_bOn = lampLit(m_pPilotLamp->m_iBlinkPeriod);
     setLampImage(QLatin1String(m_pPilotLamp->m_bOn ? kRunImage : kHiddenImage));
 }
 

@@ -55,6 +55,11 @@ public:
     // 1 for the host types whose measurements carry a direction instead of a
     // gate (7, 13 and 14), else 0.
     static int dirHostFlag(int iHostType);
+    // Whether a running lamp shows its run image at this refresh: the tick
+    // count of the last display step is at most the lamp's threshold (with
+    // display steps on the odd counts of 1 to 10 and the threshold 5: three
+    // refreshes lit, two dark).
+    bool lampLit(int iThreshold) const { return m_iTickCount <= iThreshold; }
 
 signals:
     void signal_pausePilopLamp();
