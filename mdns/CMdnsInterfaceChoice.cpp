@@ -9,7 +9,8 @@
 #include <QProcess>
 
 CMdnsInterfaceChoice::CMdnsInterfaceChoice(const QString& strConfigured, const QString& strSysfsNet)
-    : m_strConfigured(strConfigured), m_strSysfsNet(strSysfsNet), m_ping(&CMdnsInterfaceChoice::systemPing)
+    : m_strConfigured(strConfigured), m_strSysfsNet(strSysfsNet), m_ping(&CMdnsInterfaceChoice::systemPing),
+      m_interfaces(&CMdnsInterfaceChoice::systemInterfaces)
 {
 }
 
@@ -49,7 +50,7 @@ QList<SMdnsIfaceInfo> CMdnsInterfaceChoice::systemInterfaces()
 
 qint32 CMdnsInterfaceChoice::chooseInterface()
 {
-    return chooseInterface(systemInterfaces());
+    return chooseInterface(m_interfaces());
 }
 
 bool CMdnsInterfaceChoice::usable(const SMdnsIfaceInfo& iface, int iCount) const

@@ -28,6 +28,8 @@ public:
     // Reachability test of one address: 1 answered, 0 did not, -1 the test
     // could not be started.
     using TPing = std::function<int(const QString& strAddress)>;
+    // The interfaces a check looks at; the system's unless replaced.
+    using TInterfaces = std::function<QList<SMdnsIfaceInfo>()>;
 
     // strConfigured: the interface to use; empty chooses automatically.
     // strSysfsNet: the folder that lists the interfaces ("/sys/class/net").
@@ -43,6 +45,7 @@ public:
     qint32 chooseInterface(const QList<SMdnsIfaceInfo>& interfaces);
 
     void setPing(TPing ping) { m_ping = std::move(ping); }
+    void setInterfaceSource(TInterfaces source) { m_interfaces = std::move(source); }
 
     const QStringList& virtualAdapters() const { return m_lstVirtualAdapters; }
     const QStringList& candidates() const { return m_lstIpv4Text; }
@@ -66,6 +69,7 @@ private:
     QString m_strConfigured;
     QString m_strSysfsNet;
     TPing m_ping;
+    TInterfaces m_interfaces;
     QStringList m_lstVirtualAdapters;
     QStringList m_lstIpv4Text;
     QList<quint32> m_lstIpv4Value;

@@ -29,7 +29,7 @@ public:
     ~CUdpClient() override;
 
     CMdnsServerList& serverList() { return m_oList; }
-    const CMdnsInterfaceChoice& interfaceChoice() const { return m_oIface; }
+    CMdnsInterfaceChoice& interfaceChoice() { return m_oIface; }
     bool isBound() const { return m_iBound == 1; }
 
     qint32 bindSocket();

@@ -17,7 +17,8 @@
 namespace {
 
 // Answers a settings container would give: a gated difference of average and
-// peak with a relative reference and a failed limit.
+// peak with a relative reference and a failed limit. The readout tells the
+// container nothing.
 class CGalleryMeasSetts : public CTvPmViewSetts
 {
 public:
@@ -36,6 +37,11 @@ public:
         iF2Type = 1;
         return 0;
     }
+    void setMark1TimeFromPlot(M_INT32, M_REAL64) override {}
+    void setMark2TimeFromPlot(M_INT32, M_REAL64) override {}
+    void setRef1AmpFromPlot(M_INT32, M_REAL64) override {}
+    void setRef2AmpFromPlot(M_INT32, M_REAL64) override {}
+    void applyViewScale(M_INT32) override {}
 };
 
 // A folder of its own for the relative files the core and the pad write

@@ -17,7 +17,6 @@
 #include "CTvPmPlotPower.h"
 #include "CTvPmPlotTrace.h"
 #include "CTvPmPowerView.h"
-#include "TvPmPlotSettingsLink.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -92,9 +91,7 @@ void CMainWndVar::addMeasSubWnd(int iIndex, int iHost, int iMeas, int iViewType)
     m_pSettings->setCurrentPmMeas(iHost, iMeas);
     CTvPmView* pView = nullptr;
     if (iViewType == EPVT_HISTORY) {
-        auto* pHistory = new CTvPmPlotPower(m_pCore);
-        linkHistoryToSettings(pHistory, m_pSettings);
-        pView = pHistory;
+        pView = new CTvPmPlotPower(m_pCore, m_pSettings);
     } else {
         pView = new CTvPmPowerView(m_pCore, m_pSettings);
     }
@@ -145,13 +142,9 @@ void CMainWndVar::addChanSubWnd(int iIndex, int iChan, int iViewType)
         updateActionsState(iHostType, 0);
     CTvPmView* pView = nullptr;
     if (bTrace) {
-        auto* pTrace = new CTvPmPlotTrace(m_pCore);
-        linkTraceToSettings(pTrace, m_pSettings);
-        pView = pTrace;
+        pView = new CTvPmPlotTrace(m_pCore, m_pSettings);
     } else {
-        auto* pCCDF = new CTvPmPlotCCDF(m_pCore);
-        linkCCDFToSettings(pCCDF, m_pSettings);
-        pView = pCCDF;
+        pView = new CTvPmPlotCCDF(m_pCore, m_pSettings);
     }
     pView->assignChan(iChan, iRow);
     placeView(iIndex, pView, EVH_LIVE);

@@ -5,18 +5,15 @@
 // The display step runs every 100 ms and must leave most of its 50 ms tick
 // free; the goals are at least 200 trace redraws and 100 history redraws per
 // second (items_per_second; "goal_met" is 1 when reached).
-//
-// Run a Release build: bench_display_plots [--benchmark_filter=...]
 
 #include "CTvPmPlotCCDF.h"
 #include "CTvPmPlotPower.h"
 #include "CTvPmPlotTrace.h"
 #include "CoreHandTable.h"
 #include "TempWorkDir.h"
-#include "VtResources.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -159,24 +156,3 @@ void BM_DisplayStepFourWindows(benchmark::State& state)
 BENCHMARK(BM_DisplayStepFourWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// Offscreen windows warn about what the platform lacks; a benchmark's output
-// keeps its table only.
-static void quietMessages(QtMsgType eType, const QMessageLogContext&, const QString& strText)
-{
-    if (eType == QtCriticalMsg || eType == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(strText));
-}
-
-int main(int argc, char** argv)
-{
-    qInstallMessageHandler(quietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vtInitResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

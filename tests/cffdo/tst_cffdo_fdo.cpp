@@ -576,7 +576,10 @@ void TstCffdoFdo::languageSwitch()
     QCoreApplication::processEvents();
     QCOMPARE(list->list()->item(1, 3)->text(), QStringLiteral("ON"));
     QCOMPARE(list->list()->item(0, 3)->text(), QStringLiteral("OFF"));
-    QCOMPARE(list->list()->horizontalHeaderItem(1)->text(), QStringLiteral("FDO Name"));
+    QStringList headers;
+    for (int col = 0; col < 4; ++col)
+        headers << list->list()->horizontalHeaderItem(col)->text();
+    QCOMPARE(headers, QStringList({"Number", "FDO Name", "Points", "State"}));
     QCOMPARE(list->findChild<QPushButton*>(QStringLiteral("CTvPmDialog_ok"))->text(), QStringLiteral("Edit"));
     QCOMPARE(w->enableBox()->text(), QStringLiteral("FDO Enabled"));
     QCOMPARE(w->findChild<QLabel*>(QStringLiteral("m_pQLblTableName"))->text(),

@@ -627,6 +627,17 @@ void TstCffdoTable::csvImport_data()
         << 6 << 80 << QByteArray("1.0\n\n2.0,0.5,note\nx,y\n, \n") << Doubles{2} << Doubles{0.5} << false;
     QTest::newRow("blanks around numbers")
         << 6 << 80 << QByteArray(" 4.0 , -1.5 \n") << Doubles{4} << Doubles{-1.5} << false;
+    // The limit ends the import without a word: the 20 lines after it repeat
+    // earlier frequencies and would raise the duplicate warning if they were read.
+    QByteArray hundred;
+    Doubles first80;
+    for (int i = 1; i <= 100; ++i) {
+        hundred += QByteArray::number(i <= 80 ? i : i - 80) + ",0\n";
+        if (i <= 80)
+            first80 << i;
+    }
+    QTest::newRow("100 lines at an 80-point limit")
+        << 6 << 80 << hundred << first80 << flat(80, 0.0) << false;
 }
 
 void TstCffdoTable::csvImport()

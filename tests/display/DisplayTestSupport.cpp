@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-M_INT32 CMeasSettsTable::getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)
+M_INT32 CFakeSettings::getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)
 {
     const SMeas m = m_mapMeas.value(qMakePair(iHost, iMeas));
     switch (iKind) {
@@ -19,7 +19,7 @@ M_INT32 CMeasSettsTable::getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind
     }
 }
 
-M_INT32 CMeasSettsTable::getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)
+M_INT32 CFakeSettings::getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)
 {
     const SMeas m = m_mapMeas.value(qMakePair(iHost, iMeas));
     if ((iKind != 0 && iKind != 1) || !m.iLimitOn)
@@ -28,15 +28,15 @@ M_INT32 CMeasSettsTable::getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 
     return m.iLimitFail;
 }
 
-M_INT32 CMeasSettsTable::getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost)
+M_INT32 CFakeSettings::getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost)
 {
     m_iLastDirHost = iDirHost;
     return m_mapMeas.value(qMakePair(iHost, iMeas)).iKind;
 }
 
-M_INT32 CMeasSettsTable::getMeasFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32& iMath, M_INT32& iF1Chan,
-                                          M_INT32& iF1Gate, M_INT32& iF1Type, M_INT32& iF2Chan,
-                                          M_INT32& iF2Gate, M_INT32& iF2Type)
+M_INT32 CFakeSettings::getMeasFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32& iMath, M_INT32& iF1Chan,
+                                        M_INT32& iF1Gate, M_INT32& iF1Type, M_INT32& iF2Chan,
+                                        M_INT32& iF2Gate, M_INT32& iF2Type)
 {
     if (iHost == -1)
         return M_ERROR_INVALID_HOST;
@@ -53,11 +53,28 @@ M_INT32 CMeasSettsTable::getMeasFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32&
     return 0;
 }
 
-void storeParamSet(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& values)
+void CFakeSettings::fromPlot(const char* pszOp, ESettsItemID eItem, M_INT32 iChan, M_REAL64 dValue)
+{
+    m_vecCalls.append({QLatin1String(pszOp), iChan, dValue});
+    if (m_pCore)
+        m_pCore->setSettsValue(eItem, dValue, m_pCore->chan2host(iChan), iChan, 0);
+}
+
+QVector<CFakeSettings::SCall> CFakeSettings::calls(const QString& strOp) const
+{
+    QVector<SCall> vec;
+    for (const SCall& c : m_vecCalls)
+        if (c.strOp == strOp)
+            vec << c;
+    return vec;
+}
+
+bool storeChanArray(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& values)
 {
     CTvPmChanData* pRec = core.chanDataRecord(iHost, iChan);
     if (!pRec)
-        return;
+        return false;
     double* p = pRec->growArray(eKind, values.size());
     std::copy(values.begin(), values.end(), p);
+    return true;
 }

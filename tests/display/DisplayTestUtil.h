@@ -1,11 +1,13 @@
 #pragma once
-// Pieces of the graph tests: a fake desktop, results put into the core's data
-// store by hand and mouse events at plot coordinates. Message boxes and popup
-// menus are closed by tests/common's CModalCloser; workbooks are read and
-// written independently by its TvOpenpyxl.
+// Pieces of the graph tests: a fake desktop and mouse events at plot
+// coordinates. Results go into the core's data store with storeChanArray of
+// DisplayTestSupport.h; message boxes and popup menus are closed by
+// tests/common's CModalCloser; workbooks are read and written independently by
+// its TvOpenpyxl.
 
 #include "CModalCloser.h"
 #include "CTvPmCore.h"
+#include "DisplayTestSupport.h"
 #include "TvOpenpyxl.h"
 #include "TvSysServices.h"
 
@@ -26,15 +28,6 @@ public:
     }
     QList<QUrl> m_listUrls;
 };
-
-// Stores a trace (or CCDF curve) of a channel as an acquisition would.
-inline void storeChanArray(CTvPmCore& core, int iHost, int iChan, int eKind, const QVector<double>& vecValues)
-{
-    CTvPmChanData* pData = core.chanDataRecord(iHost, iChan);
-    QVERIFY(pData != nullptr);
-    double* p = pData->growArray(eKind, vecValues.size());
-    std::copy(vecValues.cbegin(), vecValues.cend(), p);
-}
 
 inline void sendMouse(QWidget* pTarget, QEvent::Type eType, const QPointF& oPos, Qt::MouseButton eButton,
                       Qt::MouseButtons eButtons)

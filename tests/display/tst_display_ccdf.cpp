@@ -6,6 +6,7 @@
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
 #include "CoreHandTable.h"
+#include "DisplayTestSupport.h"
 #include "DisplayTestUtil.h"
 #include "TempWorkDir.h"
 #include "TvGlobalTypes.h"
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<CTvPmPlotCCDF> bound();
     std::unique_ptr<TempWorkDir> m_pDir;
     std::unique_ptr<CTvPmCore> m_pCore;
+    std::unique_ptr<CFakeSettings> m_pSetts;
 };
 
 void TstDisplayCCDF::initTestCase()
@@ -54,6 +56,7 @@ void TstDisplayCCDF::init()
 {
     m_pDir.reset(new TempWorkDir);
     m_pCore.reset(new CTvPmCore(nullptr));
+    m_pSetts.reset(new CFakeSettings(m_pCore.get()));
     addHandHost(*m_pCore, kHost, 4, true, 0, "R314Q-P1",
                 {{kChan, 2, "R312QN-A", true}, {1, 2, "R312QN-B", true}});
     m_pCore->setSettsValue(ESI_CCDF_X_LENGTH, 20.0, kHost, kChan, 0);
@@ -63,13 +66,14 @@ void TstDisplayCCDF::cleanup()
 {
     vtInstallLanguage(0);
     QCoreApplication::processEvents();
+    m_pSetts.reset();
     m_pCore.reset();
     m_pDir.reset();
 }
 
 std::unique_ptr<CTvPmPlotCCDF> TstDisplayCCDF::bound()
 {
-    auto p = std::make_unique<CTvPmPlotCCDF>(m_pCore.get());
+    auto p = std::make_unique<CTvPmPlotCCDF>(m_pCore.get(), m_pSetts.get());
     p->resize(900, 600);
     p->show();
     QCoreApplication::processEvents();
@@ -112,9 +116,9 @@ void TstDisplayCCDF::lengthFromSettings()
     auto p = bound();
     QCOMPARE(p->m_strTitle, QStringLiteral("设备A : R312QN-A"));
     m_pCore->setSettsValue(ESI_CCDF_X_LENGTH, length, kHost, kChan, 0);
-    p->slot_setCCDFHMax(1); // another channel
+    emit m_pSetts->Signal_CCDFHMaxChanged(1); // another channel
     QCOMPARE(p->m_dXMax, 20.0);
-    p->slot_setCCDFHMax(kChan);
+    emit m_pSetts->Signal_CCDFHMaxChanged(kChan);
     QCOMPARE(p->m_dXMax, length);
     QVERIFY(std::abs(p->m_vecX.at(1) - second) < 1e-12);
     QCOMPARE(p->m_vecX.last(), length);
@@ -144,14 +148,14 @@ void TstDisplayCCDF::lampByChannelMode()
     auto p = bound();
     m_pCore->setSettsValue(ESI_TRIG_METHOD, method, kHost, kChan, 0);
     m_pCore->setSettsValue(ESI_CHAN_DET_MODE, mode, kHost, kChan, 0);
-    p->slot_setCCDFState(-1);
+    emit m_pSetts->Signal_TrigMethChanged(-1);
     QVERIFY(p->m_bLampEnabled);
-    p->slot_setCCDFState(kChan);
+    emit m_pSetts->Signal_ChanModeChanged(kChan);
     QCOMPARE(p->m_bLampEnabled, enabled);
     QCOMPARE(bool(p->m_bAcquiring), enabled);
     // A disabled lamp stays dark: a timer start does not make it blink.
     p->slot_timerStartOrStop(true);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0)));
     p->m_iTickCount = 1;
     p->readData();
     QCOMPARE(QString(p->m_pLamp->shownImage()) == QString(kLampPauseImage), !enabled);
@@ -167,7 +171,7 @@ void TstDisplayCCDF::curveFromStore()
     QVector<double> curve(501);
     for (int i = 0; i < curve.size(); ++i)
         curve[i] = 100.0 * std::pow(10.0, -i / 100.0);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, curve);
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, curve));
     p->readData();
     QCOMPARE(p->m_vecY, curve);
     QCOMPARE(g->dataCount(), 501);
@@ -175,7 +179,7 @@ void TstDisplayCCDF::curveFromStore()
     // Data marked invalid: the curve stays as it was, without a message.
     CModalCloser closer(QDialogButtonBox::NoButton);
     p->setTraceAvail(ETA_INVALID);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, QVector<double>(501, 1.0)));
     p->readData();
     QCoreApplication::processEvents();
     QCOMPARE(g->data()->at(0)->value, 100.0);

@@ -9,6 +9,7 @@
 #include "CTvPmPlotPilotLamp.h"
 #include "CTvPmPlotPower.h"
 #include "CoreHandTable.h"
+#include "DisplayTestSupport.h"
 #include "DisplayTestUtil.h"
 #include "TempWorkDir.h"
 #include "TvGlobalTypes.h"
@@ -90,6 +91,7 @@ private:
     }
     std::unique_ptr<TempWorkDir> m_pDir;
     std::unique_ptr<CTvPmCore> m_pCore;
+    std::unique_ptr<CFakeSettings> m_pSetts;
 };
 
 void TstDisplayHistory::initTestCase()
@@ -101,6 +103,7 @@ void TstDisplayHistory::init()
 {
     m_pDir.reset(new TempWorkDir);
     m_pCore.reset(new CTvPmCore(nullptr));
+    m_pSetts.reset(new CFakeSettings(m_pCore.get()));
     addHandHost(*m_pCore, kHost, 4, true, 0, "R314Q-P1", {{0, 2, "R312QN-A", true}});
     addHandHost(*m_pCore, kDirHost, 7, true, 4, "R304D-D1", {{4, 7, "R304D-D1", true}});
 }
@@ -109,13 +112,14 @@ void TstDisplayHistory::cleanup()
 {
     vtInstallLanguage(0);
     QCoreApplication::processEvents();
+    m_pSetts.reset();
     m_pCore.reset();
     m_pDir.reset();
 }
 
 std::unique_ptr<CTvPmPlotPower> TstDisplayHistory::live(int iMeas)
 {
-    auto p = std::make_unique<CTvPmPlotPower>(m_pCore.get());
+    auto p = std::make_unique<CTvPmPlotPower>(m_pCore.get(), m_pSetts.get());
     p->resize(1000, 600);
     p->show();
     QCoreApplication::processEvents();
@@ -267,38 +271,36 @@ void TstDisplayHistory::valueAxis_data()
 {
     QTest::addColumn<int>("host");
     QTest::addColumn<int>("unit");
-    QTest::addColumn<int>("rel");
-    QTest::addColumn<int>("feedGate");
-    QTest::addColumn<int>("feedType");
+    QTest::addColumn<int>("valueKind"); // as the settings container reports it
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("power in dBm") << kHost << 0 << 0 << 0 << 0 << "功率（dBm）" << int(EPAK_LINEAR);
-    QTest::newRow("power in W") << kHost << 1 << 0 << 0 << 0 << "功率（W）" << int(EPAK_WATT);
-    QTest::newRow("relative in dB") << kHost << 0 << 1 << 0 << 0 << "功率（dB）" << int(EPAK_LINEAR);
-    QTest::newRow("relative in %") << kHost << 1 << 1 << 0 << 0 << "功率（%）" << int(EPAK_WATT);
-    QTest::newRow("directional, percent") << kDirHost << 0 << 0 << 2 << 4 << "功率（%）" << int(EPAK_LINEAR);
-    QTest::newRow("directional, unitless") << kDirHost << 1 << 0 << 2 << 7 << "功率" << int(EPAK_LINEAR);
+    QTest::newRow("power in dBm") << kHost << 0 << 0 << "功率（dBm）" << int(EPAK_LINEAR);
+    QTest::newRow("power in W") << kHost << 1 << 0 << "功率（W）" << int(EPAK_WATT);
+    QTest::newRow("ratio in dB") << kHost << 0 << 1 << "功率（dB）" << int(EPAK_LINEAR);
+    QTest::newRow("ratio in %") << kHost << 1 << 1 << "功率（%）" << int(EPAK_WATT);
+    QTest::newRow("directional, percent") << kDirHost << 0 << 3 << "功率（%）" << int(EPAK_LINEAR);
+    QTest::newRow("directional, percent, unit W") << kDirHost << 1 << 3 << "功率（%）" << int(EPAK_LINEAR);
+    QTest::newRow("directional, unitless") << kDirHost << 1 << 2 << "功率" << int(EPAK_LINEAR);
+    QTest::newRow("unknown class") << kHost << 1 << 7 << "功率" << int(EPAK_LINEAR);
 }
 
 void TstDisplayHistory::valueAxis()
 {
     QFETCH(int, host);
     QFETCH(int, unit);
-    QFETCH(int, rel);
-    QFETCH(int, feedGate);
-    QFETCH(int, feedType);
+    QFETCH(int, valueKind);
     QFETCH(QString, caption);
     QFETCH(int, kind);
 
     const int meas = 2;
     m_pCore->setSettsValue(ESI_MEAS_UNIT, unit, host, -2, meas);
-    m_pCore->setSettsValue(ESI_MEAS_REL_STATE, rel, host, -2, meas);
-    m_pCore->setSettsValue(ESI_MEAS_FEED1_GATE, feedGate, host, -2, meas);
-    m_pCore->setSettsValue(ESI_MEAS_FEED1_TYPE, feedType, host, -2, meas);
-    CTvPmPlotPower p(m_pCore.get());
+    m_pSetts->meas(host, meas).iKind = valueKind;
+    CTvPmPlotPower p(m_pCore.get(), m_pSetts.get());
     p.assignHost(host, 1, meas);
     QCOMPARE(p.m_iDirHost, host == kDirHost ? 1 : 0);
+    // The container is asked with the instrument's directional flag.
+    QCOMPARE(m_pSetts->m_iLastDirHost, p.m_iDirHost);
     QCOMPARE(p.m_listAxisLabels.at(1).toString(), caption);
     QCOMPARE(p.m_pYLabel->text(), caption);
     QCOMPARE(p.m_iYAxisKind, kind);
@@ -329,7 +331,7 @@ void TstDisplayHistory::settingsChanges()
     step(*p, -10.0);
     step(*p, -11.0);
     m_pCore->setSettsValue(ESI_MEAS_UNIT, 1, kHost, -2, 1);
-    p->slot_setPlotAxis(host, ESettsItemID(item));
+    emit m_pSetts->signal_measSettsChanged(host, ESettsItemID(item));
     QCOMPARE(p->m_vecX.isEmpty(), cleared);
     QCOMPARE(p->m_pCustomPlot->graph(0)->dataCount(), cleared ? 0 : 2);
     QCOMPARE(p->m_pYLabel->text(), cleared ? QStringLiteral("功率（W）") : QStringLiteral("功率（dBm）"));
@@ -342,7 +344,7 @@ void TstDisplayHistory::followsCurrentMeasurement()
     auto p = live(0);
     step(*p, -10.0, 0);
     m_pCore->setSettsValue(ESI_MEAS_CURRENT, 3, kHost, -2, 0);
-    p->slot_setPlotAxis(kHost, ESI_MEAS_CURRENT);
+    emit m_pSetts->signal_measSettsChanged(kHost, ESI_MEAS_CURRENT);
     QCOMPARE(p->m_iMeasIndex, 3);
     QVERIFY(p->m_vecX.isEmpty());
     QCOMPARE(p->m_strTitle, QStringLiteral("设备A : R314Q-P1 测量 4"));

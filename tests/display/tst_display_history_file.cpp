@@ -109,7 +109,10 @@ void TstDisplayHistoryFile::cleanup()
 
 std::unique_ptr<CTvPmPlotTrace> TstDisplayHistoryFile::boundTrace(const QVector<double>& vecTrace)
 {
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, vecTrace);
+    if (!storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, vecTrace)) {
+        QTest::qFail("the channel has no record in the store", __FILE__, __LINE__);
+        return nullptr;
+    }
     auto p = std::make_unique<CTvPmPlotTrace>(m_pCore.get());
     p->assignChan(kChan, 0);
     p->readData();

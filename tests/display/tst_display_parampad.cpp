@@ -7,6 +7,7 @@
 #include "CTvPmParamsPad.h"
 #include "CoreHandTable.h"
 #include "DisplayTestSupport.h"
+#include "DisplayTestUtil.h"
 #include "TempWorkDir.h"
 #include "TvPmStatus.h"
 #include "VtResources.h"
@@ -89,14 +90,10 @@ private:
 // box, empty when none came up.
 QString messageOf(const std::function<void()>& fnAct)
 {
-    QString strMessage;
-    CModalWatcher watch([&strMessage](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        strMessage = box ? box->windowTitle() + QLatin1Char('|') + box->text() : QStringLiteral("<other>");
-        w->close();
-    });
+    CModalCloser closer;
     fnAct();
-    return strMessage;
+    const QStringList listBoxes = closer.boxes();
+    return listBoxes.isEmpty() ? QString() : listBoxes.first();
 }
 
 } // namespace
@@ -482,17 +479,17 @@ void TstDisplayParamPad::padCaptionsAndValues()
 
     // Every set stored: the pulse pages on a triggered channel, then the
     // statistics page on free run.
-    storeParamSet(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_POWER,
-                  {1.0, -2.0, 5.0, 0.5, -40.0, -45.0, 3.0});
-    storeParamSet(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_TIME,
-                  {20e3, 50e-6, 10e-6, 40e-6, 20.0, 1e-6, 2e-6, 5e-6});
+    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_POWER,
+                   {1.0, -2.0, 5.0, 0.5, -40.0, -45.0, 3.0});
+    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_TIME,
+                   {20e3, 50e-6, 10e-6, 40e-6, 20.0, 1e-6, 2e-6, 5e-6});
     QVector<double> gate(16);
     for (int i = 0; i < 16; ++i)
         gate[i] = -i - 0.5;
-    storeParamSet(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_GATE, gate);
-    storeParamSet(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_MARK,
-                  {-1.0, -2.0, -3.0, -4.0, -5.0, 0, 0, 0, 0, 0});
-    storeParamSet(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_CCDF, {0.0, 2e6, -10.0, 0.0, -30.0});
+    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_GATE, gate);
+    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_MARK,
+                   {-1.0, -2.0, -3.0, -4.0, -5.0, 0, 0, 0, 0, 0});
+    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_CCDF, {0.0, 2e6, -10.0, 0.0, -30.0});
     m_pCore->setSettsValue(ESI_CHAN_DET_MODE, 1, kHost, kChan, 0);
     m_pCore->setSettsValue(ESI_TRIG_METHOD, 1, kHost, kChan, 0);
     pad.refreshForChan(kChan);

@@ -109,14 +109,14 @@ void TstDisplayParams::setChan(int iChan, int iMode, int iMethod, int iUnit)
 
 void TstDisplayParams::storeAllSets(int iChan)
 {
-    storeParamSet(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_POWER,
-                  {1.0, -2.0, 5.0, 0.5, -40.0, -45.0, 3.0});
-    storeParamSet(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_TIME,
-                  {20e3, 50e-6, 10e-6, 40e-6, 20.0, 1e-6, 2e-6, 5e-6});
-    storeParamSet(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_GATE, QVector<double>(16, -10.0));
-    storeParamSet(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_MARK,
-                  {-1.0, -2.0, -3.0, -4.0, -5.0, 0, 0, 0, 0, 0});
-    storeParamSet(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_CCDF, {0.0, 2e6, -10.0, 0.0, -30.0});
+    storeChanArray(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_POWER,
+                   {1.0, -2.0, 5.0, 0.5, -40.0, -45.0, 3.0});
+    storeChanArray(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_TIME,
+                   {20e3, 50e-6, 10e-6, 40e-6, 20.0, 1e-6, 2e-6, 5e-6});
+    storeChanArray(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_GATE, QVector<double>(16, -10.0));
+    storeChanArray(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_MARK,
+                   {-1.0, -2.0, -3.0, -4.0, -5.0, 0, 0, 0, 0, 0});
+    storeChanArray(*m_pCore, kHost, iChan, CTvPmChanData::EA_PARAM_CCDF, {0.0, 2e6, -10.0, 0.0, -30.0});
 }
 
 void TstDisplayParams::construction()
@@ -181,7 +181,7 @@ void TstDisplayParams::powerRows()
     QFETCH(int, unit);
     QFETCH(QVector<double>, power);
     setChan(kChanType2, 1, 1, unit);
-    storeParamSet(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_POWER, power);
+    storeChanArray(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_POWER, power);
     m_pParams->refreshForChan(kChanType2);
     QTEST(cellTexts(*m_pParams, 0, 8), "rows");
 }
@@ -212,7 +212,7 @@ void TstDisplayParams::timeRows()
 {
     QFETCH(QVector<double>, time);
     setChan(kChanType2, 1, 2, 0);
-    storeParamSet(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_TIME, time);
+    storeChanArray(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_TIME, time);
     m_pParams->refreshForChan(kChanType2);
     QTEST(cellTexts(*m_pParams, 8, 8), "rows");
 }
@@ -234,7 +234,7 @@ void TstDisplayParams::gateRows()
     QVector<double> gate(16);
     for (int i = 0; i < 16; ++i)
         gate[i] = unit ? double(i) : -double(i);
-    storeParamSet(*m_pCore, kHost, kChanType16, CTvPmChanData::EA_PARAM_GATE, gate);
+    storeChanArray(*m_pCore, kHost, kChanType16, CTvPmChanData::EA_PARAM_GATE, gate);
     m_pParams->refreshForChan(kChanType16);
     QTEST(cellTexts(*m_pParams, 16 + 4, 4), "gate2");
     QCOMPARE(m_pParams->valueText(16), unit ? QStringLiteral("0.000W") : QStringLiteral("0.00dBm"));
@@ -271,7 +271,7 @@ void TstDisplayParams::markAndStatisticsRows()
     QFETCH(int, firstCell);
     setChan(kChanType2, 1, method, unit);
     const int eKind = firstCell == 32 ? CTvPmChanData::EA_PARAM_MARK : CTvPmChanData::EA_PARAM_CCDF;
-    storeParamSet(*m_pCore, kHost, kChanType2, eKind, values);
+    storeChanArray(*m_pCore, kHost, kChanType2, eKind, values);
     m_pParams->refreshForChan(kChanType2);
     QTEST(cellTexts(*m_pParams, firstCell, firstCell == 32 ? 5 : 4), "rows");
 }
@@ -319,15 +319,15 @@ void TstDisplayParams::pagesRefreshedByChannel()
 void TstDisplayParams::absentSetKeepsItsRows()
 {
     setChan(kChanType2, 1, 1, 0);
-    storeParamSet(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_TIME,
-                  {20e3, 50e-6, 10e-6, 40e-6, 20.0, 1e-6, 2e-6, 5e-6});
+    storeChanArray(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_TIME,
+                   {20e3, 50e-6, 10e-6, 40e-6, 20.0, 1e-6, 2e-6, 5e-6});
     m_pParams->refreshForChan(kChanType2);
     QCOMPARE(m_pParams->valueText(8), QStringLiteral("10.00us"));
     QCOMPARE(m_pParams->valueText(0), QStringLiteral("--"));
     // The time set disappears (the channel's results were reset); a power set arrives.
     m_pCore->resetChanData(kHost, kChanType2);
-    storeParamSet(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_POWER,
-                  {1.0, -2.0, 5.0, 0.5, -40.0, -45.0, 3.0});
+    storeChanArray(*m_pCore, kHost, kChanType2, CTvPmChanData::EA_PARAM_POWER,
+                   {1.0, -2.0, 5.0, 0.5, -40.0, -45.0, 3.0});
     m_pParams->refreshForChan(kChanType2);
     QCOMPARE(m_pParams->valueText(0), QStringLiteral("1.00dBm"));
     QCOMPARE(m_pParams->valueText(8), QStringLiteral("10.00us"));

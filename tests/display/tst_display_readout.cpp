@@ -68,7 +68,7 @@ private:
 
     std::unique_ptr<TempWorkDir> m_pDir;
     std::unique_ptr<CTvPmCore> m_pCore;
-    std::unique_ptr<CMeasSettsTable> m_pSetts;
+    std::unique_ptr<CFakeSettings> m_pSetts;
     std::unique_ptr<CTvPmPowerView> m_pView;
 };
 
@@ -84,7 +84,7 @@ void TstDisplayReadout::init()
     addHandHost(*m_pCore, kPeakHost, EPHT_R314, true, 0, "R314Q-P1",
                 {{0, 2, "R312QN-A", true}, {1, 5, "R315-B", true}, {2, 3, "R313K-C", true}});
     addHandHost(*m_pCore, kDirHost, EPHT_R304, true, 4, "R304D-Q1", {{4, 7, "R304D-Q1", true}});
-    m_pSetts.reset(new CMeasSettsTable);
+    m_pSetts.reset(new CFakeSettings);
 }
 
 void TstDisplayReadout::cleanup()
@@ -312,7 +312,7 @@ void TstDisplayReadout::captions()
     QVERIFY(iChan != -1);
     m_pCore->setSettsValue(ESI_TRIG_METHOD, trigMethod, host, iChan, 0);
     m_pCore->setSettsValue(ESI_CHAN_DET_MODE, detMode, host, iChan, 0);
-    CMeasSettsTable::SMeas& m = m_pSetts->meas(host, 2);
+    CFakeSettings::SMeas& m = m_pSetts->meas(host, 2);
     m.iMath = math;
     m.iF1Chan = f1Chan;
     m.iF1Gate = f1Gate;
@@ -378,7 +378,7 @@ void TstDisplayReadout::marks()
     m_pCore->setSettsValue(ESI_CHAN_OFFSET_STATE, chanOffset, kPeakHost, 0, 0);
     m_pCore->setSettsValue(ESI_MORE_CSET2_STATE, cset2, kPeakHost, 0, 0);
     m_pCore->setSettsValue(ESI_MORE_CSET2_TABLE, cset2Table, kPeakHost, 0, 0);
-    CMeasSettsTable::SMeas& m = m_pSetts->meas(kPeakHost, 0);
+    CFakeSettings::SMeas& m = m_pSetts->meas(kPeakHost, 0);
     m.iRel = rel;
     m.iLimitOn = limitOn;
     m.iLimitFail = limitFail;
@@ -542,6 +542,8 @@ void TstDisplayReadout::titleAndDirectionalFlag()
     QCOMPARE(text("m_pQLblTitle"), QStringLiteral("设备B :R304D-Q1"));
     QCOMPARE(m_pView->m_strTitle, QStringLiteral("设备B :R304D-Q1"));
     QCOMPARE(m_pView->m_iDirHost, 1);
+    // A readout replays no file.
+    QCOMPARE(m_pView->importedFile(), QString());
     m_pView->readData();
     QCOMPARE(m_pSetts->m_iLastDirHost, 1);
     // Re-bound to a host without direction.
@@ -560,7 +562,7 @@ void TstDisplayReadout::languageSwitch_data()
 void TstDisplayReadout::languageSwitch()
 {
     QFETCH(bool, stopped);
-    CMeasSettsTable::SMeas& m = m_pSetts->meas(kPeakHost, 0);
+    CFakeSettings::SMeas& m = m_pSetts->meas(kPeakHost, 0);
     m.iRel = 1;
     m.iLimitOn = 1;
     m.iLimitFail = 1;
@@ -619,7 +621,7 @@ void TstDisplayReadout::textFitsAtEverySize()
     m_pCore->setSettsValue(ESI_CHAN_FREQUENCY, 12.345e9, kPeakHost, 0, 0);
     m_pCore->storePowerValue(kPeakHost, 0, 0, 23.5);
     m_pCore->storePowerValue(kPeakHost, 0, 0, -111.111111);
-    CMeasSettsTable::SMeas& m = m_pSetts->meas(kPeakHost, 0);
+    CFakeSettings::SMeas& m = m_pSetts->meas(kPeakHost, 0);
     m.iRel = 1;
     m.iLimitOn = 1;
     m.iLimitFail = 1;
@@ -693,7 +695,7 @@ void TstDisplayReadout::readingFromSimulatedInstrument()
     pCore->getPowerData(iHost, dReading, 0, 0);
     QVERIFY(dReading < M_NO_VALUE_LIMIT);
 
-    CMeasSettsTable setts;
+    CFakeSettings setts;
     CTvPmPowerView view(pCore, &setts, nullptr);
     view.resize(500, 300);
     view.assignHost(iHost, 0, 0);

@@ -12,13 +12,13 @@
 #include "CTvPmPlotPilotLamp.h"
 #include "CTvPmPlotTrace.h"
 #include "CoreHandTable.h"
+#include "DisplayTestSupport.h"
 #include "DisplayTestUtil.h"
 #include "TempWorkDir.h"
 #include "TvGlobalTypes.h"
 #include "VtResources.h"
 
 #include <QLabel>
-#include <QSignalSpy>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -43,21 +43,6 @@ const char* const kScenario = R"({
 bool near(double a, double b, double tol)
 {
     return std::abs(a - b) <= tol;
-}
-
-// Stands in for the settings container's side of the plot's signals in these
-// tests: dragged values are written to the store, as the container does.
-void storeFromPlot(CTvPmPlotTrace& p, CTvPmCore& core)
-{
-    auto store = [&core, &p](ESettsItemID eItem) {
-        return [&core, &p, eItem](M_INT32 iChan, M_REAL64 d) {
-            core.setSettsValue(eItem, d, p.m_iHost, iChan, 0);
-        };
-    };
-    QObject::connect(&p, &CTvPmPlotTrace::signal_mark1TimeFromPlot, store(ESI_MARK_TIME1));
-    QObject::connect(&p, &CTvPmPlotTrace::signal_mark2TimeFromPlot, store(ESI_MARK_TIME2));
-    QObject::connect(&p, &CTvPmPlotTrace::signal_ref1AmpFromPlot, store(ESI_REF_LINE1));
-    QObject::connect(&p, &CTvPmPlotTrace::signal_ref2AmpFromPlot, store(ESI_REF_LINE2));
 }
 
 } // namespace
@@ -102,8 +87,13 @@ private:
     void set(ESettsItemID e, int i, int iSub = 0) { m_pCore->setSettsValue(e, i, kHost, kChan, iSub); }
     std::unique_ptr<CTvPmPlotTrace> bound();
 
+    // How often the settings container heard one kind of write-back.
+    int calls(const char* psz) const { return m_pSetts->calls(QLatin1String(psz)).size(); }
+
     std::unique_ptr<TempWorkDir> m_pDir;
     std::unique_ptr<CTvPmCore> m_pCore;
+    // The settings container's stand-in: dragged values land in the store.
+    std::unique_ptr<CFakeSettings> m_pSetts;
 };
 
 void TstDisplayTrace::initTestCase()
@@ -118,6 +108,7 @@ void TstDisplayTrace::init()
 {
     m_pDir.reset(new TempWorkDir);
     m_pCore.reset(new CTvPmCore(nullptr));
+    m_pSetts.reset(new CFakeSettings(m_pCore.get()));
     addHandHost(*m_pCore, kHost, 4, true, 0, "R314Q-P1", {{kChan, 2, "R312QN-A", true}});
     // A window of [10 us, 110 us] x [-80 dBm, 20 dBm].
     set(ESI_TRAC_X_START, 1e-5);
@@ -135,18 +126,19 @@ void TstDisplayTrace::cleanup()
 {
     vtInstallLanguage(0);
     QCoreApplication::processEvents();
+    m_pSetts.reset();
     m_pCore.reset();
     m_pDir.reset();
 }
 
 std::unique_ptr<CTvPmPlotTrace> TstDisplayTrace::bound()
 {
-    auto p = std::make_unique<CTvPmPlotTrace>(m_pCore.get());
+    auto p = std::make_unique<CTvPmPlotTrace>(m_pCore.get(), m_pSetts.get());
     p->resize(1000, 600);
     p->show();
     QCoreApplication::processEvents();
-    storeFromPlot(*p, *m_pCore);
     p->assignChan(kChan, 0);
+    m_pSetts->m_vecCalls.clear();
     return p;
 }
 
@@ -154,14 +146,11 @@ void TstDisplayTrace::bindFromSettings()
 {
     set(ESI_MARK_TIME1, 5e-4); // right of the window
     set(ESI_REF_LINE2, -95.0); // below it
-    auto p = std::make_unique<CTvPmPlotTrace>(m_pCore.get());
-    QSignalSpy spyM1(p.get(), &CTvPmPlotTrace::signal_mark1TimeFromPlot);
-    QSignalSpy spyM2(p.get(), &CTvPmPlotTrace::signal_mark2TimeFromPlot);
-    QSignalSpy spyR2(p.get(), &CTvPmPlotTrace::signal_ref2AmpFromPlot);
-    QSignalSpy spyR1(p.get(), &CTvPmPlotTrace::signal_ref1AmpFromPlot);
+    auto p = std::make_unique<CTvPmPlotTrace>(m_pCore.get(), m_pSetts.get());
     p->assignChan(kChan, 0);
 
     QCOMPARE(p->m_iViewType, int(EPVT_TRACE));
+    QCOMPARE(p->importedFile(), QString());
     QCOMPARE(p->m_strHistoryDir, QStringLiteral("./TraceHistory"));
     QCOMPARE(p->m_strTitle, QStringLiteral("设备A : R312QN-A"));
     QCOMPARE(p->m_dXMin, 1e-5);
@@ -176,12 +165,13 @@ void TstDisplayTrace::bindFromSettings()
     // Values outside the window are pulled to its nearer edge and reported;
     // those inside are not reported.
     QCOMPARE(p->m_dMark1X, p->m_dXMax);
-    QCOMPARE(spyM1.count(), 1);
-    QCOMPARE(spyM1.first().at(1).toDouble(), p->m_dXMax);
-    QCOMPARE(spyM2.count(), 0);
+    QCOMPARE(calls("mark1"), 1);
+    QCOMPARE(m_pSetts->calls("mark1").first().dValue, p->m_dXMax);
+    QCOMPARE(m_pSetts->calls("mark1").first().iChan, kChan);
+    QCOMPARE(calls("mark2"), 0);
     QCOMPARE(p->m_dRef2Level, -80.0);
-    QCOMPARE(spyR2.count(), 1);
-    QCOMPARE(spyR1.count(), 0);
+    QCOMPARE(calls("ref2"), 1);
+    QCOMPARE(calls("ref1"), 0);
     QVERIFY(p->m_LineRef1->visible());
     QVERIFY(p->m_pLineEndRef2->visible());
 }
@@ -206,7 +196,7 @@ void TstDisplayTrace::unitToWatts()
     QCOMPARE(m_pCore->getSettsValue_REAL(ESI_REF_LINE1, kHost, kChan, 0), p->m_dYMin);
 
     // The trigger level of 0 dBm is drawn at 1 mW.
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, 1e-3));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, 1e-3)));
     p->readData();
     QVERIFY(p->m_pTrigLevelEnd->visible());
     QCOMPARE(p->m_pTrigLevelEnd->m_oHitRect.center().y(), p->m_pCustomPlot->yAxis->coordToPixel(1e-3) - 0.5);
@@ -235,19 +225,17 @@ void TstDisplayTrace::horizontalChanges()
     QFETCH(double, mark2);
 
     auto p = bound();
-    QSignalSpy spy1(p.get(), &CTvPmPlotTrace::signal_mark1TimeFromPlot);
-    QSignalSpy spy2(p.get(), &CTvPmPlotTrace::signal_mark2TimeFromPlot);
     set(ESettsItemID(item), value);
-    p->slot_setPlotAxis(kChan + 1, ESettsItemID(item)); // another channel: nothing
-    QCOMPARE(spy2.count(), 0);
-    p->slot_setPlotAxis(kChan, ESettsItemID(item));
+    emit m_pSetts->Signal_TracSettsChanged(kChan + 1, ESettsItemID(item)); // another channel: nothing
+    QCOMPARE(calls("mark2"), 0);
+    emit m_pSetts->Signal_TracSettsChanged(kChan, ESettsItemID(item));
     QVERIFY(near(p->m_dXMin, xmin, 1e-15));
     QVERIFY(near(p->m_dXMax, xmax, 1e-15));
     QVERIFY(near(p->m_vecX.last(), xmax, 1e-15));
     QVERIFY(near(p->m_dMark2X, mark2, 1e-15));
     // Both markers are reported after a window change, changed or not.
-    QCOMPARE(spy1.count(), 1);
-    QCOMPARE(spy2.count(), 1);
+    QCOMPARE(calls("mark1"), 1);
+    QCOMPARE(calls("mark2"), 1);
     QVERIFY(near(m_pCore->getSettsValue_REAL(ESI_MARK_TIME2, kHost, kChan, 0), mark2, 1e-15));
     // The marker panel's time is where the marker is drawn.
     QCOMPARE(p->m_pMark2->m_oHitRect.center().x(), p->m_pCustomPlot->xAxis->coordToPixel(p->m_dMark2X));
@@ -257,21 +245,19 @@ void TstDisplayTrace::horizontalChanges()
 void TstDisplayTrace::verticalChangeClampsLines()
 {
     auto p = bound();
-    QSignalSpy spy1(p.get(), &CTvPmPlotTrace::signal_ref1AmpFromPlot);
-    QSignalSpy spy2(p.get(), &CTvPmPlotTrace::signal_ref2AmpFromPlot);
     set(ESI_TRAC_Y_CENTER_LOG, -40.0);
     set(ESI_TRAC_Y_SCALE_LOG, 2.0);
-    p->slot_setPlotAxis(kChan, ESI_TRAC_Y_SCALE_LOG);
+    emit m_pSetts->Signal_TracSettsChanged(kChan, ESI_TRAC_Y_SCALE_LOG);
     QCOMPARE(p->m_dYMin, -50.0);
     QCOMPARE(p->m_dYMax, -30.0);
     QCOMPARE(p->m_dRef1Level, -30.0);
     QCOMPARE(p->m_dRef2Level, -50.0);
-    QCOMPARE(spy1.count(), 1);
-    QCOMPARE(spy2.count(), 1); // reported although unchanged
+    QCOMPARE(calls("ref1"), 1);
+    QCOMPARE(calls("ref2"), 1); // reported although unchanged
     QCOMPARE(p->m_LineRef1->point1->coords().y(), -30.0);
     // An item the plot does not draw changes nothing.
-    p->slot_setPlotAxis(kChan, ESI_TRAC_AVG_COUNT);
-    QCOMPARE(spy1.count(), 1);
+    emit m_pSetts->Signal_TracSettsChanged(kChan, ESI_TRAC_AVG_COUNT);
+    QCOMPARE(calls("ref1"), 1);
 }
 
 void TstDisplayTrace::markerAndLineSlots()
@@ -279,23 +265,23 @@ void TstDisplayTrace::markerAndLineSlots()
     auto p = bound();
     set(ESI_MARK_TIME1, 3e-5);
     set(ESI_MARK_TIME2, 9e-4);
-    p->slot_setMarkPos(kChan, ESI_MARK_TIME1);
-    p->slot_setMarkPos(kChan, ESI_MARK_TIME2);
+    emit m_pSetts->Signal_MarkSettsChanged(kChan, ESI_MARK_TIME1);
+    emit m_pSetts->Signal_MarkSettsChanged(kChan, ESI_MARK_TIME2);
     QCOMPARE(p->m_dMark1X, 3e-5);
     QCOMPARE(p->m_dMark2X, p->m_dXMax);
     set(ESI_MARK_TIME1, 4e-5);
-    p->slot_setMarkPos(-1, ESI_MARK_TIME1);
-    p->slot_setMarkPos(kChan, ESI_REF_LINE1);
+    emit m_pSetts->Signal_MarkSettsChanged(-1, ESI_MARK_TIME1);
+    emit m_pSetts->Signal_MarkSettsChanged(kChan, ESI_REF_LINE1);
     QCOMPARE(p->m_dMark1X, 3e-5);
 
     set(ESI_REF_LINE1, 5.0);
-    p->slot_setRefPos(kChan, ESI_REF_LINE1);
+    emit m_pSetts->Signal_RefSettsChanged(kChan, ESI_REF_LINE1);
     QCOMPARE(p->m_dRef1Level, 5.0);
     set(ESI_REF_STATE, 0);
-    p->slot_setRefPos(kChan, ESI_REF_STATE);
+    emit m_pSetts->Signal_RefSettsChanged(kChan, ESI_REF_STATE);
     QVERIFY(!p->m_LineRef1->visible() && !p->m_pLineEndRef1->visible() && !p->m_LineRef2->visible());
     set(ESI_REF_STATE, 1);
-    p->slot_setRefPos(kChan, ESI_REF_STATE);
+    emit m_pSetts->Signal_RefSettsChanged(kChan, ESI_REF_STATE);
     QVERIFY(p->m_LineRef2->visible() && p->m_pLineEndRef2->visible());
 }
 
@@ -315,7 +301,7 @@ void TstDisplayTrace::trigLevelGrip()
     QFETCH(bool, shown);
     auto p = bound();
     set(ESI_TRIG_LEVEL, level);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     QCOMPARE(p->m_pTrigLevelEnd->visible(), shown);
     if (shown)
@@ -350,7 +336,7 @@ void TstDisplayTrace::gateEdges()
     set(ESI_GATE_CURRENT, gate);
     set(ESI_GATE_START, start, gate);
     set(ESI_GATE_LENGTH, length, gate);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     QCOMPARE(p->m_pGateStartLine->point1->coords().x(), start);
     QCOMPARE(p->m_pGateStartLine->point2->coords().x(), start);
@@ -369,7 +355,7 @@ void TstDisplayTrace::failedAutoGateQueries()
 {
     auto p = bound();
     set(ESI_GATE_AUTO, 1, 0);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     // Nothing answers: both edges count as index 0, the window's start.
     QCOMPARE(p->m_pGateStartLine->point1->coords().x(), p->m_dXMin);
@@ -396,15 +382,15 @@ void TstDisplayTrace::lampByChannelMode()
     auto p = bound();
     set(ESI_TRIG_METHOD, method);
     set(ESI_CHAN_DET_MODE, mode);
-    p->slot_setTraceState(kChan + 1);
+    emit m_pSetts->Signal_ChanModeChanged(kChan + 1);
     QVERIFY(p->m_bLampEnabled);
-    p->slot_setTraceState(kChan);
+    emit m_pSetts->Signal_TrigMethChanged(kChan);
     QCOMPARE(p->m_bLampEnabled, enabled);
     QCOMPARE(bool(p->m_bAcquiring), enabled);
     QCOMPARE(QString(p->m_pLamp->shownImage()) == QString(kLampPauseImage), !enabled);
     // The lamp runs while a single trigger is awaited only when it works at all.
     p->m_bAcquiring = false;
-    p->slot_waitingForTrigger(kChan);
+    emit m_pSetts->signal_initiateImmediate(kChan);
     QCOMPARE(bool(p->m_bAcquiring), enabled);
     p->slot_finishedAfterSingleTrigger(kChan);
     QVERIFY(!p->m_bAcquiring);
@@ -426,7 +412,7 @@ void TstDisplayTrace::warningNamesTheSensor()
 {
     CModalCloser closer(QDialogButtonBox::NoButton);
     auto p = bound();
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     for (int i = 0; i < 6; ++i)
         p->setTraceAvail(ETA_FAILED);
     p->readData();
@@ -466,8 +452,7 @@ void TstDisplayTrace::autoSetArithmetic()
     p->m_dRef1Level = 1e9;
     QVector<double> trace(501, low);
     trace[250] = high;
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, trace);
-    QSignalSpy spy(p.get(), &CTvPmPlotTrace::signal_viewScaleApplied);
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, trace));
     p->autoSet();
 
     const ESettsItemID eCentre = unit == 0 ? ESI_TRAC_Y_CENTER_LOG : ESI_TRAC_Y_CENTER_LIN;
@@ -483,15 +468,15 @@ void TstDisplayTrace::autoSetArithmetic()
     QCOMPARE(m_pCore->getSettsValue_REAL(ESI_TRAC_X_START, kHost, kChan, 0), 1e-5);
     QCOMPARE(m_pCore->getSettsValue_REAL(ESI_REF_LINE1, kHost, kChan, 0), p->m_dYMax);
     QCOMPARE(m_pCore->getSettsValue_REAL(ESI_MARK_TIME1, kHost, kChan, 0), p->m_dMark1X);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.first().at(0).toInt(), kChan);
+    QCOMPARE(calls("scale"), 1);
+    QCOMPARE(m_pSetts->calls("scale").first().iChan, kChan);
 }
 
 void TstDisplayTrace::dragWithTheMouse()
 {
     auto p = bound();
     QCustomPlot* cp = p->m_pCustomPlot;
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->readData();
     // Marker 1 from 20 us to the pixel of 80 us.
     const QPointF grab = p->tracePixelAt(2e-5) + QPointF(0, -12);
@@ -550,8 +535,8 @@ void TstDisplayTrace::panelReadoutRow()
     QVector<double> params;
     for (int i = 1; i <= 10; ++i)
         params << -i;
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_MARK, params);
-    storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_PARAM_MARK, params));
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, QVector<double>(501, -30.0)));
     p->slot_setMarkCalType(kChan + 1, type, obj);
     QCOMPARE(p->m_pLblMidCap->text(), QStringLiteral("平均值:"));
     p->slot_setMarkCalType(kChan, type, obj);
@@ -640,8 +625,8 @@ void TstDisplayTrace::simAutoSet()
         core->setSettsValue(ESI_TRAC_UNIT, 1, host, chan, 0);
     }
     core->setSettsValue(ESI_MARK_TIME1, 1.0, host, chan, 0);
-    CTvPmPlotTrace p(core);
-    QSignalSpy spy(&p, &CTvPmPlotTrace::signal_viewScaleApplied);
+    CFakeSettings setts(core);
+    CTvPmPlotTrace p(core, &setts);
     p.assignChan(chan, 0);
     p.autoSet();
 
@@ -660,7 +645,7 @@ void TstDisplayTrace::simAutoSet()
         QCOMPARE(core->getSettsValue_REAL(ESI_TRAC_Y_SCALE_LOG, host, chan, 0), 0.01);
         QVERIFY(near(p.m_dYMin, -20.05, 1e-12));
     }
-    QCOMPARE(spy.count(), 1);
+    QCOMPARE(setts.calls("scale").size(), 1);
 }
 
 QTEST_MAIN(TstDisplayTrace)

@@ -67,6 +67,7 @@ private slots:
     void cleanupTestCase();
     void exactlySixExports();
     void linksNoOtherDeliverable();
+    void compressLibraryLoaded();
     void noImage();
     void imageWithoutInstrument();
     void pathErrors_data();
@@ -119,6 +120,16 @@ void TstFwLoaderExports::linksNoOtherDeliverable()
     for (const QString& lib : needed)
         for (const char* banned : {"visa", "MeterLink", "pmtv", "LanScout", "Qt5", "udev"})
             QVERIFY2(!lib.contains(QLatin1String(banned)), qPrintable(lib));
+}
+
+void TstFwLoaderExports::compressLibraryLoaded()
+{
+    // The library on this test's path is a stand-in whose entry points abort:
+    // the context loads it by name, and every download here runs with it.
+    QCOMPARE(DloadGetError(), 0);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(maps.readAll().contains("/fakecompress/libcompress.so"));
 }
 
 void TstFwLoaderExports::noImage()

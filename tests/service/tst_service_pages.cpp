@@ -1,6 +1,7 @@
 // The debug pages one by one against simulated instruments: the commands each
 // action sends as pmsim logs them, the readings of the periodic debug read as
 // the pages show them, and the entries they refuse.
+#include "CDrvTestBench.h"
 #include "CModalCloser.h"
 #include "CTvPmDebugChAdc.h"
 #include "CTvPmDebugChip.h"
@@ -39,6 +40,7 @@ private slots:
     void switchRows_data();
     void switchRows();
     void switchShowsNoState();
+    void switchFailedWrite();
     void chipWrites_data();
     void chipWrites();
     void chipRefusesNonNumbers_data();
@@ -52,6 +54,8 @@ private slots:
     void externalDelayUnreadShowsZero();
     void scpiTool_data();
     void scpiTool();
+    void scpiToolScripted_data();
+    void scpiToolScripted();
     void scpiToolRefuses_data();
     void scpiToolRefuses();
     void versions_data();
@@ -62,6 +66,8 @@ private slots:
     void serialNumber();
     void serialNumberRefused_data();
     void serialNumberRefused();
+    void hostNameRefused_data();
+    void hostNameRefused();
     void macAddress_data();
     void macAddress();
     void clearOverloadAndTraceSwitch();
@@ -77,6 +83,9 @@ private:
     QStringList logOf(const char* pszName) const { return m_oBench.log(pszName); }
 
     CServiceBench m_oBench;
+    // A scripted instrument of host type 2 for replies pmsim never gives.
+    CDrvTestBench m_oScripted;
+    int m_iScriptedHost = -1;
 };
 
 namespace {
@@ -152,6 +161,21 @@ void TstServicePages::switchShowsNoState()
         QVERIFY(!page.onButton(i)->isChecked());
         QVERIFY(!page.offButton(i)->isChecked());
     }
+}
+
+// A write that fails (an instrument in the table without a session) shows
+// nothing, and the row keeps what was clicked.
+void TstServicePages::switchFailedWrite()
+{
+    const int iHost = CDrvTestBench::addOfflineHost(*m_oBench.core(), EPHT_R312, {{1, EPCT_R312}}, 300);
+    QVERIFY(iHost >= 0);
+    CTvPmDebugSwitch page(m_oBench.core(), iHost, nullptr);
+    CModalCloser closer;
+    page.onButton(3)->click();
+    QCoreApplication::processEvents();
+    QVERIFY(closer.texts().isEmpty());
+    QVERIFY(page.onButton(3)->isChecked());
+    QVERIFY(!page.offButton(3)->isChecked());
 }
 
 void TstServicePages::chipWrites_data()
@@ -284,6 +308,12 @@ void TstServicePages::chipLanguageSwitchWritesNothing()
     page.retranslateTexts();
     QCOMPARE(page.rangeChoice()->itemText(0), QStringLiteral("Auto"));
     QCOMPARE(page.title(), QStringLiteral("Chip and Channel Selection"));
+    // Every caption follows, also the current range's; the chip names stay.
+    QStringList listCaptions;
+    for (QLabel* pLabel : page.findChildren<QLabel*>())
+        listCaptions << pLabel->text();
+    listCaptions.sort();
+    QCOMPARE(listCaptions, (QStringList{"AD5667:", "Current Range:", "DAC7571:", "Range:"}));
     QVERIFY(logOf(CServiceBench::kPeak2).isEmpty());
 }
 
@@ -392,6 +422,46 @@ void TstServicePages::scpiTool()
     if (boxes > 0)
         QVERIFY(closer.texts().at(0).contains(QStringLiteral("程控命令写入失败！")));
     m_oBench.query(CServiceBench::kPeak2, "*CLS");
+}
+
+void TstServicePages::scpiToolScripted_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("empty reply leaves an empty field")
+        << QByteArray("SYST:COMM:LAN:ADDR?") << true << QByteArray() << QString();
+    // A "?" anywhere makes a query, also inside a quoted argument.
+    QTest::newRow("question mark in quotes") << QByteArray("SYST:COMM:LAN:HOST \"a?b\"") << true
+                                             << QByteArray("answered") << QStringLiteral("answered");
+    QTest::newRow("command without question mark")
+        << QByteArray("SYST:COMM:LAN:HOST \"ab\"") << false << QByteArray()
+        << QStringLiteral("SYST:COMM:LAN:HOST \"ab\"");
+}
+
+void TstServicePages::scpiToolScripted()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(bool, answers);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, field);
+    QVERIFY(m_oScripted.isReady());
+    if (m_iScriptedHost < 0)
+        m_iScriptedHost = m_oScripted.addHost(*m_oBench.core(), EPHT_R312, {{1, EPCT_R312}}, 310);
+    QVERIFY(m_iScriptedHost >= 0);
+    m_oScripted.instr().clearCommands();
+    m_oScripted.instr().setHandler([command, answers, reply](const QByteArray& cmd) {
+        return cmd == command && answers ? CScriptedScpiServer::SReply::line(reply)
+                                         : CScriptedScpiServer::SReply::none();
+    });
+    CTvPmDebugSCPI page(m_oBench.core(), m_iScriptedHost, nullptr);
+    CModalCloser closer;
+    page.commandField()->setText(QString::fromLatin1(command));
+    page.sendButton()->click();
+    QCOMPARE(m_oScripted.instr().waitForCommands(1), QList<QByteArray>{command});
+    QCOMPARE(page.commandField()->text(), field);
+    QVERIFY(closer.texts().isEmpty());
 }
 
 void TstServicePages::scpiToolRefuses_data()
@@ -545,6 +615,32 @@ void TstServicePages::serialNumberRefused()
     QVERIFY(logOf(CServiceBench::kLan15).isEmpty());
     QCOMPARE(closer.texts().size(), 1);
     QVERIFY(page.serialResult()->text().isEmpty());
+}
+
+void TstServicePages::hostNameRefused_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("underscore") << "AB_1";
+    QTest::newRow("name beyond 32 characters") << QString(28, QLatin1Char('5'));
+    QTest::newRow("ends in a dash") << "AB-";
+}
+
+// A serial number the instrument takes may still make a name that is no host
+// name: the serial number is written, the host name is not.
+void TstServicePages::hostNameRefused()
+{
+    QFETCH(QString, serial);
+    const int iHost = m_oBench.host(CServiceBench::kLan15);
+    CTvPmDebugMfg page(m_oBench.core(), iHost, nullptr);
+    m_oBench.clearLog();
+    const QByteArray baHostBefore = m_oBench.query(CServiceBench::kLan15, "SYST:COMM:LAN:HOST?");
+    CModalCloser closer;
+    page.serialField()->setText(serial);
+    QTest::keyClick(page.serialField(), Qt::Key_Return);
+    QCOMPARE(logOf(CServiceBench::kLan15), QStringList{QStringLiteral("SERV:SNUM \"%1\"").arg(serial)});
+    QCOMPARE(page.serialResult()->text(), QStringLiteral("R325-") + serial);
+    QCOMPARE(closer.texts().size(), 1);
+    QCOMPARE(m_oBench.query(CServiceBench::kLan15, "SYST:COMM:LAN:HOST?"), baHostBefore);
 }
 
 void TstServicePages::macAddress_data()
@@ -726,13 +822,21 @@ void TstServicePages::channelAdcValues()
     CTvPmDebugChAdc page(m_oBench.core(), iHost, nullptr);
     QCOMPARE(page.rowCount(), 4);
     QCOMPARE(page.columnCount(), 5);
-    // Cells without a reading give no value (never a 0 that nobody measured).
-    QVERIFY(page.channelValues(3).isEmpty());
+    // Cells without a reading read as 0, but the column does not count as read.
+    QCOMPARE(page.channelValues(3), (QList<double>{0.0, 0.0, 0.0, 0.0}));
+    QVERIFY(!page.columnHasReadings(3));
     for (int i = 0; i < 4; ++i)
-        emit m_oBench.core()->signal_sendDiagDatas(iHost, 116 + i, QString::number(0.5 * i, 'f', 10));
-    QCOMPARE(page.channelValues(3), (QList<double>{0.0, 0.5, 1.0, 1.5}));
+        emit m_oBench.core()->signal_sendDiagDatas(iHost, 116 + i, QString::number(0.5 * i + 1, 'f', 10));
+    QCOMPARE(page.channelValues(3), (QList<double>{1.0, 1.5, 2.0, 2.5}));
+    QVERIFY(page.columnHasReadings(3));
+    // A cell is what it shows: a text typed over a reading is no number.
     page.cell(2, 3)->setText(QStringLiteral("x"));
-    QCOMPARE(page.channelValues(3), (QList<double>{0.0, 0.5, 1.5}));
+    QCOMPARE(page.channelValues(3), (QList<double>{1.0, 1.5, 0.0, 2.5}));
+    QVERIFY(!page.columnHasReadings(3));
+    page.cell(2, 3)->setText(QStringLiteral(" 7.25 "));
+    QCOMPARE(page.channelValues(3), (QList<double>{1.0, 1.5, 7.25, 2.5}));
+    QVERIFY(page.columnHasReadings(3));
+    QVERIFY(!page.columnHasReadings(5));
     QVERIFY(page.channelValues(-1).isEmpty());
     QVERIFY(page.channelValues(5).isEmpty());
 

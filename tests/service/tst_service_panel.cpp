@@ -40,6 +40,7 @@ private slots:
     void setChanIgnored();
     void debugReadReachesBoundHost();
     void debugReadOnlyWhileRegistered();
+    void nothingReadWhileMeasurementStopped();
     void newPanelSendsConstructionCommands();
     void languageSwitch();
     void zeroHandOver();
@@ -271,6 +272,24 @@ void TstServicePanel::debugReadOnlyWhileRegistered()
     flushDeletes();
     QVERIFY(access.debugPanel() == nullptr);
     QCOMPARE(m_oBench.core()->acquireDebugDataIfShown(iChan), int(M_ERROR_WND_CLOSED));
+}
+
+// The pages read nothing themselves: with the measurement stopped (no
+// acquisition pass) nothing is asked and no shown value changes.
+void TstServicePanel::nothingReadWhileMeasurementStopped()
+{
+    const int iHost = m_oBench.host(CServiceBench::kMulti9);
+    CTvPmDebug panel(m_oBench.core(), iHost, nullptr);
+    panel.show();
+    auto* pZynq = panel.findChild<CTvPmDebugZYNQ*>();
+    auto* pChAdc = panel.findChild<CTvPmDebugChAdc*>();
+    pZynq->fieldOfId(1)->setText(QStringLiteral("0.5"));
+    m_oBench.clearLog();
+    QTest::qWait(400);
+    QVERIFY(m_oBench.log(CServiceBench::kMulti9).isEmpty());
+    QCOMPARE(pZynq->fieldOfId(1)->text(), QStringLiteral("0.5"));
+    QVERIFY(pZynq->fieldOfId(0)->text().isEmpty());
+    QVERIFY(!pChAdc->columnHasReadings(0));
 }
 
 void TstServicePanel::newPanelSendsConstructionCommands()

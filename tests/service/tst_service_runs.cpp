@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -44,6 +45,8 @@ private slots:
     void zeroTestOnInstrument();
     void zeroTestWithoutLoops();
     void zeroTestEqualReadings();
+    void zeroTestUnitsAndProgress_data();
+    void zeroTestUnitsAndProgress();
     void zeroTestTimesOut();
     void zeroTestInstrumentGone();
     void zeroTestCancelled();
@@ -80,6 +83,41 @@ bool closeProgress(QWidget* pModal)
         return false;
     pProgress->close();
     return true;
+}
+
+// An instrument that answers the unit query with baUnit, is done zeroing at
+// once and reads baWatts.
+CScriptedScpiServer::Handler zeroingInstrument(const QByteArray& baUnit, const QByteArray& baWatts)
+{
+    return [baUnit, baWatts](const QByteArray& cmd) {
+        if (cmd == "UNIT1:POW?")
+            return CScriptedScpiServer::SReply::line(baUnit);
+        if (cmd == "STAT:OPER:CAL:COND?")
+            return CScriptedScpiServer::SReply::line("0");
+        if (cmd == "MEAS?")
+            return CScriptedScpiServer::SReply::line(baWatts);
+        return CScriptedScpiServer::SReply::none();
+    };
+}
+
+// Leaves the progress window of a run open and keeps every value its bar takes.
+CModalCloser::Action followProgress(const std::shared_ptr<QList<int>>& pValues)
+{
+    auto pFollowed = std::make_shared<QList<QPointer<QWidget>>>();
+    return [pValues, pFollowed](QWidget* pModal) {
+        auto* pProgress = qobject_cast<CTvPmProgress*>(pModal);
+        if (pProgress == nullptr)
+            return false;
+        if (!pFollowed->contains(pModal)) {
+            pFollowed->append(pModal);
+            if (auto* pBar = pProgress->findChild<QProgressBar*>())
+                QObject::connect(pBar, &QProgressBar::valueChanged, [pValues](int iValue) {
+                    if (iValue > 1)
+                        pValues->append(iValue);
+                });
+        }
+        return true;
+    };
 }
 
 QList<double> fourValues(double a, double b, double c, double d)
@@ -210,15 +248,7 @@ void TstServiceRuns::zeroTestWithoutLoops()
 void TstServiceRuns::zeroTestEqualReadings()
 {
     CScriptedScpiServer server;
-    server.setHandler([](const QByteArray& cmd) {
-        if (cmd == "UNIT1:POW?")
-            return CScriptedScpiServer::SReply::line("W");
-        if (cmd == "STAT:OPER:CAL:COND?")
-            return CScriptedScpiServer::SReply::line("0");
-        if (cmd == "MEAS?")
-            return CScriptedScpiServer::SReply::line("+2.50000E-09");
-        return CScriptedScpiServer::SReply::none();
-    });
+    server.setHandler(zeroingInstrument("W", "+2.50000E-09"));
     const int iHost = addScripted(server);
     QVERIFY(iHost >= 0);
     CTvPmDebugTest page(m_oBench.core(), iHost, nullptr);
@@ -231,6 +261,52 @@ void TstServiceRuns::zeroTestEqualReadings()
     // The unit was watts: neither unit command is sent.
     QVERIFY(!listCmds.contains("UNIT:POW W") && !listCmds.contains("UNIT:POW DBM"));
     QCOMPARE(listCmds.last(), QByteArray("INIT:CONT:ALL ON"));
+}
+
+void TstServiceRuns::zeroTestUnitsAndProgress_data()
+{
+    QTest::addColumn<QByteArray>("unit"); // reply to "UNIT1:POW?"
+    QTest::addColumn<int>("loops");
+    QTest::addColumn<bool>("switched"); // "UNIT:POW W" before, "UNIT:POW DBM" after
+    QTest::addColumn<QList<int>>("progress");
+    QList<int> listTwenty;
+    for (int i = 1; i <= 20; ++i)
+        listTwenty << 5 * i;
+    QTest::newRow("watts, 3 loops") << QByteArray("W") << 3 << false << QList<int>{33, 66, 99};
+    QTest::newRow("dbm in lower case, 20 loops") << QByteArray("dbm") << 20 << true << listTwenty;
+    QTest::newRow("unit code 1, 4 loops") << QByteArray("1") << 4 << true << QList<int>{25, 50, 75, 100};
+    QTest::newRow("unit code 0, 1 loop") << QByteArray("0") << 1 << true << QList<int>{100};
+}
+
+void TstServiceRuns::zeroTestUnitsAndProgress()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(int, loops);
+    QFETCH(bool, switched);
+    QFETCH(QList<int>, progress);
+    CScriptedScpiServer server;
+    server.setHandler(zeroingInstrument(unit, "1.0E-9"));
+    const int iHost = addScripted(server);
+    QVERIFY(iHost >= 0);
+    CTvPmDebugTest page(m_oBench.core(), iHost, nullptr);
+    page.loopCount()->setValue(loops);
+    auto pValues = std::make_shared<QList<int>>();
+    CModalCloser closer(followProgress(pValues));
+    page.zeroButton()->click();
+    QCOMPARE(*pValues, progress);
+    QList<QByteArray> listCmds = server.commands();
+    listCmds.removeAll("STAT:OPER:CAL:COND?");
+    QList<QByteArray> listExpected{"UNIT1:POW?"};
+    if (switched)
+        listExpected << "UNIT:POW W";
+    listExpected << "CAL:ZERO:TYPE EXT";
+    for (int i = 0; i < loops; ++i)
+        listExpected << "CAL:ZERO:AUTO ONCE"
+                     << "MEAS?";
+    if (switched)
+        listExpected << "UNIT:POW DBM";
+    listExpected << "INIT:CONT:ALL ON";
+    QCOMPARE(listCmds, listExpected);
 }
 
 void TstServiceRuns::zeroTestTimesOut()
@@ -386,7 +462,8 @@ void TstServiceRuns::recordNeedsFourChannels()
     emit m_oBench.core()->signal_sendDiagDatas(pPage->host(), 116, QStringLiteral("1.0"));
     emit m_oBench.core()->signal_sendDiagDatas(pPage->host(), 117, QStringLiteral("2.0"));
     emit m_oBench.core()->signal_sendDiagDatas(pPage->host(), 118, QStringLiteral("3.0"));
-    QCOMPARE(pChAdc->channelValues(3).size(), 3);
+    // The fourth channel's cell reads as 0, but nobody measured that 0.
+    QCOMPARE(pChAdc->channelValues(3), (QList<double>{1.0, 2.0, 3.0, 0.0}));
     CModalCloser closer;
     pPage->recordButton()->click();
     QCOMPARE(pPage->recordCount(), 0);

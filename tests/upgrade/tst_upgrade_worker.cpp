@@ -302,6 +302,8 @@ void TstUpgradeWorker::deviceMatch()
     QCOMPARE(worker.progress(), result == 0 ? 100 : 0);
     if (result != 0)
         QCOMPARE(server.commands().size(), 1); // identification only
+    // No record of the transfer unless the operator made the file beforehand.
+    QVERIFY(!QFile::exists(QStringLiteral("dload.bin")));
 }
 
 void TstUpgradeWorker::compressLibraryResolvedNotCalled()

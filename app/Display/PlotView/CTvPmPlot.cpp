@@ -624,7 +624,7 @@ void CTvPmPlot::replotItems()
 
 void CTvPmPlot::showRunLamp()
 {
-    const bool bOn = m_iTickCount <= m_pLamp->m_iBlinkThreshold;
+    const bool bOn = lampLit(m_pLamp->m_iBlinkThreshold);
     m_pLamp->showImage(bOn ? kLampRunImage : kLampCircleImage);
     m_pLamp->m_bBlinkOn = bOn;
 }

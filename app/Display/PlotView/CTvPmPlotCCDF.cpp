@@ -4,8 +4,10 @@
 #include "CTvPmPlotPilotLamp.h"
 #include "TvGlobalTypes.h"
 
-CTvPmPlotCCDF::CTvPmPlotCCDF(CTvPmCore* pCore, QWidget* parent) : CTvPmPlot(pCore, parent)
+CTvPmPlotCCDF::CTvPmPlotCCDF(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWidget* parent)
+    : CTvPmPlot(pCore, parent)
 {
+    adoptSettings(pSettings);
     m_iViewType = EPVT_CCDF;
     m_strHistoryDir = QStringLiteral("./CCDFHistory");
     m_listAxisLabels = {tr("峰均比（dB）"), tr("概率（%）")};

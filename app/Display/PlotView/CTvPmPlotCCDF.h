@@ -2,8 +2,7 @@
 // CCDF window (view type 2): the probability in percent on a logarithmic axis
 // from 0.0001 % to 100 % against the peak-to-average ratio in dB, from 0 dB to
 // the channel's CCDF horizontal length. Follows the length and the channel's
-// mode and trigger method through its slots, which the main window connects
-// to the settings container (see TvPmPlotSettingsLink.h).
+// mode and trigger method as the settings container reports them.
 
 #include "CTvPmPlot.h"
 #include "TvPmDrvTypes.h"
@@ -13,7 +12,19 @@ class CTvPmPlotCCDF : public CTvPmPlot
     Q_OBJECT
 
 public:
-    explicit CTvPmPlotCCDF(CTvPmCore* pCore, QWidget* parent = nullptr);
+    explicit CTvPmPlotCCDF(CTvPmCore* pCore, CTvPmViewSetts* pSettings = nullptr, QWidget* parent = nullptr);
+    // The settings container itself (CSettings in the program).
+    template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
+    CTvPmPlotCCDF(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
+        : CTvPmPlotCCDF(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
+    {
+        adoptSettings(pSettings);
+        if (!pSettings)
+            return;
+        connect(pSettings, &TSettings::Signal_CCDFHMaxChanged, this, &CTvPmPlotCCDF::slot_setCCDFHMax);
+        connect(pSettings, &TSettings::Signal_ChanModeChanged, this, &CTvPmPlotCCDF::slot_setCCDFState);
+        connect(pSettings, &TSettings::Signal_TrigMethChanged, this, &CTvPmPlotCCDF::slot_setCCDFState);
+    }
 
     void updateFromSetts() override;
     void readData() override;

@@ -24,16 +24,17 @@ constexpr double kSampleStep = 0.1;
 constexpr int kDefaultPoints = 1000;
 } // namespace
 
-CTvPmPlotPower::CTvPmPlotPower(CTvPmCore* pCore, QWidget* parent)
+CTvPmPlotPower::CTvPmPlotPower(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWidget* parent)
     : CTvPmPlot(pCore, parent), m_pPointsGroup(nullptr), m_pAct1kPoints(nullptr), m_pAct5kPoints(nullptr),
       m_pAct10kPoints(nullptr), m_pActClear(nullptr), m_pActAutoSet(nullptr), m_bImportOk(false),
       m_iDirHost(0), m_iValueKind(0), m_iValueUnit(0), m_bFileCaption(false)
 {
+    adoptSettings(pSettings);
     buildCommon();
 }
 
 CTvPmPlotPower::CTvPmPlotPower(CTvPmCore* pCore, const QString& strFilePath, QWidget* parent)
-    : CTvPmPlotPower(pCore, parent)
+    : CTvPmPlotPower(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
 {
     m_bImportOk = true;
     // The whole file is drawn at once and never acquires.
@@ -89,16 +90,6 @@ void CTvPmPlotPower::buildCommon()
 
 // --- Value axis -------------------------------------------------------------
 
-int CTvPmPlotPower::measValueKind(CTvPmCore* pCore, int iHost, int iMeas, int iDirHost)
-{
-    if (!pCore || iHost == -1 || iMeas < 0 || iMeas > 3)
-        return 0;
-    return CGlobal::measValueKind(iDirHost, pCore->getSettsValue_INT(ESI_MEAS_REL_STATE, iHost, -2, iMeas),
-                                  pCore->getSettsValue_INT(ESI_MEAS_MATH, iHost, -2, iMeas),
-                                  pCore->getSettsValue_INT(ESI_MEAS_FEED1_GATE, iHost, -2, iMeas),
-                                  pCore->getSettsValue_INT(ESI_MEAS_FEED1_TYPE, iHost, -2, iMeas));
-}
-
 QString CTvPmPlotPower::valueCaption(int iValueKind, int iUnit)
 {
     switch (iValueKind) {
@@ -120,7 +111,7 @@ int CTvPmPlotPower::valueAxisKind(int iValueKind, int iUnit)
 
 void CTvPmPlotPower::applyValueAxis()
 {
-    m_iValueKind = measValueKind(m_pCore, m_iHost, m_iMeasIndex, m_iDirHost);
+    m_iValueKind = measValueKind(m_iHost, m_iMeasIndex, m_iDirHost);
     m_iValueUnit = m_pCore ? m_pCore->getSettsValue_INT(ESI_MEAS_UNIT, m_iHost, -2, m_iMeasIndex) : 0;
     m_listAxisLabels[1] = valueCaption(m_iValueKind, m_iValueUnit);
     setYAxisKind(valueAxisKind(m_iValueKind, m_iValueUnit));
@@ -137,7 +128,7 @@ void CTvPmPlotPower::setTitleText()
 void CTvPmPlotPower::updateFromSetts()
 {
     setTitleText();
-    m_iDirHost = (m_iHostType == EPHT_R304 || m_iHostType == EPHT_R303 || m_iHostType == EPHT_R305) ? 1 : 0;
+    m_iDirHost = dirHostFlag(m_iHostType);
     applyValueAxis();
     showTitle();
 }

@@ -18,8 +18,23 @@ class CTvPmPlotPower : public CTvPmPlot
     Q_OBJECT
 
 public:
-    // A live history; the main window binds it with assignHost.
-    explicit CTvPmPlotPower(CTvPmCore* pCore, QWidget* parent = nullptr);
+    // A live history; the main window binds it with assignHost. Without a
+    // settings container every result is taken as a power.
+    explicit CTvPmPlotPower(CTvPmCore* pCore, CTvPmViewSetts* pSettings = nullptr, QWidget* parent = nullptr);
+    // A live history joined to the settings container itself (CSettings in
+    // the program): it follows the measurement's settings and a started
+    // single measurement.
+    template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
+    CTvPmPlotPower(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
+        : CTvPmPlotPower(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
+    {
+        adoptSettings(pSettings);
+        if (!pSettings)
+            return;
+        connect(pSettings, &TSettings::signal_measSettsChanged, this, &CTvPmPlotPower::slot_setPlotAxis);
+        connect(pSettings, &TSettings::signal_initiateImmediate, this,
+                &CTvPmPlotPower::slot_waitingForTrigger);
+    }
     // A history read from strFilePath. When the file could not be read, the
     // user has been told, m_bImportOk is false and the window deletes itself.
     CTvPmPlotPower(CTvPmCore* pCore, const QString& strFilePath, QWidget* parent = nullptr);
@@ -35,10 +50,6 @@ public:
     void setPointCount(int iPoints);
     void importFile(const QString& strFilePath);
 
-    // Value class of a measurement (0 power, 1 ratio, 2 unitless, 3 percent)
-    // from its stored relative state, math and first feed; 0 for host -1 or a
-    // measurement outside 0-3.
-    static int measValueKind(CTvPmCore* pCore, int iHost, int iMeas, int iDirHost);
     // Caption and axis kind of the value axis for a value class and unit.
     static QString valueCaption(int iValueKind, int iUnit);
     static int valueAxisKind(int iValueKind, int iUnit);

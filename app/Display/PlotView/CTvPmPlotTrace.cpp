@@ -31,13 +31,14 @@ constexpr int kMarkParamCount = 10;
 
 } // namespace
 
-CTvPmPlotTrace::CTvPmPlotTrace(CTvPmCore* pCore, QWidget* parent)
+CTvPmPlotTrace::CTvPmPlotTrace(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWidget* parent)
     : CTvPmPlot(pCore, parent), m_pGateStartLine(nullptr), m_pGateEndLine(nullptr), m_pGateStartEnd(nullptr),
       m_pGateEndEnd(nullptr), m_pTrigLevelEnd(nullptr), m_pLblMark1Cap(nullptr), m_pLblMark1Val(nullptr),
       m_pLblMark2Cap(nullptr), m_pLblMark2Val(nullptr), m_pLblMidCap(nullptr), m_pLblMidVal(nullptr),
       m_vecMarkParams(kMarkParamCount, 0.0), m_iTraceUnit(0), m_iMarkCalType(0), m_iMarkCalObj(0),
       m_bMarkCalChosen(false)
 {
+    adoptSettings(pSettings);
     m_iViewType = EPVT_TRACE;
     m_strHistoryDir = QStringLiteral("./TraceHistory");
     m_listAxisLabels = {tr("时间（s）"), tr("功率（dBm）")};
@@ -115,23 +116,22 @@ void CTvPmPlotTrace::applyYWindow()
     setYAxisKind(bLog ? EPAK_LINEAR : EPAK_WATT);
 }
 
-void CTvPmPlotTrace::clampToWindow(double& dValue, ESettsItemID eItem, double dMin, double dMax,
-                                   bool bFromStore, void (CTvPmPlotTrace::*pfnReport)(M_INT32, M_REAL64))
+bool CTvPmPlotTrace::clampToWindow(double& dValue, ESettsItemID eItem, double dMin, double dMax,
+                                   bool bFromStore)
 {
     const double dStored = realItem(eItem);
     dValue = clampTo(bFromStore ? dStored : dValue, dMin, dMax);
     // Read from the store, only a value the window moved is reported back;
     // after a window change every value is, so the panels show the window's.
-    if (!bFromStore || dValue != dStored)
-        emit(this->*pfnReport)(m_iChan, dValue);
+    return !bFromStore || dValue != dStored;
 }
 
 void CTvPmPlotTrace::clampMarkers(bool bFromStore)
 {
-    clampToWindow(m_dMark1X, ESI_MARK_TIME1, m_dXMin, m_dXMax, bFromStore,
-                  &CTvPmPlotTrace::signal_mark1TimeFromPlot);
-    clampToWindow(m_dMark2X, ESI_MARK_TIME2, m_dXMin, m_dXMax, bFromStore,
-                  &CTvPmPlotTrace::signal_mark2TimeFromPlot);
+    if (clampToWindow(m_dMark1X, ESI_MARK_TIME1, m_dXMin, m_dXMax, bFromStore))
+        forwardMark1Time(m_iChan, m_dMark1X);
+    if (clampToWindow(m_dMark2X, ESI_MARK_TIME2, m_dXMin, m_dXMax, bFromStore))
+        forwardMark2Time(m_iChan, m_dMark2X);
     if (!m_pMark1->selected())
         m_pMark1->setPixelPosition(tracePixelAt(m_dMark1X));
     if (!m_pMark2->selected())
@@ -140,10 +140,10 @@ void CTvPmPlotTrace::clampMarkers(bool bFromStore)
 
 void CTvPmPlotTrace::clampRefLevels(bool bFromStore)
 {
-    clampToWindow(m_dRef1Level, ESI_REF_LINE1, m_dYMin, m_dYMax, bFromStore,
-                  &CTvPmPlotTrace::signal_ref1AmpFromPlot);
-    clampToWindow(m_dRef2Level, ESI_REF_LINE2, m_dYMin, m_dYMax, bFromStore,
-                  &CTvPmPlotTrace::signal_ref2AmpFromPlot);
+    if (clampToWindow(m_dRef1Level, ESI_REF_LINE1, m_dYMin, m_dYMax, bFromStore))
+        forwardRef1Amp(m_iChan, m_dRef1Level);
+    if (clampToWindow(m_dRef2Level, ESI_REF_LINE2, m_dYMin, m_dYMax, bFromStore))
+        forwardRef2Amp(m_iChan, m_dRef2Level);
 }
 
 void CTvPmPlotTrace::applyXStart()
@@ -362,7 +362,8 @@ void CTvPmPlotTrace::autoSet()
     m_pCore->setSettsValue(ESI_REF_LINE1, m_dRef1Level, m_iHost, m_iChan, 0);
     m_pCore->setSettsValue(ESI_REF_LINE2, m_dRef2Level, m_iHost, m_iChan, 0);
     updateRefLines();
-    emit signal_viewScaleApplied(m_iChan);
+    if (m_pSettings)
+        m_pSettings->applyViewScale(m_iChan);
 }
 
 // --- Language, warning, forwarding -----------------------------------------------------
@@ -383,22 +384,26 @@ void CTvPmPlotTrace::showExtTrigWarning()
 
 void CTvPmPlotTrace::forwardMark1Time(M_INT32 iChan, M_REAL64 dTime)
 {
-    emit signal_mark1TimeFromPlot(iChan, dTime);
+    if (m_pSettings)
+        m_pSettings->setMark1TimeFromPlot(iChan, dTime);
 }
 
 void CTvPmPlotTrace::forwardMark2Time(M_INT32 iChan, M_REAL64 dTime)
 {
-    emit signal_mark2TimeFromPlot(iChan, dTime);
+    if (m_pSettings)
+        m_pSettings->setMark2TimeFromPlot(iChan, dTime);
 }
 
 void CTvPmPlotTrace::forwardRef1Amp(M_INT32 iChan, M_REAL64 dLevel)
 {
-    emit signal_ref1AmpFromPlot(iChan, dLevel);
+    if (m_pSettings)
+        m_pSettings->setRef1AmpFromPlot(iChan, dLevel);
 }
 
 void CTvPmPlotTrace::forwardRef2Amp(M_INT32 iChan, M_REAL64 dLevel)
 {
-    emit signal_ref2AmpFromPlot(iChan, dLevel);
+    if (m_pSettings)
+        m_pSettings->setRef2AmpFromPlot(iChan, dLevel);
 }
 
 // --- Marker readout row of the instrument-panel layout ----------------------------------

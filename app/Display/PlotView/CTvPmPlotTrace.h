@@ -3,10 +3,9 @@
 // sensor channel against time, in the horizontal and vertical windows of the
 // channel's trace settings, with two markers, two reference lines, the two
 // edges of the selected gate and a grip at the trigger level. It follows the
-// trace, marker and reference changes the settings container reports (through
-// its slots), and reports markers and reference lines the user dragged, and
-// the scales of an automatic setup, through its signals; the main window
-// connects both sides (see TvPmPlotSettingsLink.h).
+// trace, marker and reference changes the settings container reports, and
+// hands markers and reference lines the user dragged, and the scales of an
+// automatic setup, to the container.
 
 #include "CTvPmPlot.h"
 #include "TvPmDrvTypes.h"
@@ -20,7 +19,25 @@ class CTvPmPlotTrace : public CTvPmPlot
     Q_OBJECT
 
 public:
-    explicit CTvPmPlotTrace(CTvPmCore* pCore, QWidget* parent = nullptr);
+    // pSettings may be null: nothing then hears of dragged values.
+    explicit CTvPmPlotTrace(CTvPmCore* pCore, CTvPmViewSetts* pSettings = nullptr, QWidget* parent = nullptr);
+    // The settings container itself (CSettings in the program): the window
+    // follows its trace, marker, reference, mode and trigger changes.
+    template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
+    CTvPmPlotTrace(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
+        : CTvPmPlotTrace(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
+    {
+        adoptSettings(pSettings);
+        if (!pSettings)
+            return;
+        connect(pSettings, &TSettings::Signal_TracSettsChanged, this, &CTvPmPlotTrace::slot_setPlotAxis);
+        connect(pSettings, &TSettings::Signal_MarkSettsChanged, this, &CTvPmPlotTrace::slot_setMarkPos);
+        connect(pSettings, &TSettings::Signal_RefSettsChanged, this, &CTvPmPlotTrace::slot_setRefPos);
+        connect(pSettings, &TSettings::Signal_ChanModeChanged, this, &CTvPmPlotTrace::slot_setTraceState);
+        connect(pSettings, &TSettings::Signal_TrigMethChanged, this, &CTvPmPlotTrace::slot_setTraceState);
+        connect(pSettings, &TSettings::signal_initiateImmediate, this,
+                &CTvPmPlotTrace::slot_waitingForTrigger);
+    }
 
     void updateFromSetts() override;
     void readData() override;
@@ -29,7 +46,8 @@ public:
     // Scales the window to the channel's signal after the instrument's own
     // automatic setup (the measurement cycle is stopped meanwhile): reads the
     // horizontal settings back, fetches one trace and fits the vertical axis
-    // so that the trace fills 80 % of it. Ends with signal_viewScaleApplied.
+    // so that the trace fills 80 % of it; the container then shows the new
+    // scales and sends the vertical one.
     void autoSet();
 
     // Horizontal and vertical windows from the stored trace settings.
@@ -61,18 +79,6 @@ public:
     // The panel has told which calculation the readout row shows.
     bool m_bMarkCalChosen;
 
-signals:
-    // A marker or reference line was dragged (or pulled into a new window):
-    // for CSettings::setMark1TimeFromPlot, setMark2TimeFromPlot,
-    // setRef1AmpFromPlot and setRef2AmpFromPlot, which store without sending.
-    void signal_mark1TimeFromPlot(M_INT32 iChan, M_REAL64 dTime);
-    void signal_mark2TimeFromPlot(M_INT32 iChan, M_REAL64 dTime);
-    void signal_ref1AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel);
-    void signal_ref2AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel);
-    // An automatic setup stored new scales, marker times and reference
-    // levels: for CSettings::applyViewScale, which shows and sends them.
-    void signal_viewScaleApplied(M_INT32 iChan);
-
 public slots:
     void slot_setPlotAxis(M_INT32 iChan, M_E_SETTS_ITEM_ID eSettsID);
     void slot_setMarkPos(M_INT32 iChan, M_E_SETTS_ITEM_ID eSettsID);
@@ -99,8 +105,8 @@ private:
     // store and reported when the clamp changed them, or taken from the plot
     // and always reported.
     void clampMarkers(bool bFromStore);
-    void clampToWindow(double& dValue, ESettsItemID eItem, double dMin, double dMax, bool bFromStore,
-                       void (CTvPmPlotTrace::*pfnReport)(M_INT32, M_REAL64));
+    // The value clamped; true when the settings container must hear of it.
+    bool clampToWindow(double& dValue, ESettsItemID eItem, double dMin, double dMax, bool bFromStore);
     void clampRefLevels(bool bFromStore);
     void refreshXWindow();
     void placeGateEdge(QCPItemStraightLine* pLine, CTvPmPlotLineEnd* pEnd, double dX);

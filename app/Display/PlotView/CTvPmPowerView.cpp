@@ -20,12 +20,6 @@ const char* const kRunImage = "url(:/image/images/run/run.png);";
 const char* const kHiddenImage = "none;";
 const char* const kPauseImage = "url(:/image/images/run/pause.png);";
 
-// Host types whose measurements carry a direction instead of a gate.
-bool isDirHostType(int iHostType)
-{
-    return iHostType == EPHT_R304 || iHostType == EPHT_R303 || iHostType == EPHT_R305;
-}
-
 // Input type names, shared with the other windows that name inputs.
 const char* const kTypeNames[] = {
     QT_TRANSLATE_NOOP("MyTransFlag", "均值"), QT_TRANSLATE_NOOP("MyTransFlag", "峰值"),
@@ -68,8 +62,9 @@ QGridLayout* makeBandGrid(QWidget* pBand, int iRows, int iColumns)
 } // namespace
 
 CTvPmPowerView::CTvPmPowerView(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWidget* parent)
-    : CTvPmView(pCore, parent), m_iDirHost(0), m_pSettings(pSettings)
+    : CTvPmView(pCore, parent), m_iDirHost(0)
 {
+    adoptSettings(pSettings);
     m_iViewType = EPVT_POWER;
     QFont oFont = font();
     oFont.setWeight(QFont::Bold);
@@ -216,7 +211,7 @@ QString CTvPmPowerView::titleText() const
 
 void CTvPmPowerView::updateFromSetts()
 {
-    m_iDirHost = isDirHostType(m_iHostType) ? 1 : 0;
+    m_iDirHost = dirHostFlag(m_iHostType);
     m_strTitle = titleText();
     m_pQLblTitle->setText(m_strTitle);
 }
@@ -274,7 +269,7 @@ void CTvPmPowerView::showValue(int iHost, int iMeas)
 {
     const int iUnit = m_pCore->getSettsValue_INT(ESI_MEAS_UNIT, iHost, -2, iMeas);
     const int iRes = m_pCore->getSettsValue_INT(ESI_MEAS_RESOLUTION, iHost, -2, iMeas);
-    const int iKind = m_pSettings ? m_pSettings->getMeasValueKind(iHost, iMeas, m_iDirHost) : 0;
+    const int iKind = measValueKind(iHost, iMeas, m_iDirHost);
     double dValue = M_NO_VALUE;
     m_pCore->getPowerData(iHost, dValue, iMeas, iUnit);
     if (std::fabs(dValue) > M_NO_VALUE_LIMIT) {
@@ -287,12 +282,12 @@ void CTvPmPowerView::showValue(int iHost, int iMeas)
         m_pQLblUnit->setText(strUnit);
     }
     m_pQLblMaxCap->setText(tr("最大值:"));
-    showExtreme(iHost, iMeas, iUnit, 1);
+    showExtreme(iHost, iMeas, iKind, iUnit, iRes, 1);
     m_pQLblMinCap->setText(tr("最小值:"));
-    showExtreme(iHost, iMeas, iUnit, 0);
+    showExtreme(iHost, iMeas, iKind, iUnit, iRes, 0);
 }
 
-void CTvPmPowerView::showExtreme(int iHost, int iMeas, int iUnit, int iWhich)
+void CTvPmPowerView::showExtreme(int iHost, int iMeas, int iKind, int iUnit, int iRes, int iWhich)
 {
     double dValue = M_NO_VALUE;
     m_pCore->getPwrLimitData(iHost, dValue, iMeas, iUnit, iWhich);
@@ -301,8 +296,6 @@ void CTvPmPowerView::showExtreme(int iHost, int iMeas, int iUnit, int iWhich)
         pLabel->setText(QStringLiteral("--"));
         return;
     }
-    const int iRes = m_pCore->getSettsValue_INT(ESI_MEAS_RESOLUTION, iHost, -2, iMeas);
-    const int iKind = m_pSettings ? m_pSettings->getMeasValueKind(iHost, iMeas, m_iDirHost) : 0;
     QString strValue, strUnit;
     valueTexts(dValue, iKind, iUnit, iRes, strValue, strUnit);
     pLabel->setText(strValue + strUnit);
@@ -393,9 +386,7 @@ void CTvPmPowerView::showLamp()
         setLampImage(QLatin1String(kPauseImage));
         return;
     }
-    // The main window's tick count runs 1 to 10 with display steps on odd
-    // counts: the run image shows on three steps of five.
-    m_pPilotLamp->m_bOn = m_pPilotLamp->m_iBlinkPeriod >= m_iTickCount;
+    m_pPilotLamp->m_bOn = lampLit(m_pPilotLamp->m_iBlinkPeriod);
     setLampImage(QLatin1String(m_pPilotLamp->m_bOn ? kRunImage : kHiddenImage));
 }
 

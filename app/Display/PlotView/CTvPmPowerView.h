@@ -7,12 +7,9 @@
 // in every display step.
 
 #include "CTvPmView.h"
-#include "CTvPmViewSetts.h"
 #include "TvPmDrvTypes.h"
 
 #include <QRect>
-
-#include <type_traits>
 
 class CTvPmPilotLamp;
 class CTvPmReadoutLabel;
@@ -25,16 +22,15 @@ class CTvPmPowerView : public CTvPmView
 public:
     // pSettings may be null: captions then read "--", the marks stay blank and
     // every result is taken as a power.
-    CTvPmPowerView(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWidget* parent = nullptr);
-    // The settings container itself: besides the queries, its change of the
-    // current measurement and its start of a single measurement reach the
-    // readout (the container's class is not known to this library).
-    template <class TSettings, std::enable_if_t<std::is_base_of<QObject, TSettings>::value &&
-                                                    std::is_base_of<CTvPmViewSetts, TSettings>::value,
-                                                int> = 0>
+    explicit CTvPmPowerView(CTvPmCore* pCore, CTvPmViewSetts* pSettings = nullptr, QWidget* parent = nullptr);
+    // The settings container itself (CSettings in the program): besides its
+    // answers, its change of the current measurement and its start of a
+    // single measurement reach the readout.
+    template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
     CTvPmPowerView(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
-        : CTvPmPowerView(pCore, static_cast<CTvPmViewSetts*>(pSettings), parent)
+        : CTvPmPowerView(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
     {
+        adoptSettings(pSettings);
         if (!pSettings)
             return;
         connect(pSettings, &TSettings::signal_measSettsChanged, this, &CTvPmPowerView::slot_setActiveMeasNum);
@@ -86,11 +82,9 @@ private:
     QString funcCaption(int iHost, int iMeas);
     QString dirCaption(int iDir, int iType) const;
     void showValue(int iHost, int iMeas);
-    void showExtreme(int iHost, int iMeas, int iUnit, int iWhich);
+    void showExtreme(int iHost, int iMeas, int iKind, int iUnit, int iRes, int iWhich);
     void showLamp();
     void setLampImage(const QString& strImage);
-
-    CTvPmViewSetts* m_pSettings;
 
     CTvPmReadoutLabel* m_pQLblTitle = nullptr;
     CTvPmReadoutLabel* m_pQLblMeas = nullptr;

@@ -7,7 +7,7 @@
 CTvPmView::CTvPmView(CTvPmCore* pCore, QWidget* parent)
     : QWidget(parent, Qt::WindowFlags()), m_pCore(pCore), m_iHost(-1), m_iHostType(0), m_iChan(-1),
       m_iChanType(0), m_iDevNum(-1), m_iMeasIndex(-1), m_iTickCount(5), m_bLampEnabled(true),
-      m_bAcquiring(true), m_bActive(true), m_iViewType(EPVT_POWER)
+      m_bAcquiring(true), m_bActive(true), m_iViewType(EPVT_POWER), m_pSettings(nullptr)
 {
     // The worker marks views from its own thread; the automatic connection
     // brings the pause to the view's thread.
@@ -92,4 +92,14 @@ void CTvPmView::slot_timerStartOrStop(bool bOn)
 void CTvPmView::applyStyleFile(const QString& strPath)
 {
     appendStyleFile(this, strPath);
+}
+
+int CTvPmView::dirHostFlag(int iHostType)
+{
+    return iHostType == EPHT_R304 || iHostType == EPHT_R303 || iHostType == EPHT_R305 ? 1 : 0;
+}
+
+int CTvPmView::measValueKind(int iHost, int iMeas, int iDirHost) const
+{
+    return m_pSettings ? m_pSettings->getMeasValueKind(iHost, iMeas, iDirHost) : 0;
 }

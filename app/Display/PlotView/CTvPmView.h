@@ -6,12 +6,14 @@
 // host, channel, kind and measurement of every view in the main window's view
 // table and marks each view running or paused from its own thread.
 
+#include "CTvPmViewSetts.h"
 #include "TvPmTypes.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
 
 class CTvPmCore;
 
@@ -50,12 +52,38 @@ public:
     // Appends a style-sheet file (Latin-1, up to the first zero byte).
     void applyStyleFile(const QString& strPath);
 
+    // 1 for the host types whose measurements carry a direction instead of a
+    // gate (7, 13 and 14), else 0.
+    static int dirHostFlag(int iHostType);
+    // Whether a running lamp shows its run image at this refresh: the tick
+    // count of the last display step is at most the lamp's threshold (with
+    // display steps on the odd counts of 1 to 10 and the threshold 5: three
+    // refreshes lit, two dark).
+    bool lampLit(int iThreshold) const { return m_iTickCount <= iThreshold; }
+
 signals:
     void signal_pausePilopLamp();
 
 public slots:
     virtual void slot_pausePilopLamp() = 0;
     virtual void slot_timerStartOrStop(bool bOn);
+
+protected:
+    // Takes the settings container: the interface itself when the class
+    // implements it, else a wrapper of the container owned by the view.
+    template <class TSettings> void adoptSettings(TSettings* pSettings)
+    {
+        if constexpr (std::is_base_of<CTvPmViewSetts, TSettings>::value) {
+            m_pOwnedSetts.reset();
+            m_pSettings = pSettings;
+        } else {
+            m_pOwnedSetts.reset(pSettings ? new CTvPmViewSettsOf<TSettings>(pSettings) : nullptr);
+            m_pSettings = m_pOwnedSetts.get();
+        }
+    }
+    // Value class of a measurement as the container reports it (0 power,
+    // 1 ratio, 2 unitless, 3 percent); a power without a container.
+    int measValueKind(int iHost, int iMeas, int iDirHost) const;
 
 public:
     CTvPmCore* m_pCore;
@@ -74,4 +102,9 @@ public:
     std::atomic<bool> m_bAcquiring;
     bool m_bActive;
     int m_iViewType;
+    // The settings container (not owned); null when the view has none.
+    CTvPmViewSetts* m_pSettings;
+
+private:
+    std::unique_ptr<CTvPmViewSetts> m_pOwnedSetts;
 };

@@ -20,7 +20,7 @@ CTvPmCF::CTvPmCF(CTvPmUsbDrv* core, int host, QWidget* parent)
     m_iMaxPoints = 4000;
     setFixedSize(600, 500);
     const int iType = m_pCore->getPmHostType(m_iHost);
-    m_iDecimals = iType == 8 || iType == 9 || iType == 12 || iType == 13 ? 9 : 6;
+    m_iDecimals = decimalsForHostType(iType);
     if (iType == 1) {
         // These instruments keep no factor list: the window goes as soon as the
         // event loop runs again, without reading anything.

@@ -118,6 +118,11 @@ QString CTvPmCorrTbl::statusText(M_INT32 iStatus)
     return QLatin1String("0x") + QString::number(static_cast<quint32>(iStatus), 16).toUpper();
 }
 
+int CTvPmCorrTbl::decimalsForHostType(int iHostType)
+{
+    return iHostType == 8 || iHostType == 9 || iHostType == 12 || iHostType == 13 ? 9 : 6;
+}
+
 QTableWidgetItem* CTvPmCorrTbl::makeFreqItem(double freqHz) const
 {
     return new QTableWidgetItem(freqText(freqHz, m_iDecimals));

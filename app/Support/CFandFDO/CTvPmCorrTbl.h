@@ -42,6 +42,9 @@ public:
     static void bubbleSortReal(QList<double>& freq, QList<double>& gain);
     // A status as the windows show it ("0xE0000120").
     static QString statusText(M_INT32 iStatus);
+    // Decimals of the GHz values for an instrument's host type: 9 (1 Hz) for the
+    // types 8, 9, 12 and 13, whose tables step in hertz, else 6 (1 kHz).
+    static int decimalsForHostType(int iHostType);
 
     const QList<double>& frequencies() const { return m_listFreq; }
     const QList<double>& gains() const { return m_listGain; }

@@ -15,8 +15,6 @@ namespace {
 const double kGainMin = 1e-7;
 const double kGainMax = 1e11;
 
-const char* const kCmdCset2 = "SENS%d:CORR:CSET2";
-const char* const kCmdCset2State = "SENS%d:CORR:CSET2:STAT";
 const char* const kCmdClearChosen = "MEM:CLE:TABL";
 } // namespace
 
@@ -62,18 +60,13 @@ void CTvPmFDO::retranslateTexts()
 void CTvPmFDO::loadTable()
 {
     const int iType = m_pCore->getPmHostType(m_iHost);
-    if (iType == 1) {
-        m_iMaxPoints = 80;
-        m_iDecimals = 6;
-        return;
-    }
-    m_iMaxPoints = 4000;
-    m_iDecimals = iType == 8 || iType == 9 || iType == 12 || iType == 13 ? 9 : 6;
+    m_iMaxPoints = iType == 1 ? 80 : 4000;
+    m_iDecimals = decimalsForHostType(iType);
 }
 
 QByteArray CTvPmFDO::tableCmd(const char* pTail) const
 {
-    return "MEM:TABL" + QByteArray::number(m_iTableNo) + pTail;
+    return fdoTableCmd(m_iTableNo, pTail);
 }
 
 M_INT32 CTvPmFDO::acquireData()
@@ -170,14 +163,14 @@ void CTvPmFDO::clearOnInstrument(const QByteArray& oldName, bool bRenameSent, co
         m_pCore->sendPmCmd(m_iHost, kCmdClearChosen);
         return;
     }
-    if (m_pCore->sendChanCmd(m_iChan, kCmdCset2, fdoQuotedName(curName).constData()) < 0)
+    if (m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2, fdoQuotedName(curName).constData()) < 0)
         return;
     m_pCore->sendPmCmd(m_iHost, kCmdClearChosen);
     // The channel's former choice comes back, unless it was this table under its
     // former name (the instrument kept the choice through the rename).
     const bool bWasThisTable = bRenameSent && active == oldName;
     if (!bWasThisTable && fdoNameIsSendable(active))
-        m_pCore->sendChanCmd(m_iChan, kCmdCset2, fdoQuotedName(active).constData());
+        m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2, fdoQuotedName(active).constData());
 }
 
 M_INT32 CTvPmFDO::sendData()
@@ -219,13 +212,13 @@ M_INT32 CTvPmFDO::sendData()
 
     if (m_iEnableFlag == 1) {
         if (fdoNameIsSendable(curName) &&
-            m_pCore->sendChanCmd(m_iChan, kCmdCset2, fdoQuotedName(curName).constData()) >= 0 &&
-            m_pCore->sendChanCmd(m_iChan, kCmdCset2State, 1) >= 0) {
+            m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2, fdoQuotedName(curName).constData()) >= 0 &&
+            m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2_STATE, 1) >= 0) {
             m_pCore->setSettsValue(ESI_MORE_CSET2_STATE, 1, m_iHost, m_iChan, 0);
             m_pCore->setSettsValue(ESI_MORE_CSET2_TABLE, m_iTableNo - 1, m_iHost, m_iChan, 0);
         }
     } else if (m_stInfo.iEnabled == 1) {
-        if (m_pCore->sendChanCmd(m_iChan, kCmdCset2State, 0) >= 0)
+        if (m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2_STATE, 0) >= 0)
             m_pCore->setSettsValue(ESI_MORE_CSET2_STATE, 0, m_iHost, m_iChan, 0);
     }
     return 0;

@@ -22,14 +22,6 @@ enum EListColumn
     ELC_POINTS,
     ELC_STATE
 };
-
-const char* const kCmdCset2 = "SENS%d:CORR:CSET2";
-const char* const kCmdCset2State = "SENS%d:CORR:CSET2:STAT";
-
-QByteArray tableCmd(int iTableNo, const char* pTail)
-{
-    return "MEM:TABL" + QByteArray::number(iTableNo) + pTail;
-}
 } // namespace
 
 CTvPmFDOs::CTvPmFDOs(CTvPmUsbDrv* core, int host, int chan, QWidget* parent)
@@ -108,7 +100,7 @@ void CTvPmFDOs::showStateCell(int row)
 
 void CTvPmFDOs::switchCorrectionOff()
 {
-    if (m_pCore->sendChanCmd(m_iChan, kCmdCset2State, 0) >= 0)
+    if (m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2_STATE, 0) >= 0)
         m_pCore->setSettsValue(ESI_MORE_CSET2_STATE, 0, m_iHost, m_iChan, 0);
 }
 
@@ -130,13 +122,15 @@ void CTvPmFDOs::readTableList()
         SFdoTableInfo& e = m_aTables[n - 1];
         char szName[128] = {};
         // A failed query, or a name too long for the field, leaves the former name.
-        if (m_pCore->queryPmCmd(m_iHost, tableCmd(n, ":DEF?").constData(), szName) >= 0 &&
+        if (m_pCore->queryPmCmd(m_iHost, fdoTableCmd(n, ":DEF?").constData(), szName) >= 0 &&
             !fdoStoreName(e.szName, fdoNameFromReply(szName)))
             qCDebug(lcVtCfFdo) << "表名过长，未采用:" << szName;
         int nF = 0;
         int nG = 0;
-        const bool bFreqRead = m_pCore->queryPmCmd(m_iHost, tableCmd(n, ":FREQ:POIN?").constData(), nF) >= 0;
-        const bool bGainRead = m_pCore->queryPmCmd(m_iHost, tableCmd(n, ":GAIN:POIN?").constData(), nG) >= 0;
+        const bool bFreqRead =
+            m_pCore->queryPmCmd(m_iHost, fdoTableCmd(n, ":FREQ:POIN?").constData(), nF) >= 0;
+        const bool bGainRead =
+            m_pCore->queryPmCmd(m_iHost, fdoTableCmd(n, ":GAIN:POIN?").constData(), nG) >= 0;
         // Counts that could not be read are not this table's (nor the previous
         // table's): the table shows no points and its state is left alone.
         const bool bCounts = bFreqRead && bGainRead && nF >= 0 && nG >= 0;
@@ -216,8 +210,8 @@ void CTvPmFDOs::slot_setFDOEnabled(M_INT32 iRow, M_INT32 iColumn)
                 showStateCell(row);
             }
         }
-        if (m_pCore->sendChanCmd(m_iChan, kCmdCset2, fdoQuotedName(name).constData()) >= 0 &&
-            m_pCore->sendChanCmd(m_iChan, kCmdCset2State, 1) >= 0) {
+        if (m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2, fdoQuotedName(name).constData()) >= 0 &&
+            m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2_STATE, 1) >= 0) {
             m_pCore->setSettsValue(ESI_MORE_CSET2_STATE, 1, m_iHost, m_iChan, 0);
             m_pCore->setSettsValue(ESI_MORE_CSET2_TABLE, iRow, m_iHost, m_iChan, 0);
         }

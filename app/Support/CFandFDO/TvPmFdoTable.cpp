@@ -11,6 +11,11 @@ SFdoTableInfo fdoEmptyInfo()
     return info;
 }
 
+QByteArray fdoTableCmd(int iTableNo, const char* pTail)
+{
+    return "MEM:TABL" + QByteArray::number(iTableNo) + pTail;
+}
+
 QByteArray fdoNameFromReply(const char* pReply)
 {
     if (!pReply)

@@ -16,8 +16,14 @@ struct SFdoTableInfo
     int iConsistent;            // 1: frequency and offset point counts are equal
 };
 
+// The channel's correction set 2: the table chosen (a quoted name) and its state.
+constexpr const char* FDO_CMD_CSET2 = "SENS%d:CORR:CSET2";
+constexpr const char* FDO_CMD_CSET2_STATE = "SENS%d:CORR:CSET2:STAT";
+
 // A zeroed entry (empty name, no points, off).
 SFdoTableInfo fdoEmptyInfo();
+// A command of table iTableNo (1-10): "MEM:TABL<n>" followed by pTail.
+QByteArray fdoTableCmd(int iTableNo, const char* pTail);
 
 // The name in a reply of "MEM:TABL<n>:DEF?" or "SENS<n>:CORR:CSET2?": blanks and
 // line ends around it and one pair of enclosing quotes removed (a doubled quote

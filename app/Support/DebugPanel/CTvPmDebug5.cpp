@@ -66,10 +66,12 @@ void CTvPmDebug5::slot_forwardZeroStartOrEnd(M_INT32 iFlag)
 
 void CTvPmDebug5::slot_acquireChannelAdc(bool afterZero)
 {
-    // The average after a zeroing, the zero values otherwise; a record needs
-    // all four channels.
-    const QList<double> listValues = m_pChAdc->channelValues(afterZero ? 0 : 3);
-    if (listValues.size() < 4)
+    // The average after a zeroing, the zero values otherwise. A record needs a
+    // reading of all four channels: an empty cell would be recorded as a 0
+    // that nobody measured.
+    const int iColumn = afterZero ? 0 : 3;
+    const QList<double> listValues = m_pChAdc->channelValues(iColumn);
+    if (listValues.size() < 4 || !m_pChAdc->columnHasReadings(iColumn))
         return;
     m_pDiagOut->appendChannelAdc(listValues.at(0), listValues.at(1), listValues.at(2), listValues.at(3));
 }

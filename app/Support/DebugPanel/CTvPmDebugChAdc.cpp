@@ -154,18 +154,41 @@ QLineEdit* CTvPmDebugChAdc::cell(int iRow, int iColumn) const
     return m_listCells.value(iRow).value(iColumn);
 }
 
+namespace {
+// A cell's text as a finite number; false when it holds none.
+bool cellNumber(const QLineEdit* pCell, double& dValue)
+{
+    bool bOk = false;
+    const double dRead = pCell->text().trimmed().toDouble(&bOk);
+    if (!bOk || !std::isfinite(dRead))
+        return false;
+    dValue = dRead;
+    return true;
+}
+} // namespace
+
 QList<double> CTvPmDebugChAdc::channelValues(int iColumn) const
 {
     QList<double> listValues;
     if (iColumn < 0 || iColumn >= m_listColTexts.size())
         return listValues;
     for (const QList<QLineEdit*>& listRow : m_listCells) {
-        bool bOk = false;
-        const double dValue = listRow.at(iColumn)->text().trimmed().toDouble(&bOk);
-        if (bOk && std::isfinite(dValue))
-            listValues << dValue;
+        double dValue = 0.0;
+        listValues << (cellNumber(listRow.at(iColumn), dValue) ? dValue : 0.0);
     }
     return listValues;
+}
+
+bool CTvPmDebugChAdc::columnHasReadings(int iColumn) const
+{
+    if (iColumn < 0 || iColumn >= m_listColTexts.size())
+        return false;
+    for (const QList<QLineEdit*>& listRow : m_listCells) {
+        double dValue = 0.0;
+        if (!cellNumber(listRow.at(iColumn), dValue))
+            return false;
+    }
+    return true;
 }
 
 void CTvPmDebugChAdc::slot_setChannelAdc(int iHost, int iCnt, QString str)

@@ -20,10 +20,12 @@ public:
 
     void retranslateTexts() override;
 
-    // The cells of a column in row order, each read as a number. A cell that
-    // holds no number (never read, or typed over) gives no value, so the list
-    // is then shorter than the rows; a column out of range gives an empty list.
+    // The cells of a column in row order, each read as a number (0 for a cell
+    // that holds none); a column out of range gives an empty list.
     QList<double> channelValues(int iColumn) const;
+    // Every cell of the column holds a number: a reading arrived (or a number
+    // was typed) for each channel. False for a column out of range.
+    bool columnHasReadings(int iColumn) const;
 
     int rowCount() const { return m_listRowTexts.size(); }
     int columnCount() const { return m_listColTexts.size(); }

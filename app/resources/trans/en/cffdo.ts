@@ -131,7 +131,7 @@
     </message>
     <message>
         <source>序号</source>
-        <translation>No.</translation>
+        <translation>Number</translation>
     </message>
     <message>
         <source>频响偏置表名字</source>

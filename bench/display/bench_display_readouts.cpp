@@ -7,17 +7,16 @@
 //
 // Counters: steps/s (items_per_second), cycle_share = wall time of a step /
 // 50 ms, ms_per_step. Arg "paint" 1 also paints the windows (offscreen), as the
-// event loop does after the step.
+// event loop does after the step. The goal: a step well under one tick
+// ("goal_met" is 1 when it takes less than a fifth of it).
 
 #include "CTvPmParams.h"
 #include "CTvPmPowerView.h"
 #include "DisplayTestSupport.h"
-#include "VtResources.h"
+#include "TempWorkDir.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,6 +25,8 @@
 namespace {
 
 constexpr double kCycleMs = 50.0;
+// "Well under one tick": a fifth of it.
+constexpr double kGoalShare = 0.2;
 constexpr int kHosts = 4;
 constexpr int kPulseHost = 1; // its channel 1 traces pulses
 constexpr int kPulseChan = 1;
@@ -35,13 +36,12 @@ class CDisplayStep
 public:
     CDisplayStep()
     {
-        QDir::setCurrent(m_oDir.path());
         m_pCore.reset(new CTvPmCore(nullptr));
         m_pCore->setSimulate(true);
         m_pCore->findAllInstr(nullptr);
         for (int h = 0; h < kHosts; ++h) {
             m_pCore->setPmConnState(h, true);
-            CMeasSettsTable::SMeas& m = m_oSetts.meas(h, 0);
+            CFakeSettings::SMeas& m = m_oSetts.meas(h, 0);
             m.iLimitOn = 1;
             m.iRel = h % 2;
         }
@@ -100,55 +100,38 @@ private:
         std::copy(values.begin(), values.end(), p);
     }
 
-    QTemporaryDir m_oDir;
+    TempWorkDir m_oDir; // the core and its log live in a folder of their own
     std::unique_ptr<CTvPmCore> m_pCore;
-    CMeasSettsTable m_oSetts;
+    CFakeSettings m_oSetts;
     std::vector<std::unique_ptr<CTvPmPowerView>> m_vecViews;
     std::unique_ptr<CTvPmParams> m_pParams;
 };
 
 void BM_DisplayStep(benchmark::State& state)
 {
-    const QString strOldDir = QDir::currentPath();
-    {
-        CDisplayStep s;
-        if (!s.valid()) {
-            state.SkipWithError("simulated instruments missing");
-            QDir::setCurrent(strOldDir);
-            return;
-        }
-        const bool bPaint = state.range(0) != 0;
-        if (bPaint)
-            s.show();
-        QElapsedTimer timer;
-        qint64 iWallNs = 0;
-        int iStep = 0;
-        for (auto _ : state) {
-            timer.start();
-            s.step(iStep++, bPaint);
-            iWallNs += timer.nsecsElapsed();
-        }
-        const double dMs = iWallNs / 1e6 / static_cast<double>(state.iterations());
-        state.SetItemsProcessed(state.iterations());
-        state.counters["cycle_share"] = dMs / kCycleMs;
-        state.counters["ms_per_step"] = dMs;
+    CDisplayStep s;
+    if (!s.valid()) {
+        state.SkipWithError("simulated instruments missing");
+        return;
     }
-    QDir::setCurrent(strOldDir);
+    const bool bPaint = state.range(0) != 0;
+    if (bPaint)
+        s.show();
+    QElapsedTimer timer;
+    qint64 iWallNs = 0;
+    int iStep = 0;
+    for (auto _ : state) {
+        timer.start();
+        s.step(iStep++, bPaint);
+        iWallNs += timer.nsecsElapsed();
+    }
+    const double dMs = iWallNs / 1e6 / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["cycle_share"] = dMs / kCycleMs;
+    state.counters["ms_per_step"] = dMs;
+    state.counters["goal_met"] = dMs / kCycleMs < kGoalShare ? 1.0 : 0.0;
 }
 BENCHMARK(BM_DisplayStep)->Arg(0)->ArgName("paint")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DisplayStep)->Arg(1)->ArgName("paint")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QApplication app(argc, argv);
-    vtInitResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
