@@ -3,6 +3,7 @@
 #include "CDriverFixture.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmMeterLink.h"
+#include "CTvPmView.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -125,5 +126,17 @@ QStringList naviRows(CNaviPane& navi)
     QStringList list;
     for (int i = 0; i < navi.rowCount(); ++i)
         list << navi.rowText(i);
+    return list;
+}
+
+QStringList viewTable(CMainWndProbe& w)
+{
+    QStringList list;
+    for (const CTvPmView* pView : w.m_pViews)
+        list << (pView == nullptr ? QStringLiteral("-")
+                                  : QStringLiteral("%1/%2/%3")
+                                        .arg(pView->m_strHostIDN)
+                                        .arg(pView->m_iViewType)
+                                        .arg(pView->m_iMeasIndex));
     return list;
 }

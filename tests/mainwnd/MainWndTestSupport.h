@@ -147,6 +147,9 @@ struct SMeterLinkSeen
 CModalCloser::Action answerMeterLink(const QStringList& listCheck, bool bOk, SMeterLinkSeen* pSeen = nullptr);
 // The rows of a connect or disconnect dialog and whether each is ticked.
 QStringList meterLinkRows(CTvPmMeterLink* pDlg, QStringList* pChecked = nullptr);
+// The views in slot order as "<instrument>/<view type>/<measurement>", "-"
+// for a free slot.
+QStringList viewTable(CMainWndProbe& w);
 // Names and lines of the instrument list, "A:<name>(连接)" and the like.
 QStringList naviRows(CNaviPane& navi);
 

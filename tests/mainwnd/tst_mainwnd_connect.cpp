@@ -40,19 +40,6 @@ int searchLines()
     return fileText(QStringLiteral("running.log")).count(QStringLiteral("tvMdns_getServer"));
 }
 
-// The views in slot order as "<instrument>/<view type>/<measurement>", "-" for a free slot.
-QStringList viewTable(CMainWndProbe& w)
-{
-    QStringList list;
-    for (const CTvPmView* pView : w.m_pViews)
-        list << (pView == nullptr ? QStringLiteral("-")
-                                  : QStringLiteral("%1/%2/%3")
-                                        .arg(pView->m_strHostIDN)
-                                        .arg(pView->m_iViewType)
-                                        .arg(pView->m_iMeasIndex));
-    return list;
-}
-
 // Readout queries of one simulated instrument since the log was last cleared,
 // with their times.
 QList<QDateTime> fetchTimes(CPmSimulator& sim, const QString& strName)
