@@ -454,6 +454,9 @@ void CMainWndBase::slot_dealPowermeterRemoved(M_INT32 iDev)
     if (m_pNaviPane->pmRowOf(iDev) < 0 && !m_pCore->checkPmIsConn(iDev))
         return;
     m_pCore->setPmConnState(iDev, false);
+    // Before another instrument becomes current: the tools that follow the
+    // current channel still show this one and close with it.
+    closeHostTools(iDev);
     m_pNaviPane->updatePmState(iDev);
     m_pSettings->rebuildPmList(-1);
     if (m_pCore->connectedInstrumentCount(1) != 0) {
@@ -465,7 +468,6 @@ void CMainWndBase::slot_dealPowermeterRemoved(M_INT32 iDev)
     }
     const QString strName = m_pCore->getPmIDN(iDev);
     removeDevErrors(strName);
-    closeHostTools(iDev);
     removeHostViews(strName);
     reportLost(strName);
 }
