@@ -76,7 +76,7 @@ void CMainWndVar::pauseAcquisition()
         return;
     // A request already taken up queues its pass behind itself: the first
     // round reaches that pass, the second its end. The worker never waits for
-    // this thread, so waiting for it cannot deadlock.
+    // this thread, so a wait on it cannot deadlock.
     for (int i = 0; i < 2; ++i)
         QMetaObject::invokeMethod(
             m_pAcqData, [] {}, Qt::BlockingQueuedConnection);
