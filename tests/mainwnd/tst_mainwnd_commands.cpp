@@ -24,6 +24,7 @@
 #include "CTvPmServiceAccess.h"
 #include "CTvPmShowAll.h"
 #include "CTvPmView.h"
+#include "FwTestPackage.h"
 #include "MainWndTestSupport.h"
 #include "VtResources.h"
 
@@ -92,6 +93,7 @@ private slots:
     void saveThenRecall();
     void upgradeFailures_data();
     void upgradeFailures();
+    void upgradeAfterFailure();
     void supportWindows_data();
     void supportWindows();
     void serviceWindowsAfterLogin_data();
@@ -379,6 +381,51 @@ void TstMainwndCommands::upgradeFailures()
     QCOMPARE(closer.boxes().value(closer.boxes().size() - 1), message);
     // Nothing was sent to the instrument, and measurement goes on.
     QVERIFY(!heard(sim(), "peak1").join(' ').contains("DIAG:DOWN"));
+    QVERIFY(w.isMeasuring());
+}
+
+void TstMainwndCommands::upgradeAfterFailure()
+{
+    CMainWndProbe& w = wnd();
+    selectInstrument("peak1");
+    // A file that is no package, then one for this instrument: the second
+    // attempt starts from a cleared result and succeeds.
+    const QString strBad = QDir::current().absoluteFilePath("other.dpm");
+    const QString strGood = QDir::current().absoluteFilePath("R314.dpm");
+    for (const auto& file :
+         {qMakePair(strBad, QByteArray(300, '\0')), qMakePair(strGood, buildFwPackage(9, 1, 40000 - 120))}) {
+        QFile f(file.first);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file.second);
+    }
+    QStringList listBoxes;
+    for (const QString& strFile : {strBad, strGood}) {
+        sim().clearCommandLog();
+        CModalCloser closer([&](QWidget* pModal) {
+            if (auto* pDlg = qobject_cast<QFileDialog*>(pModal)) {
+                pDlg->selectFile(strFile);
+                static_cast<QDialog*>(pDlg)->accept();
+                return true;
+            }
+            return clickBox(pModal, QDialogButtonBox::Yes) || clickBox(pModal, QDialogButtonBox::Ok);
+        });
+        w.slot_upgrade();
+        listBoxes << closer.boxes().value(closer.boxes().size() - 1);
+    }
+    QCOMPARE(listBoxes, (QStringList{QString::fromUtf8("下载提示|升级失败：\n格式不匹配！"),
+                                     QString::fromUtf8("下载提示|升级成功！")}));
+    // No readout query reached the instrument while it was downloading.
+    QStringList listAll;
+    for (const SPmSimLogEntry& e : sim().commandLog("peak1"))
+        listAll << e.strCommand;
+    const int iFirst = indexOfStart(listAll, "DIAG:DOWN:FM #");
+    int iLast = iFirst;
+    while (indexOfStart(listAll, "DIAG:DOWN:FM", iLast + 1) > iLast)
+        iLast = indexOfStart(listAll, "DIAG:DOWN:FM", iLast + 1);
+    QVERIFY2(iFirst >= 0, qPrintable(listAll.mid(0, 20).join(' ')));
+    for (int i = iFirst; i <= iLast; ++i)
+        QVERIFY2(!listAll.at(i).startsWith("FETC"), qPrintable(listAll.at(i)));
+    QCOMPARE(sim().execute("peak1", "DIAG:DOWN:FM:STAT?"), QByteArray("2,40000,40000,40000"));
     QVERIFY(w.isMeasuring());
 }
 
