@@ -61,6 +61,18 @@ int indexOfStart(const QStringList& list, const QString& strStart, int iFrom = 0
     return -1;
 }
 
+// The instruments' error queues: "" when each one took every command it heard.
+QString queuedErrors(CPmSimulator& sim)
+{
+    QStringList list;
+    for (const char* pszSim : {"peak1", "avg1", "dir1"}) {
+        const QByteArray baReply = sim.execute(pszSim, "SYST:ERR?").trimmed();
+        if (!baReply.startsWith("0,"))
+            list << QString::fromLatin1(pszSim) + ": " + QString::fromLatin1(baReply);
+    }
+    return list.join("; ");
+}
+
 // Clicks the button of a CTvPmMsgBox.
 bool clickBox(QWidget* pModal, QDialogButtonBox::StandardButton eButton)
 {
@@ -185,6 +197,8 @@ void TstMainwndCommands::addAndDeleteWindows()
     QVERIFY(w.m_pMdiArea->subWindowList().isEmpty());
     // The instruments are still measured.
     QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
 }
 
 void TstMainwndCommands::resetSequence()
@@ -220,6 +234,8 @@ void TstMainwndCommands::resetSequence()
     QVERIFY(w.isMeasuring());
     QVERIFY(w.m_pResetMutex->tryLock());
     w.m_pResetMutex->unlock();
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
 }
 
 void TstMainwndCommands::autoSetSequence()
@@ -239,6 +255,8 @@ void TstMainwndCommands::autoSetSequence()
     QVERIFY(!heard(sim(), "avg1").join(' ').contains("TRAC:AUT"));
     QVERIFY(!heard(sim(), "dir1").join(' ').contains("TRAC:AUT"));
     QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
 }
 
 void TstMainwndCommands::errorList_data()
@@ -339,6 +357,8 @@ void TstMainwndCommands::saveThenRecall()
         QVERIFY2(indexOfStart(list, "INIT", iRcl) > iRcl, qPrintable(list.join(' ')));
     }
     QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
 }
 
 void TstMainwndCommands::upgradeFailures_data()
@@ -427,6 +447,8 @@ void TstMainwndCommands::upgradeAfterFailure()
         QVERIFY2(!listAll.at(i).startsWith("FETC"), qPrintable(listAll.at(i)));
     QCOMPARE(sim().execute("peak1", "DIAG:DOWN:FM:STAT?"), QByteArray("2,40000,40000,40000"));
     QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
 }
 
 void TstMainwndCommands::supportWindows_data()
