@@ -15,6 +15,7 @@
 #include "CTvPmFDO.h" // before CTvPmFDOs.h, whose accessor needs the whole class
 #include "CTvPmFDOs.h"
 #include "CTvPmInstrInfo.h"
+#include "CTvPmLanConfig.h"
 #include "CTvPmLogin.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmMonitor.h"
@@ -28,6 +29,7 @@
 #include "MainWndTestSupport.h"
 #include "VtResources.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -460,6 +462,9 @@ void TstMainwndCommands::supportWindows_data()
     QTest::newRow("about") << "about";
     QTest::newRow("multi-pulse table") << "pulses";
     QTest::newRow("correction tables") << "fdo";
+    QTest::newRow("LAN configuration") << "lan";
+    QTest::newRow("help") << "help";
+    QTest::newRow("trace history folder") << "traceHistory";
 }
 
 void TstMainwndCommands::supportWindows()
@@ -497,6 +502,26 @@ void TstMainwndCommands::supportWindows()
         const int iChan2 = m_pBench->chanOf("peak1", 2);
         emit w.signal_toolsChanChanged(iChan2);
         QCOMPARE(w.m_pParamPulses->curChan(), iChan2);
+    } else if (command == "lan") {
+        bool bSeen = false;
+        CModalCloser closer([&](QWidget* pModal) {
+            bSeen = bSeen || qobject_cast<CTvPmLanConfig*>(pModal) != nullptr;
+            return false; // rejected
+        });
+        w.slot_configLan();
+        QVERIFY(bSeen);
+    } else if (command == "help" || command == "traceHistory") {
+        CFakeDesktop desktop;
+        if (command == "help")
+            w.slot_openHelp();
+        else
+            w.findChild<QAction*>("m_pQActTraceHis")->trigger();
+        const QString strWant = command == "help" ? QDir::current().absoluteFilePath("Help/user.pdf")
+                                                  : QDir::current().absoluteFilePath("TraceHistory");
+        QCOMPARE(desktop.listOpened.size(), 1);
+        QCOMPARE(QDir::cleanPath(QFileInfo(desktop.listOpened.first()).absoluteFilePath()), strWant);
+        if (command == "traceHistory")
+            QVERIFY(QDir(strWant).exists());
     } else if (command == "fdo") {
         bool bSeen = false;
         CModalCloser closer([&](QWidget* pModal) {
