@@ -598,8 +598,21 @@ void TstMainwndCommands::serviceWindowsAfterLogin()
                  static_cast<void*>(w.serviceAccess()->debugPanel()));
         QVERIFY(w.serviceAccess()->debugPanel()->isVisible());
     }
-    if (opened == "cf")
+    if (opened == "cf") {
         QVERIFY(w.m_pCF->isVisible());
+        // Measurement pauses while the table is written to the instrument.
+        emit w.m_pCF->signal_setMainStartOrStop(1);
+        QVERIFY(!w.isMeasuring());
+        emit w.m_pCF->signal_setMainStartOrStop(0);
+        QVERIFY(w.isMeasuring());
+    }
+    if (opened == "debug") {
+        // And while the debug pages zero a sensor.
+        emit w.serviceAccess()->signal_zeroStartOrEnd(1);
+        QVERIFY(!w.isMeasuring());
+        emit w.serviceAccess()->signal_zeroStartOrEnd(0);
+        QVERIFY(w.isMeasuring());
+    }
     g_bAuthority = bAuthority;
     CTvPmAccessCodes::resetTries();
 }
