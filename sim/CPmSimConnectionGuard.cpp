@@ -1,6 +1,7 @@
 #include "CPmSimConnectionGuard.h"
 
-#include <QTcpServer>
+#include "CPmSimTcpListener.h"
+
 #include <QTcpSocket>
 
 namespace {
@@ -15,9 +16,9 @@ CPmSimConnectionGuard::CPmSimConnectionGuard(QObject* parent) : QObject(parent)
     connect(&m_oRetry, &QTimer::timeout, this, &CPmSimConnectionGuard::retry);
 }
 
-void CPmSimConnectionGuard::watchServer(QTcpServer* pServer)
+void CPmSimConnectionGuard::watchServer(CPmSimTcpListener* pServer)
 {
-    connect(pServer, &QTcpServer::acceptError, this, [this, pServer] { onAcceptFailed(pServer); });
+    connect(pServer, &CPmSimTcpListener::acceptError, this, [this, pServer] { onAcceptFailed(pServer); });
 }
 
 void CPmSimConnectionGuard::watchSocket(QTcpSocket* pSocket)
@@ -28,7 +29,7 @@ void CPmSimConnectionGuard::watchSocket(QTcpSocket* pSocket)
     connect(pSocket, &QObject::destroyed, this, [this, pSocket] { m_hashLastActive.remove(pSocket); });
 }
 
-void CPmSimConnectionGuard::onAcceptFailed(QTcpServer* pServer)
+void CPmSimConnectionGuard::onAcceptFailed(CPmSimTcpListener* pServer)
 {
     if (!m_listPaused.contains(pServer))
         m_listPaused.append(pServer);
@@ -49,10 +50,10 @@ void CPmSimConnectionGuard::onAcceptFailed(QTcpServer* pServer)
 
 void CPmSimConnectionGuard::retry()
 {
-    const QList<QPointer<QTcpServer>> paused = m_listPaused;
+    const QList<QPointer<CPmSimTcpListener>> paused = m_listPaused;
     m_listPaused.clear();
     // A listener that fails again reports it and lands back in the list.
-    for (const QPointer<QTcpServer>& s : paused) {
+    for (const QPointer<CPmSimTcpListener>& s : paused) {
         if (s && s->isListening())
             s->resumeAccepting();
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Keeps the simulator's listeners accepting. Qt stops a listener for good when
-// an accept fails for want of resources (file descriptors run out under a flood
-// of idle connections); here it is resumed shortly after. While accepting
+// Keeps the simulator's listeners accepting. A listener pauses when an accept
+// fails for want of resources (file descriptors run out under a flood of idle
+// connections); here it is resumed shortly after. While accepting
 // fails, connections without traffic for longer than the idle time-out are
 // closed to make room. Otherwise connections are left alone: a client that is
 // only quiet keeps its connection.
@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
-class QTcpServer;
+class CPmSimTcpListener;
 class QTcpSocket;
 
 class CPmSimConnectionGuard : public QObject
@@ -24,18 +24,18 @@ public:
 
     explicit CPmSimConnectionGuard(QObject* parent = nullptr);
     void setIdleTimeout(int ms) { m_iIdleTimeoutMs = ms; }
-    void watchServer(QTcpServer* pServer);
+    void watchServer(CPmSimTcpListener* pServer);
     // Traffic in either direction counts as activity.
     void watchSocket(QTcpSocket* pSocket);
 
 private:
-    void onAcceptFailed(QTcpServer* pServer);
+    void onAcceptFailed(CPmSimTcpListener* pServer);
     void retry();
     void touch(QTcpSocket* pSocket) { m_hashLastActive[pSocket] = m_oClock.elapsed(); }
 
     int m_iIdleTimeoutMs = s_iDefaultIdleTimeoutMs;
     QElapsedTimer m_oClock;
     QHash<QTcpSocket*, qint64> m_hashLastActive;
-    QList<QPointer<QTcpServer>> m_listPaused;
+    QList<QPointer<CPmSimTcpListener>> m_listPaused;
     QTimer m_oRetry;
 };

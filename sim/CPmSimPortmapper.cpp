@@ -21,7 +21,7 @@ enum
 CPmSimPortmapper::CPmSimPortmapper(CPmSimConnectionGuard* pGuard, QObject* parent)
     : QObject(parent), m_pGuard(pGuard)
 {
-    connect(&m_oTcp, &QTcpServer::newConnection, this, &CPmSimPortmapper::slot_newConnection);
+    connect(&m_oTcp, &CPmSimTcpListener::newConnection, this, &CPmSimPortmapper::slot_newConnection);
     m_pGuard->watchServer(&m_oTcp);
     connect(&m_oUdp, &QUdpSocket::readyRead, this, &CPmSimPortmapper::slot_udpReady);
 }

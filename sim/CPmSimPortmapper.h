@@ -2,12 +2,12 @@
 // A portmapper (ONC RPC program 100000, version 2) on one address, over TCP and
 // UDP, answering GETPORT and DUMP for the programs registered with it.
 
+#include "CPmSimTcpListener.h"
 #include "CPmSimXdr.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <QUdpSocket>
 
 class CPmSimConnectionGuard;
@@ -31,7 +31,7 @@ private:
     void onData(QTcpSocket* s);
 
     CPmSimConnectionGuard* m_pGuard;
-    QTcpServer m_oTcp;
+    CPmSimTcpListener m_oTcp;
     QUdpSocket m_oUdp;
     struct SMapping
     {

@@ -13,7 +13,7 @@ CPmSimSocketServer::SConn::SConn() : oInput(PmSimLimits::g_iMaxMessage) {}
 CPmSimSocketServer::CPmSimSocketServer(CPmSimDevice* pDevice, CPmSimConnectionGuard* pGuard, QObject* parent)
     : QObject(parent), m_pDevice(pDevice), m_pGuard(pGuard)
 {
-    connect(&m_oServer, &QTcpServer::newConnection, this, &CPmSimSocketServer::slot_newConnection);
+    connect(&m_oServer, &CPmSimTcpListener::newConnection, this, &CPmSimSocketServer::slot_newConnection);
     m_pGuard->watchServer(&m_oServer);
 }
 

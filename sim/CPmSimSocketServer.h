@@ -8,11 +8,11 @@
 // bounded (the input it has sent, the replies it has not read).
 
 #include "CPmSimMessageBuffer.h"
+#include "CPmSimTcpListener.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 
 class CPmSimConnectionGuard;
 class CPmSimDevice;
@@ -47,7 +47,7 @@ private:
 
     CPmSimDevice* m_pDevice;
     CPmSimConnectionGuard* m_pGuard;
-    QTcpServer m_oServer;
+    CPmSimTcpListener m_oServer;
     QHostAddress m_oAddress;
     quint16 m_uiPort = 0;
     QHash<QTcpSocket*, SConn> m_hashConn;

@@ -54,7 +54,7 @@ CPmSimVxi11Server::CPmSimVxi11Server(CPmSimConnectionGuard* pGuard, QObject* par
     : QObject(parent), m_pGuard(pGuard)
 {
     m_oClock.start();
-    connect(&m_oServer, &QTcpServer::newConnection, this, &CPmSimVxi11Server::slot_newConnection);
+    connect(&m_oServer, &CPmSimTcpListener::newConnection, this, &CPmSimVxi11Server::slot_newConnection);
     m_pGuard->watchServer(&m_oServer);
 }
 

@@ -9,6 +9,7 @@
 // instrument holds for a link are bounded too.
 
 #include "CPmSimMessageBuffer.h"
+#include "CPmSimTcpListener.h"
 #include "CPmSimXdr.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QTcpServer>
 
 class CPmSimConnectionGuard;
 class CPmSimDevice;
@@ -95,7 +95,7 @@ private:
     static bool backedUp(QTcpSocket* s);
 
     CPmSimConnectionGuard* m_pGuard;
-    QTcpServer m_oServer;
+    CPmSimTcpListener m_oServer;
     QHash<QString, CPmSimDevice*> m_hashDevices;
     QHash<quint32, SLink> m_hashLinks;
     QHash<QTcpSocket*, SConn> m_hashConn;

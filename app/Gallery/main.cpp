@@ -6,13 +6,13 @@
 
 #include "CTvPmTabBtn.h"
 #include "Gallery.h"
+#include "TvPmStyleFile.h"
 #include "VtResources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,10 +65,7 @@ void setEmbeddedFont()
 // parent; the gallery applies it to the whole application instead.
 QString mainStyleSheet()
 {
-    QFile file(":/qss/qss/MainWnd.qss");
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLatin1(file.readAll());
+    return styleFileText(QStringLiteral(":/qss/qss/MainWnd.qss"));
 }
 
 QString plainText(const QString& text, Qt::TextFormat format)

@@ -6,7 +6,7 @@
 #include "CTvPmCore.h"
 #include "CTvPmTitleBar.h"
 #include "CTvPmUsbDrv.h"
-#include "TvPmStyleSheet.h"
+#include "TvPmStyleFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -251,7 +251,7 @@ QString CMainWnd::titleText() const
 
 void CMainWnd::loadStyleSheet(const QString& strFile)
 {
-    appendStyleSheetFile(this, strFile);
+    appendStyleFile(this, strFile);
 }
 
 void CMainWnd::slot_languageChanged(M_E_LANGUAGE eLang)

@@ -1,7 +1,7 @@
 #include "CNaviPane.h"
 
 #include "CTvPmCore.h"
-#include "TvPmStyleSheet.h"
+#include "TvPmStyleFile.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +22,7 @@ CNaviPane::CNaviPane(CTvPmCore* pCore, QWidget* parent)
     auto* box = new QHBoxLayout(this);
     box->addWidget(m_pTable);
 
-    appendStyleSheetFile(this, QStringLiteral(":/qss/qss/NaviPane.qss"));
+    appendStyleFile(this, QStringLiteral(":/qss/qss/NaviPane.qss"));
 
     connect(m_pTable, &QTableWidget::cellClicked, this, &CNaviPane::slot_chooseCurrentPm);
 }

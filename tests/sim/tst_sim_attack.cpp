@@ -469,6 +469,7 @@ void TstSimAttack::acceptingResumesAfterExhaustion()
     sc.close();
     const QString exe = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + QStringLiteral("/bin/pmsim");
     QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its sanitizer reports
     p.start(QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), QStringLiteral("ulimit -n 96 && exec \"$0\" \"$@\""), exe,
              QStringLiteral("--scenario"), sc.fileName(), QStringLiteral("--no-visa-conf"),
@@ -508,6 +509,14 @@ void TstSimAttack::acceptingResumesAfterExhaustion()
         QTest::qWait(5);
     }
     QVERIFY2(idle.size() < 400, "the simulator's descriptors were not used up");
+    // A few more wait in the listen queue, so that the simulator's accept has surely
+    // failed before the new client comes.
+    for (int i = 0; i < 3; ++i) {
+        const int fd = connectRaw(QStringLiteral("127.0.0.12"), port, false);
+        QVERIFY(fd >= 0);
+        idle << fd;
+    }
+    QTest::qWait(50);
     if (idleLeave) {
         for (int fd : qAsConst(idle))
             ::close(fd);
@@ -520,11 +529,19 @@ void TstSimAttack::acceptingResumesAfterExhaustion()
     bool answered = false;
     while (!answered && t.elapsed() < 20000)
         answered = answers(5000);
-    for (int fd : qAsConst(idle))
+    // Room was made by closing idle connections, not by luck.
+    int closedBySim = 0;
+    for (int fd : qAsConst(idle)) {
+        char c;
+        if (::recv(fd, &c, 1, MSG_DONTWAIT) == 0)
+            ++closedBySim;
         ::close(fd);
+    }
     ::kill(pid_t(p.processId()), SIGTERM);
     QVERIFY(p.waitForFinished(10000));
     QVERIFY2(answered, "the simulator no longer accepted connections");
+    if (!idleLeave)
+        QVERIFY(closedBySim > 0);
 }
 
 QTEST_GUILESS_MAIN(TstSimAttack)

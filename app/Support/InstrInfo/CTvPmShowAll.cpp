@@ -3,9 +3,9 @@
 #include "CTvPmCore.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmOneFetch.h"
+#include "TvPmStyleFile.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,13 +42,7 @@ CTvPmShowAll::CTvPmShowAll(CTvPmCore* core, QWidget* parent)
     setWindowTitle(tr("多设备测量"));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
-    QFile qss(QStringLiteral(":/qss/qss/ShowAll.qss"));
-    if (qss.open(QIODevice::ReadOnly)) {
-        const QByteArray baQss = qss.readAll();
-        setStyleSheet(
-            styleSheet() +
-            QString::fromLatin1(baQss.constData(), int(qstrnlen(baQss.constData(), uint(baQss.size())))));
-    }
+    appendStyleFile(this, QStringLiteral(":/qss/qss/ShowAll.qss"));
 
     // A first size that holds the grid of tiles at their minimum size, framed
     // as the style file frames them.

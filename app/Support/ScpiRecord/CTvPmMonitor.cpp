@@ -4,6 +4,7 @@
 #include "CTvPmMsgBox.h"
 #include "CTvPmScpiExample.h"
 #include "CTvPmUsbDrv.h"
+#include "TvPmStyleFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -61,14 +62,7 @@ CTvPmMonitor::CTvPmMonitor(CTvPmUsbDrv* core, QWidget* parent)
     setMinimumSize(660, 550);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    QFile qss(":/qss/qss/SCPIMonitor.qss");
-    if (qss.open(QIODevice::ReadOnly)) {
-        QByteArray text = qss.readAll();
-        const int iZero = text.indexOf('\0');
-        if (iZero >= 0)
-            text.truncate(iZero);
-        m_pQWgtContent->setStyleSheet(m_pQWgtContent->styleSheet() + QString::fromUtf8(text));
-    }
+    appendStyleFile(m_pQWgtContent, QStringLiteral(":/qss/qss/SCPIMonitor.qss"));
 
     if (m_pCore) {
         m_pCore->setScpiRecordState(ESRS_RECORD);
