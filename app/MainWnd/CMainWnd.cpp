@@ -105,6 +105,11 @@ CMainWnd::CMainWnd(QWidget* parent)
 
     connect(m_pMainWnd, &CMainWndVar::signal_closeWindow, this, &QWidget::close);
     connect(m_pMainWnd, &CMainWndVar::signal_languageChanged, this, &CMainWnd::slot_languageChanged);
+    // A close that had to wait for a running command.
+    connect(m_pMainWnd, &CMainWndVar::signal_commandEnded, this, [this] {
+        if (m_bCloseWaiting)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
 }
 
 CMainWnd::~CMainWnd()
@@ -310,6 +315,16 @@ void CMainWnd::resizeEvent(QResizeEvent* event)
 
 void CMainWnd::closeEvent(QCloseEvent* event)
 {
+    if (m_pMainWnd->isBusy()) {
+        // The command holds workers and instruments inside an event loop of
+        // its own (a search, a download, a dialog): the frame closes once it
+        // has ended. A dialog the user would have to answer first ends now.
+        m_bCloseWaiting = true;
+        event->ignore();
+        m_pMainWnd->cancelRunningDialog();
+        return;
+    }
+    m_bCloseWaiting = false;
     m_pMainWnd->stopWorkersAndTools();
     writeConfig();
     QFrame::closeEvent(event);

@@ -99,4 +99,6 @@ private:
     // service login.
     bool m_bOpenTraceStored;
     bool m_bFirstFrameSeen;
+    // A close came while a command of the main window ran.
+    bool m_bCloseWaiting = false;
 };

@@ -88,6 +88,7 @@ CMainWndBase::CMainWndBase(QWidget* parent)
     setCentralWidget(m_pMdiArea);
     placeDocks();
     connectParts();
+    connectTools();
 }
 
 QList<QAction**> CMainWndBase::actionMembers()

@@ -6,11 +6,17 @@
 // of the actions.
 //
 // The command slots and the connection operations are declared here in their
-// fixed order; CMainWndCommands.cpp holds those whose bodies belong to the
-// connection, window, measurement, tool, recall and upgrade commands.
+// fixed order; their bodies live by command family: CMainWndConnect.cpp
+// (instrument connection), CMainWndWindows.cpp (measurement windows),
+// CMainWndMeasure.cpp (reset, automatic setup, current instrument, language),
+// CMainWndTools.cpp (support and service windows, Close), CMainWndRecall.cpp
+// (state recall) and CMainWndUpgrade.cpp (firmware upgrade).
 
 #include "CMainWndVar.h"
 
+#include <QStringList>
+
+class CTvPmMeterLink;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -41,6 +47,47 @@ public:
     void applyChanState(int iParamPage);
 
     QToolBar* toolBar() const { return m_pQToolBar; }
+
+    // --- Instrument connection (CMainWndConnect.cpp) ------------------------------
+    // Brings a window of the instrument to the front: 0 when one became
+    // active, -1 when none did (none of it, or its window was active
+    // already); *piParamPage 3 for a CCDF window, else 0.
+    int activateHostView(int iHost, int* piParamPage);
+    // Stops measuring and closes every connected instrument; its windows stay.
+    void disconnectAllPms();
+    // Reads the instrument's settings into the store and marks it connected.
+    void loadPmHost(int iHost);
+    // Binds the windows of an instrument (by name) to its new host id: a
+    // readout or history to the host, a trace or CCDF window to the channel
+    // at the same position of the host.
+    void rebindHostViews(const QString& strDev, int iHost);
+    // The default windows after a connection: readouts of measurement 0.
+    void openViewsForPcPanel(QList<int> listHosts);
+    void cancelRunningDialog() override;
+
+    // --- Window commands (CMainWndWindows.cpp) --------------------------------------
+    // The free view slots (ascending) and the names of the instruments whose
+    // trace (CCDF) windows are open; false when no slot is free.
+    bool collectTraceSlots(QStringList& listUsed, QList<int>& listFree);
+    bool collectCCDFSlots(QStringList& listUsed, QList<int>& listFree);
+
+    // --- Tool commands (CMainWndTools.cpp) ------------------------------------------
+    void openCFTable(int iHost);
+    void openMultiPulseFor(int iHost);
+    // The help document of the current language.
+    QString helpFilePath() const;
+    // The history folder an action opens, empty for any other action.
+    static QString historyFolderOf(const QString& strActionName);
+
+    // --- State recall (CMainWndRecall.cpp) --------------------------------------------
+    void storeCurrentState();
+    void recallOldState();
+
+    // --- Firmware upgrade (CMainWndUpgrade.cpp) ----------------------------------------
+    M_DWORD firmwareUpgradeByDll(const QString& fileName);
+    static QString upgradeErrorText(int iCode);
+    // How long the upgrade may go without progress before it is given up.
+    void setUpgradeStallTimeout(int iMs) { m_iUpgradeStallMs = iMs; }
 
 protected slots:
     void slot_connectPm();
@@ -82,6 +129,9 @@ protected slots:
     void slot_triggerMethodChanged(M_INT32 iChan);
     void slot_triggerSourceChanged(M_INT32 iChan);
     void slot_selectPmByNavi(M_INT32 iHost);
+    // A service login level the service area passes on (4 user rights, 5
+    // calibration factors).
+    void slot_loginLevel(M_INT32 iLevel);
 
 protected:
     QMenu* m_pQMenuFile;
@@ -129,5 +179,50 @@ private:
     void createToolBar();
     void placeDocks();
     void connectParts();
+    void connectTools();
     void retranslateActions();
+
+    // Channel mode, trigger method and source of iChan when it is the
+    // current channel (CMainWndMeasure.cpp); false for any other channel.
+    bool readCurChanState(int iChan, int* piMode, int* piMethod, int* piSource) const;
+
+    // Instrument connection helpers (CMainWndConnect.cpp).
+    // After a search renumbered every host: rows, windows and the current
+    // instrument follow their instruments by name; the rows and windows of
+    // instruments no longer found are released.
+    void carryOverByName(const QString& strCurName);
+    // The valid instruments as rows of the connect dialog (rows it has
+    // already are kept); listed ones are pre-checked and marked connected.
+    void offerFoundPms(CTvPmMeterLink* pDlg, const QString& strCurName);
+    // Ends the connect or disconnect dialog: deleted when idle, else ended
+    // and deleted once its exec() has returned.
+    void dropMeterLink();
+    // A plug-in while the connect dialog runs: its rows follow a new search.
+    void refreshMeterLink();
+    // The removal box lists the lost instrument.
+    void reportLost(const QString& strName);
+    void showNoInstrumentBox();
+
+    // Tool helpers (CMainWndTools.cpp).
+    // Creates the window on first use (fnMake), then shows it.
+    template <class TWnd, class TMake> void openReused(TWnd*& rpWnd, TMake fnMake);
+    // Reads the instrument's error queue into the core's error store; false
+    // when the first read failed.
+    bool readErrorQueue(int iHost);
+
+    // Upgrade helpers (CMainWndUpgrade.cpp).
+    // Polls the worker until it ends or stalls; its result code (positive on
+    // failure).
+    int waitForUpgrade();
+    M_DWORD failUpgrade(int iCode);
+
+    bool m_bSearching = false;
+    // Measurement ran when the last search began (the search stops it).
+    bool m_bWasMeasuring = false;
+    bool m_bPlugInPending = false;
+    // The instrument the open error list and calibration-factor table show.
+    QString m_strErrorListDev;
+    int m_iCFHost = -1;
+    int m_iFDOHost = -1;
+    int m_iUpgradeStallMs = 0;
 };

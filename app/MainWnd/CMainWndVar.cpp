@@ -1,9 +1,13 @@
 #include "CMainWndVar.h"
 
 #include "CNaviPane.h"
+#include "CTvPmAbout.h"
 #include "CTvPmCore.h"
 #include "CTvPmDock.h"
 #include "CTvPmMdiArea.h"
+#include "CTvPmMonitor.h"
+#include "CTvPmServiceAccess.h"
+#include "CTvPmShowAll.h"
 #include "CTvPmView.h"
 #include "CUdetect.h"
 
@@ -27,8 +31,11 @@ CMainWndVar::CMainWndVar(QWidget* parent)
       m_pAcqThread(nullptr), m_pAcqData(nullptr), m_pLanAutoFind(nullptr), m_pLanThread(nullptr),
       m_pUdetect(nullptr), m_pUpgrade(nullptr), m_pUpgradeThread(nullptr), m_pSettings(nullptr),
       m_pNaviPane(nullptr), m_pParams(nullptr), m_pViews{nullptr, nullptr, nullptr, nullptr},
-      m_pDebug(nullptr), m_pParamPulses(nullptr), m_pShowAll(nullptr), m_pAbout(nullptr), m_iTick(0),
-      m_iCurHost(-1), m_iFlags(0), m_iStopTimeoutMs(kWorkerStopTimeoutMs), m_bAcqRequestPending(false)
+      m_pServiceAccess(nullptr), m_pInstrInfo(nullptr), m_pMonitor(nullptr), m_pParamPulses(nullptr),
+      m_pCF(nullptr), m_pFDOs(nullptr), m_pSaveRecall(nullptr), m_pErrorList(nullptr), m_pShowAll(nullptr),
+      m_pAbout(nullptr), m_pMeterLink(nullptr), m_pMsgBoxLost(nullptr), m_pMsgBoxNoPm(nullptr), m_iTick(0),
+      m_iCurHost(-1), m_iFlags(0), m_iStopTimeoutMs(kWorkerStopTimeoutMs), m_iBusy(0),
+      m_bAcqRequestPending(false)
 {
     registerMetaTypes();
 
@@ -38,6 +45,8 @@ CMainWndVar::CMainWndVar(QWidget* parent)
     m_pResetMutex = new QMutex;
     m_pTimer = new QTimer(this);
     m_pMdiArea = new CTvPmMdiArea(this);
+    // Before the registry entries: entry 1 is the address of its debug pages pointer.
+    m_pServiceAccess = new CTvPmServiceAccess(m_pCore, this);
 
     appendRegistryEntries();
     m_pCore->m_pAcqTimer = m_pTimer;
@@ -119,7 +128,7 @@ void CMainWndVar::appendRegistryEntries()
     // current members, in the order of EGlobalPtrIdx.
     QList<QVariant>& list = m_pCore->m_listPtrs;
     list.append(QVariant::fromValue(static_cast<void*>(m_pViews)));
-    list.append(QVariant::fromValue(static_cast<void*>(&m_pDebug)));
+    list.append(QVariant::fromValue(m_pServiceAccess->debugPanelAddress()));
     list.append(QVariant::fromValue(static_cast<void*>(&m_pParamPulses)));
     list.append(QVariant::fromValue(static_cast<void*>(&m_pShowAll)));
 }
@@ -173,6 +182,13 @@ void CMainWndVar::deleteCoreUsers()
     // stopped threads and every window parented to the main window may keep
     // the core; Qt would delete them only after the core is gone.
     m_pCore->m_pAcqTimer = nullptr;
+    // Windows without a parent keep the core too; one closed a moment ago
+    // may still wait for its deferred deletion.
+    delete m_pServiceAccess;
+    m_pServiceAccess = nullptr;
+    delete m_pMonitor;
+    delete m_pShowAll;
+    delete m_pAbout;
     // The workers have stopped: nothing reads the view table any more, and
     // the views may go with the document area.
     for (CTvPmView*& pView : m_pViews)
@@ -213,6 +229,17 @@ bool CMainWndVar::nativeEvent(const QByteArray& eventType, void* message, long* 
     if (m_pUdetect != nullptr)
         return m_pUdetect->usbDetect(eventType, message, result);
     return false;
+}
+
+CMainWndVar::CBusyScope::CBusyScope(CMainWndVar* pWnd) : m_pWnd(pWnd)
+{
+    ++m_pWnd->m_iBusy;
+}
+
+CMainWndVar::CBusyScope::~CBusyScope()
+{
+    if (--m_pWnd->m_iBusy == 0)
+        emit m_pWnd->signal_commandEnded();
 }
 
 void CMainWndVar::removeDevErrors(const QString& strDev)

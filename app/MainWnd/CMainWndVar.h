@@ -28,13 +28,21 @@ class CNaviPane;
 class CSettings;
 class CTvPmAbout;
 class CTvPmAcqData;
+class CTvPmCF;
 class CTvPmCore;
-class CTvPmDebug;
 class CTvPmDock;
+class CTvPmErrorList;
+class CTvPmFDOs;
+class CTvPmInstrInfo;
 class CTvPmLanAutoFind;
 class CTvPmMdiArea;
+class CTvPmMeterLink;
+class CTvPmMonitor;
+class CTvPmMsgBox;
 class CTvPmParamPulses;
 class CTvPmParams;
+class CTvPmSaveRecall;
+class CTvPmServiceAccess;
 class CTvPmShowAll;
 class CTvPmUpgrade;
 class CTvPmView;
@@ -95,6 +103,17 @@ public:
     // Removes the error texts kept for a device name from the core's store.
     void removeDevErrors(const QString& strDev);
 
+    // The service area: its login and the debug and tools windows it opens.
+    CTvPmServiceAccess* serviceAccess() const { return m_pServiceAccess; }
+
+    // A command runs that holds host ids or worker objects across an event
+    // loop of its own (a search, a reset, an upgrade, the connect dialog).
+    bool isBusy() const { return m_iBusy > 0; }
+    // Ends what a running command waits for from the user, where it can be
+    // ended without harm (the connect or disconnect dialog); the command then
+    // finishes as after Cancel.
+    virtual void cancelRunningDialog() {}
+
     // --- Measurement cycle (CMainWndVarCycle.cpp) ----------------------------------
     // Arms every connected channel ("INIT%d", single trigger only when its
     // data are not ready), resets the instruments' stored values, sends
@@ -103,6 +122,11 @@ public:
     // Stops the timer, sends "ABOR%d" to every connected channel and tells the views.
     void stopMeasuring();
     void switchMeasuring(bool bOn);
+    // Stops the timer and waits until the acquisition worker has finished
+    // the requests it holds (a pass and the handling of its time-outs), so
+    // that it reads neither the instrument table nor the view table until
+    // measurement starts again. Nothing is sent to the instruments.
+    void pauseAcquisition();
 
     // --- Measurement windows (CMainWndVarViews.cpp) ---------------------------------
     // Each add operation fills slot iIndex (0 to 3) and does nothing when the
@@ -128,6 +152,8 @@ signals:
     // The channel the open debug pages and multi-pulse table follow; their
     // creator connects it to CTvPmDebug::setChan and CTvPmParamPulses::setCurChan.
     void signal_toolsChanChanged(M_INT32 iChan);
+    // The last running command (isBusy()) has ended.
+    void signal_commandEnded();
 
 public slots:
     // A document sub-window was activated: its instrument and channel become
@@ -142,6 +168,19 @@ protected:
     void requestData();
     // The display step under the data mutex.
     void showDataLocked();
+
+    // Marks a command busy for its lifetime (nested commands count).
+    class CBusyScope
+    {
+    public:
+        explicit CBusyScope(CMainWndVar* pWnd);
+        ~CBusyScope();
+        CBusyScope(const CBusyScope&) = delete;
+        CBusyScope& operator=(const CBusyScope&) = delete;
+
+    private:
+        CMainWndVar* m_pWnd;
+    };
     // USB device-change messages go to the detector.
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
     // A measurement window closed by its sub-window leaves the view table first.
@@ -167,10 +206,22 @@ protected:
     CTvPmParams* m_pParams;
     CTvPmView* m_pViews[4];
     QMap<int, QMdiSubWindow*> m_mapSubWnd;
-    CTvPmDebug* m_pDebug;
+    // The service area holds the debug pages and the tools window; registry
+    // entry 1 points at its debug pages pointer.
+    CTvPmServiceAccess* m_pServiceAccess;
+    CTvPmInstrInfo* m_pInstrInfo;
+    CTvPmMonitor* m_pMonitor;
     CTvPmParamPulses* m_pParamPulses;
+    CTvPmCF* m_pCF;
+    CTvPmFDOs* m_pFDOs;
+    CTvPmSaveRecall* m_pSaveRecall;
+    CTvPmErrorList* m_pErrorList;
     CTvPmShowAll* m_pShowAll;
     CTvPmAbout* m_pAbout;
+    // The connection commands' dialog and message boxes while they exist.
+    CTvPmMeterLink* m_pMeterLink;
+    CTvPmMsgBox* m_pMsgBoxLost;
+    CTvPmMsgBox* m_pMsgBoxNoPm;
     int m_iTick;
     int m_iCurHost;
     int m_iFlags;
@@ -228,9 +279,23 @@ private:
     // Clears slot iIndex and destroys its view, under the data mutex.
     void releaseViewSlot(int iIndex);
     void slot_viewDestroyed(int iIndex, int iViewType, QObject* pView);
-    int slotOfSubWindow(const QObject* pSubWnd) const;
 
+protected:
+    // The view slot a document sub-window shows, -1 when none.
+    int slotOfSubWindow(const QObject* pSubWnd) const;
+    // Sets a window pointer member back to null when its window goes.
+    template <class TWnd> void trackWindow(TWnd*& rpMember, TWnd* pWnd)
+    {
+        rpMember = pWnd;
+        connect(pWnd, &QObject::destroyed, this, [&rpMember, pWnd] {
+            if (rpMember == pWnd)
+                rpMember = nullptr;
+        });
+    }
+
+private:
     int m_iStopTimeoutMs;
+    int m_iBusy;
     QList<QThread*> m_listStuckThreads;
     // A data request is on its way to the worker (written by both threads).
     std::atomic<bool> m_bAcqRequestPending;

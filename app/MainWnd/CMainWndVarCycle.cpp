@@ -4,9 +4,11 @@
 #include "CMainWndVar.h"
 
 #include "CSettings.h"
+#include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
 
 #include <QMutex>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -65,6 +67,19 @@ void CMainWndVar::switchMeasuring(bool bOn)
         startMeasuring();
     else
         stopMeasuring();
+}
+
+void CMainWndVar::pauseAcquisition()
+{
+    m_pTimer->stop();
+    if (m_pAcqData == nullptr || m_pAcqThread == nullptr || !m_pAcqThread->isRunning())
+        return;
+    // A request already taken up queues its pass behind itself: the first
+    // round reaches that pass, the second its end. The worker never waits for
+    // this thread, so a wait on it cannot deadlock.
+    for (int i = 0; i < 2; ++i)
+        QMetaObject::invokeMethod(
+            m_pAcqData, [] {}, Qt::BlockingQueuedConnection);
 }
 
 void CMainWndVar::slot_dataAcqandShow()

@@ -10,7 +10,11 @@
 #include "CTvPmCore.h"
 #include "CTvPmDock.h"
 #include "CTvPmLanAutoFind.h"
+#include "CTvPmMonitor.h"
+#include "CTvPmParamPulses.h"
 #include "CTvPmParams.h"
+#include "CTvPmServiceAccess.h"
+#include "CTvPmShowAll.h"
 #include "CTvPmUpgrade.h"
 #include "CUdetect.h"
 
@@ -111,14 +115,29 @@ void CMainWndVar::closeToolWindows()
 {
     if (m_pAbout != nullptr)
         m_pAbout->close();
-    // Then the debug pages, the SCPI recorder and the multi-pulse table are
-    // closed, and the multi-instrument readout is closed and deleted.
+    // The debug pages and the tools window: neither has a parent that would
+    // take it along.
+    m_pServiceAccess->closeAll();
+    if (m_pMonitor != nullptr)
+        m_pMonitor->close();
+    if (m_pParamPulses != nullptr)
+        m_pParamPulses->close();
+    // The readout goes at once: the worker no longer fetches for it.
+    if (m_pShowAll != nullptr) {
+        m_pShowAll->close();
+        delete m_pShowAll;
+    }
 }
 
 void CMainWndVar::retranslateToolWindows()
 {
     if (m_pAbout != nullptr)
         m_pAbout->retranslateTexts();
-    // Then the debug pages, the SCPI recorder, the multi-pulse table and the
-    // multi-instrument readout.
+    m_pServiceAccess->retranslateTexts();
+    if (m_pMonitor != nullptr)
+        m_pMonitor->retranslateTexts();
+    if (m_pParamPulses != nullptr)
+        m_pParamPulses->retranslateTexts();
+    if (m_pShowAll != nullptr)
+        m_pShowAll->retranslateTexts();
 }

@@ -99,6 +99,34 @@ void CNaviPane::reconnectPms(bool bCloseUnlisted)
     m_pTable->selectRow(m_iCurRow);
 }
 
+QStringList CNaviPane::rebindRowsByName()
+{
+    QStringList listGone;
+    for (int i = 0; i < m_listNames.size(); ++i) {
+        if (m_pCore->m_hashDevNumToHost.value(i, -1) == -1)
+            continue; // lost before
+        const QString& strName = m_listNames.at(i);
+        const int iHost = validHostNamed(m_pCore, strName);
+        m_pCore->m_hashDevNumToHost.insert(i, iHost);
+        if (iHost != -1)
+            continue;
+        m_listLost.append(strName);
+        listGone.append(strName);
+        setRowText(i, rowLabel(i, strName, false));
+    }
+    return listGone;
+}
+
+int CNaviPane::validHostNamed(CTvPmCore* pCore, const QString& strName)
+{
+    if (strName.isEmpty())
+        return -1;
+    for (auto it = pCore->m_mapPmInfo.cbegin(); it != pCore->m_mapPmInfo.cend(); ++it)
+        if (it->bValid && it->strName == strName)
+            return it.key();
+    return -1;
+}
+
 void CNaviPane::updatePmState(int iHost)
 {
     const int iRow = pmRowOf(iHost);

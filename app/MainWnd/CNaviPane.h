@@ -30,8 +30,17 @@ public:
     void updatePmState(int iHost);
     // Re-labels every row (after a language change).
     void refreshPmStates();
+    // After a search renumbered the instruments: each row that holds an
+    // instrument is mapped to the valid instrument of its name; rows whose
+    // instrument was not found again become lost. Returns their names.
+    QStringList rebindRowsByName();
+    // The lowest valid host id of the instrument table with that display
+    // name, -1 when none.
+    static int validHostNamed(CTvPmCore* pCore, const QString& strName);
     // A row shows this name and holds an instrument.
     bool hasPm(const QString& strName) const;
+    // Names of the rows whose instrument is lost, in the order they went.
+    QStringList lostNames() const { return m_listLost; }
     // Row mapped to the host, -1 when none.
     int pmRowOf(int iHost) const;
     // Selects a row; -1 clears the selection.

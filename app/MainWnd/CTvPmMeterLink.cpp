@@ -116,11 +116,15 @@ int CTvPmMeterLink::removeDevice(const QString& strName)
 
 bool CTvPmMeterLink::hasDevice(const QString& strName) const
 {
-    for (int i = 0; i < m_pTree->topLevelItemCount(); ++i) {
-        if (m_pTree->topLevelItem(i)->text(0) == strName)
-            return true;
-    }
-    return false;
+    return deviceNames().contains(strName);
+}
+
+QStringList CTvPmMeterLink::deviceNames() const
+{
+    QStringList list;
+    for (int i = 0; i < m_pTree->topLevelItemCount(); ++i)
+        list.append(m_pTree->topLevelItem(i)->text(0));
+    return list;
 }
 
 void CTvPmMeterLink::slot_setItemState(QTreeWidgetItem* pIt)

@@ -42,6 +42,8 @@ public:
     // Removes every row of that name; returns how many went.
     int removeDevice(const QString& strName);
     bool hasDevice(const QString& strName) const;
+    // The names of the rows, in row order.
+    QStringList deviceNames() const;
     int deviceCount() const { return m_iDevLen; }
     int checkedCount() const { return m_iCheckCnt; }
     int mode() const { return m_iMode; }

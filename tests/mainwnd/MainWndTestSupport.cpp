@@ -2,9 +2,12 @@
 
 #include "CDriverFixture.h"
 #include "CTvPmAcqData.h"
+#include "CTvPmMeterLink.h"
+#include "CTvPmView.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QTreeWidget>
 
 void CMainWndProbe::syncWorker()
 {
@@ -43,7 +46,7 @@ CMainWndSimBench::~CMainWndSimBench()
     m_pWnd.reset();
 }
 
-bool CMainWndSimBench::start(const QByteArray& baScenario, bool bDeterministic)
+bool CMainWndSimBench::startUnconnected(const QByteArray& baScenario, bool bDeterministic)
 {
     m_oSim.setDeterministic(bDeterministic);
     if (!m_oSim.start(baScenario)) {
@@ -51,6 +54,13 @@ bool CMainWndSimBench::start(const QByteArray& baScenario, bool bDeterministic)
         return false;
     }
     m_pWnd = std::make_unique<CMainWndProbe>();
+    return true;
+}
+
+bool CMainWndSimBench::start(const QByteArray& baScenario, bool bDeterministic)
+{
+    if (!startUnconnected(baScenario, bDeterministic))
+        return false;
     if (!connectFoundInstruments(*m_pWnd, *m_pWnd->m_pNaviPane, *m_pWnd->m_pSettings)) {
         qWarning() << "the main window's search found no instrument";
         return false;
@@ -68,4 +78,65 @@ int CMainWndSimBench::chanOf(const QString& strName, int iPos) const
 {
     const int iHost = hostOf(strName);
     return iHost < 0 ? -1 : m_pWnd->core()->getChanInDriver(iHost, iPos - 1);
+}
+
+QStringList meterLinkRows(CTvPmMeterLink* pDlg, QStringList* pChecked)
+{
+    QStringList listRows;
+    auto* pTree = pDlg->findChild<QTreeWidget*>();
+    for (int i = 0; pTree != nullptr && i < pTree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* pItem = pTree->topLevelItem(i);
+        listRows << pItem->text(0);
+        if (pChecked != nullptr && pItem->checkState(0) == Qt::Checked)
+            *pChecked << pItem->text(0);
+    }
+    return listRows;
+}
+
+CModalCloser::Action answerMeterLink(const QStringList& listCheck, bool bOk, SMeterLinkSeen* pSeen)
+{
+    return [listCheck, bOk, pSeen](QWidget* pModal) {
+        auto* pDlg = qobject_cast<CTvPmMeterLink*>(pModal);
+        if (pDlg == nullptr)
+            return false;
+        QStringList listChecked;
+        const QStringList listRows = meterLinkRows(pDlg, &listChecked);
+        if (pSeen != nullptr) {
+            ++pSeen->iDialogs;
+            pSeen->listRows = listRows;
+            pSeen->listPreChecked = listChecked;
+        }
+        auto* pTree = pDlg->findChild<QTreeWidget*>();
+        for (int i = 0; i < pTree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* pItem = pTree->topLevelItem(i);
+            const bool bWant = listCheck.contains(QStringLiteral("*")) || listCheck.contains(pItem->text(0));
+            if (bWant != (pItem->checkState(0) == Qt::Checked))
+                pDlg->slot_setItemState(pItem); // as a click on the row does
+        }
+        if (bOk && pDlg->checkedCount() > 0)
+            pDlg->slot_okeyClicked();
+        else
+            pDlg->reject();
+        return true;
+    };
+}
+
+QStringList naviRows(CNaviPane& navi)
+{
+    QStringList list;
+    for (int i = 0; i < navi.rowCount(); ++i)
+        list << navi.rowText(i);
+    return list;
+}
+
+QStringList viewTable(CMainWndProbe& w)
+{
+    QStringList list;
+    for (const CTvPmView* pView : w.m_pViews)
+        list << (pView == nullptr ? QStringLiteral("-")
+                                  : QStringLiteral("%1/%2/%3")
+                                        .arg(pView->m_strHostIDN)
+                                        .arg(pView->m_iViewType)
+                                        .arg(pView->m_iMeasIndex));
+    return list;
 }

@@ -6,6 +6,7 @@
 // loaded into the settings container, listed in the instrument list).
 
 #include "CMainWndEx.h"
+#include "CModalCloser.h"
 #include "CNaviPane.h"
 #include "CPmSimFixture.h"
 #include "CSettings.h"
@@ -13,8 +14,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+
+class CTvPmMeterLink;
 
 class CMainWndProbe : public CMainWndEx
 {
@@ -36,16 +40,23 @@ public:
 
     using CMainWndBase::m_pQActAutoSet;
     using CMainWndBase::m_pQActCCDF;
+    using CMainWndBase::m_pQActCCDFHis;
     using CMainWndBase::m_pQActConnect;
     using CMainWndBase::m_pQActDelete;
     using CMainWndBase::m_pQActDeveloper;
+    using CMainWndBase::m_pQActDigit;
+    using CMainWndBase::m_pQActDisconnect;
+    using CMainWndBase::m_pQActErrorList;
     using CMainWndBase::m_pQActLan;
+    using CMainWndBase::m_pQActLogHis;
     using CMainWndBase::m_pQActMultiPulse;
     using CMainWndBase::m_pQActQuit;
+    using CMainWndBase::m_pQActReset;
     using CMainWndBase::m_pQActSaveRecall;
     using CMainWndBase::m_pQActStart;
     using CMainWndBase::m_pQActStop;
     using CMainWndBase::m_pQActTrace;
+    using CMainWndBase::m_pQActTraceHis;
     using CMainWndBase::m_pQMenuAdvance;
     using CMainWndBase::m_pQMenuFile;
     using CMainWndBase::m_pQMenuHelp;
@@ -68,7 +79,79 @@ public:
     using CMainWndVar::m_pViews;
     using CMainWndVar::requestData;
     using CMainWndVar::showDataLocked;
+    // The commands and the windows they keep.
+    using CMainWndBase::slot_addCCDF;
+    using CMainWndBase::slot_addDigit;
+    using CMainWndBase::slot_addLog;
+    using CMainWndBase::slot_addTrace;
+    using CMainWndBase::slot_arrangeSubWindows;
+    using CMainWndBase::slot_autoSet;
+    using CMainWndBase::slot_channelModeChanged;
+    using CMainWndBase::slot_close;
+    using CMainWndBase::slot_configLan;
+    using CMainWndBase::slot_connectPm;
+    using CMainWndBase::slot_dealPowermeterRemoved;
+    using CMainWndBase::slot_deleteAll;
+    using CMainWndBase::slot_deleteOne;
+    using CMainWndBase::slot_disconnectPm;
+    using CMainWndBase::slot_openAbout;
+    using CMainWndBase::slot_openAdvanFunc;
+    using CMainWndBase::slot_openErrorList;
+    using CMainWndBase::slot_openFDO;
+    using CMainWndBase::slot_openHelp;
+    using CMainWndBase::slot_openHistoryDir;
+    using CMainWndBase::slot_openInstrInfo;
+    using CMainWndBase::slot_openMonitor;
+    using CMainWndBase::slot_openMultiPulse;
+    using CMainWndBase::slot_openPmsPower;
+    using CMainWndBase::slot_reset;
+    using CMainWndBase::slot_saveRecall;
+    using CMainWndBase::slot_selectPmByNavi;
+    using CMainWndBase::slot_setCurrentPowermeter;
+    using CMainWndBase::slot_setLanguage;
+    using CMainWndBase::slot_setMainRunning;
+    using CMainWndBase::slot_start;
+    using CMainWndBase::slot_stop;
+    using CMainWndBase::slot_triggerMethodChanged;
+    using CMainWndBase::slot_triggerSourceChanged;
+    using CMainWndBase::slot_upgrade;
+    using CMainWndBase::slot_USBPlugIn;
+    using CMainWndBase::slot_USBPlugOut;
+    using CMainWndVar::m_pAbout;
+    using CMainWndVar::m_pCF;
+    using CMainWndVar::m_pErrorList;
+    using CMainWndVar::m_pFDOs;
+    using CMainWndVar::m_pInstrInfo;
+    using CMainWndVar::m_pMeterLink;
+    using CMainWndVar::m_pMonitor;
+    using CMainWndVar::m_pMsgBoxLost;
+    using CMainWndVar::m_pMsgBoxNoPm;
+    using CMainWndVar::m_pParamPulses;
+    using CMainWndVar::m_pResetMutex;
+    using CMainWndVar::m_pSaveRecall;
+    using CMainWndVar::m_pShowAll;
+    using CMainWndVar::m_pUdetect;
+    using CMainWndVar::m_pUpgrade;
 };
+
+// Answers the connect or disconnect dialog: the rows named in listCheck are
+// ticked and the others unticked ("*" ticks every row), then OK, or Cancel
+// when bOk is false. What the dialog showed first is kept: its row names and
+// the rows that came ticked.
+struct SMeterLinkSeen
+{
+    int iDialogs = 0;
+    QStringList listRows;
+    QStringList listPreChecked;
+};
+CModalCloser::Action answerMeterLink(const QStringList& listCheck, bool bOk, SMeterLinkSeen* pSeen = nullptr);
+// The rows of a connect or disconnect dialog and whether each is ticked.
+QStringList meterLinkRows(CTvPmMeterLink* pDlg, QStringList* pChecked = nullptr);
+// The views in slot order as "<instrument>/<view type>/<measurement>", "-"
+// for a free slot.
+QStringList viewTable(CMainWndProbe& w);
+// Names and lines of the instrument list, "A:<name>(连接)" and the like.
+QStringList naviRows(CNaviPane& navi);
 
 // Connects every instrument the main window's core finds on the simulated
 // instruments: the tail of the Connect command with every instrument checked.
@@ -84,6 +167,8 @@ public:
 
     // Simulator (default scenario when empty), main window, connection.
     bool start(const QByteArray& baScenario = QByteArray(), bool bDeterministic = true);
+    // Simulator and main window; nothing searched or connected yet.
+    bool startUnconnected(const QByteArray& baScenario = QByteArray(), bool bDeterministic = true);
 
     CMainWndProbe& wnd() { return *m_pWnd; }
     CTvPmCore& core() { return *m_pWnd->core(); }

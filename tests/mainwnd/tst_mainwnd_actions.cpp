@@ -27,48 +27,8 @@
 #include <functional>
 
 namespace {
-// Opens the command slots, so that a test can name them.
-class CActionsProbe : public CMainWndProbe
-{
-public:
-    using CMainWndBase::slot_addCCDF;
-    using CMainWndBase::slot_addDigit;
-    using CMainWndBase::slot_addLog;
-    using CMainWndBase::slot_addTrace;
-    using CMainWndBase::slot_arrangeSubWindows;
-    using CMainWndBase::slot_autoSet;
-    using CMainWndBase::slot_channelModeChanged;
-    using CMainWndBase::slot_close;
-    using CMainWndBase::slot_configLan;
-    using CMainWndBase::slot_connectPm;
-    using CMainWndBase::slot_dealPowermeterRemoved;
-    using CMainWndBase::slot_deleteAll;
-    using CMainWndBase::slot_deleteOne;
-    using CMainWndBase::slot_disconnectPm;
-    using CMainWndBase::slot_openAbout;
-    using CMainWndBase::slot_openAdvanFunc;
-    using CMainWndBase::slot_openErrorList;
-    using CMainWndBase::slot_openFDO;
-    using CMainWndBase::slot_openHelp;
-    using CMainWndBase::slot_openHistoryDir;
-    using CMainWndBase::slot_openInstrInfo;
-    using CMainWndBase::slot_openMonitor;
-    using CMainWndBase::slot_openMultiPulse;
-    using CMainWndBase::slot_openPmsPower;
-    using CMainWndBase::slot_reset;
-    using CMainWndBase::slot_saveRecall;
-    using CMainWndBase::slot_selectPmByNavi;
-    using CMainWndBase::slot_setCurrentPowermeter;
-    using CMainWndBase::slot_setLanguage;
-    using CMainWndBase::slot_setMainRunning;
-    using CMainWndBase::slot_start;
-    using CMainWndBase::slot_stop;
-    using CMainWndBase::slot_triggerMethodChanged;
-    using CMainWndBase::slot_triggerSourceChanged;
-    using CMainWndBase::slot_upgrade;
-    using CMainWndBase::slot_USBPlugIn;
-    using CMainWndBase::slot_USBPlugOut;
-};
+// The shared probe opens the command slots, so that a test can name them.
+using CActionsProbe = CMainWndProbe;
 
 using Slot = void (CMainWndBase::*)();
 

@@ -10,6 +10,7 @@
 #include "CTvPmCore.h"
 #include "CTvPmDock.h"
 #include "CTvPmMdiArea.h"
+#include "CTvPmServiceAccess.h"
 #include "CTvPmView.h"
 #include "TempWorkDir.h"
 #include "VtResources.h"
@@ -35,7 +36,6 @@ public:
     using CMainWndVar::m_pAcqData;
     using CMainWndVar::m_pAcqThread;
     using CMainWndVar::m_pDataMutex;
-    using CMainWndVar::m_pDebug;
     using CMainWndVar::m_pDockNavi;
     using CMainWndVar::m_pDockParams;
     using CMainWndVar::m_pDockSetts;
@@ -117,7 +117,8 @@ void TstMainwndConstruct::stateAfterConstruction()
     for (CTvPmView* pView : wnd.m_pViews)
         QVERIFY(pView == nullptr);
     QVERIFY(wnd.m_mapSubWnd.isEmpty());
-    QVERIFY(wnd.m_pDebug == nullptr && wnd.m_pParamPulses == nullptr && wnd.m_pShowAll == nullptr);
+    QVERIFY(wnd.serviceAccess()->debugPanel() == nullptr && wnd.m_pParamPulses == nullptr &&
+            wnd.m_pShowAll == nullptr);
     QVERIFY(!wnd.m_pTimer->isActive());
     QVERIFY(wnd.m_pDataMutex != nullptr && wnd.m_pResetMutex != nullptr);
     QVERIFY(wnd.m_pDataMutex != wnd.m_pResetMutex);
@@ -140,7 +141,8 @@ void TstMainwndConstruct::registryEntriesInOrder()
     for (const QVariant& v : list)
         QCOMPARE(v.userType(), int(QMetaType::VoidStar));
     QCOMPARE(list.at(EGPI_VIEWS).value<void*>(), static_cast<void*>(wnd.m_pViews));
-    QCOMPARE(list.at(EGPI_DEBUG_WND).value<void*>(), static_cast<void*>(&wnd.m_pDebug));
+    // The debug pages pointer is the service area's, which opens them.
+    QCOMPARE(list.at(EGPI_DEBUG_WND).value<void*>(), wnd.serviceAccess()->debugPanelAddress());
     QCOMPARE(list.at(EGPI_MULTI_PULSE_WND).value<void*>(), static_cast<void*>(&wnd.m_pParamPulses));
     QCOMPARE(list.at(EGPI_MULTI_PM_WND).value<void*>(), static_cast<void*>(&wnd.m_pShowAll));
     // Readers see the windows closed until they are opened.

@@ -1,21 +1,21 @@
 // The program end to end on a real X server: its start-up steps and outer
 // frame (initApplication, CMainWnd, as main runs them) on Xvfb with the xcb
-// platform, the simulated instruments of the default scenario connected,
+// platform, the simulated instruments of the default scenario connected
+// through the Connect command,
 // one window of each kind opened, measurement started with the Start button,
 // a few seconds of measuring, every window compared with what the simulator
 // itself answers, measurement stopped with the Stop button, and the frame
 // closed the normal way.
 //
-// The connect dialog is not part of this test: the instruments are
-// connected through the parts the program already offers (the driver's
-// search on the core, the instrument list and the settings container), the
-// way the Connect command leaves them with every instrument checked, and the
-// windows are opened through the main window's own add operations.
+// The instruments are connected through the Connect button of the tool bar
+// and its dialog, every instrument ticked; the windows are then opened
+// through the main window's own add operations.
 //
 // The test process starts Xvfb and runs itself again on it; the sanitizer's
 // strict string checks are off there, as for every xcb process of the tests
 // (libxkbcommon-x11 hands strndup a name without a terminator).
 #include "CDriverFixture.h"
+#include "CFakeSysServices.h"
 #include "CMainWnd.h"
 #include "CTvPmPlotCCDF.h"
 #include "CTvPmPlotPower.h"
@@ -116,6 +116,8 @@ private slots:
 void TstMainwndE2e::measureWithEveryKindOfWindow()
 {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+    // Nothing answers a ping: the LAN instruments come from the VISA search.
+    CFakePing ping;
     CPmSimFixture sim; // its working folder is the program's
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     // The second channel of the peak power meter is set up for statistics
@@ -133,16 +135,31 @@ void TstMainwndE2e::measureWithEveryKindOfWindow()
         auto* pSettings = pWnd->findChild<CSettings*>();
         QVERIFY(pNavi && pSettings);
 
-        // Connect every instrument found, as the Connect command does.
-        QVERIFY(connectFoundInstruments(*pWnd, *pNavi, *pSettings));
+        // Connect every instrument found, from the tool bar.
+        QToolBar* pBar = pWnd->toolBar();
+        auto* pConnect = pWnd->findChild<QAction*>("m_pQActConnect");
+        auto* pStart = pWnd->findChild<QAction*>("m_pQActStart");
+        auto* pStop = pWnd->findChild<QAction*>("m_pQActStop");
+        QVERIFY(!pStart->isEnabled());
+        {
+            SMeterLinkSeen seen;
+            CModalCloser closer(answerMeterLink({"*"}, true, &seen));
+            QTest::mouseClick(pBar->widgetForAction(pConnect), Qt::LeftButton);
+            QCOMPARE(seen.iDialogs, 1);
+            QCOMPARE(seen.listRows.size(), 3);
+        }
         CTvPmCore& core = *pWnd->core();
         const int iPeak = CDriverFixture::hostOf(&core, sim.sim(), "peak1");
         const int iAvg = CDriverFixture::hostOf(&core, sim.sim(), "avg1");
         const int iDir = CDriverFixture::hostOf(&core, sim.sim(), "dir1");
         QCOMPARE(pNavi->rowCount(), 3);
-        auto* pStart = pWnd->findChild<QAction*>("m_pQActStart");
-        auto* pStop = pWnd->findChild<QAction*>("m_pQActStop");
-        pStart->setEnabled(true); // what the Connect command does after connecting
+        QVERIFY(pStart->isEnabled());
+        // Connecting opened a readout of each instrument and started measuring;
+        // stopped and cleared here, so that the windows below are the test's.
+        QVERIFY(pWnd->isMeasuring());
+        QTest::mouseClick(pBar->widgetForAction(pStop), Qt::LeftButton);
+        QVERIFY(!pWnd->isMeasuring());
+        pWnd->closeAllSubWnds();
 
         // One window of each kind.
         const int iTraceChan = core.getChanInDriver(iPeak, 0);
@@ -155,7 +172,6 @@ void TstMainwndE2e::measureWithEveryKindOfWindow()
             QVERIFY(pWnd->viewAt(i) != nullptr);
 
         // Measure for a few seconds, started from the tool bar.
-        QToolBar* pBar = pWnd->toolBar();
         QTest::mouseClick(pBar->widgetForAction(pStart), Qt::LeftButton);
         QVERIFY(pWnd->isMeasuring());
         QTest::qWait(3000);

@@ -202,7 +202,6 @@ void TstMainwndWarnings::droppedWithAnInstrumentsTools()
     w.slot_dealPowerOverload(0, 1);
     w.slot_dealPowerOverload(2, 1);
     QPointer<CTvPmTip> pTip = w.overloadTip();
-    QTest::ignoreMessage(QtWarningMsg, "closeHostTools not yet connected");
     w.closeHostTools(2);
     // Gone whole, also with the name of an instrument still overloaded.
     QVERIFY(pTip.isNull());

@@ -1,0 +1,119 @@
+// State recall: before the save/recall window opens, the present set-up (the
+// measurement windows and every connected instrument's settings) goes into
+// the core's current state; after a recall the instruments, the settings
+// store and the windows are made to match the recalled state.
+
+#include "CMainWndBase.h"
+
+#include "CSettings.h"
+#include "CTvPmCore.h"
+#include "CTvPmMdiArea.h"
+#include "CTvPmSaveRecall.h"
+#include "CTvPmView.h"
+#include "VtMainWndLog.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+void CMainWndBase::slot_saveRecall()
+{
+    if (m_pCore->connectedInstrumentCount(1) == 0 || isBusy())
+        return;
+    if (m_pSaveRecall == nullptr) {
+        auto* pDlg = new CTvPmSaveRecall(m_pCore, this);
+        // Deleted when exec() ends: each use gets a new one.
+        pDlg->setAttribute(Qt::WA_DeleteOnClose);
+        trackWindow(m_pSaveRecall, pDlg);
+    }
+    storeCurrentState();
+    if (m_pSaveRecall->exec() == QDialog::Accepted)
+        recallOldState();
+}
+
+void CMainWndBase::storeCurrentState()
+{
+    M_S_STATE_NOW& state = m_pCore->m_oStateNow;
+    state = M_S_STATE_NOW();
+    const QList<QMdiSubWindow*> listSubs = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (int i = 0; i < listSubs.size() && i < 4; ++i) {
+        CTvPmView* pView = viewAt(slotOfSubWindow(listSubs.at(i)));
+        if (pView == nullptr)
+            continue;
+        M_S_SUB_WND_ATTR& attr = state.subWnd[i];
+        attr.bUsed = true;
+        attr.strDevName = pView->m_strHostIDN;
+        attr.iViewType = pView->m_iViewType;
+        attr.iMeasIndex = pView->m_iMeasIndex;
+        attr.strFilePath = pView->importedFile();
+    }
+    for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
+        if (!m_pCore->checkPmIsConn(iHost))
+            continue;
+        M_S_PM_STATE& pm = state.mapPmStates[m_pCore->getPmIDN(iHost)];
+        pm.iStateNo = 0;
+        pm.bSettsSaved = true;
+        pm.setts = m_pCore->getWholeSetts(iHost);
+    }
+}
+
+void CMainWndBase::recallOldState()
+{
+    const M_S_STATE_NOW state = m_pCore->m_oStateNow;
+    const int iSettsHost = m_pSettings->currentHost();
+    // The settings store changes under the worker's feet otherwise; the
+    // instruments are disarmed before their state changes, and armed again
+    // at the end.
+    stopMeasuring();
+    pauseAcquisition();
+    int aiHosts[4] = {-1, -1, -1, -1};
+    for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
+        if (!m_pCore->checkPmIsConn(iHost))
+            continue;
+        const QString strName = m_pCore->getPmIDN(iHost);
+        const auto it = state.mapPmStates.constFind(strName);
+        if (it == state.mapPmStates.cend())
+            continue;
+        m_pCore->sendPmCmd(iHost, "*RCL", it->iStateNo);
+        if (it->bSettsSaved)
+            m_pCore->setWholeSetts(iHost, it->setts);
+        else
+            m_pSettings->loadPmHostSetts(iHost);
+        for (int i = 0; i < 4; ++i)
+            if (state.subWnd[i].strDevName == strName)
+                aiHosts[i] = iHost;
+    }
+    m_pSettings->selectPmHost(iSettsHost);
+    closeAllSubWnds();
+    for (int i = 0; i < 4; ++i) {
+        const M_S_SUB_WND_ATTR& attr = state.subWnd[i];
+        if (!attr.bUsed)
+            continue;
+        if (!attr.strFilePath.isEmpty() && attr.iViewType == EPVT_HISTORY) {
+            addLogSubWnd(findFreeViewSlot(), attr.strFilePath);
+            continue;
+        }
+        const int iHost = aiHosts[i];
+        const int iChan = iHost == -1 ? -1 : m_pCore->getHostCurChan(iHost);
+        if (iChan == -1)
+            continue;
+        const int iSlot = findFreeViewSlot();
+        switch (attr.iViewType) {
+        case EPVT_POWER:
+            addDigitSubWnd(iSlot, iHost, attr.iMeasIndex);
+            break;
+        case EPVT_TRACE:
+            addTraceSubWnd(iSlot, iChan);
+            break;
+        case EPVT_CCDF:
+            addCCDFSubWnd(iSlot, iChan);
+            break;
+        case EPVT_HISTORY:
+            addLogSubWnd(iSlot, iHost, attr.iMeasIndex);
+            break;
+        default:
+            qCDebug(lcVtMainWnd) << "存储状态错误：中心子窗口存在错误！";
+            break;
+        }
+    }
+    startMeasuring();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Stand-ins for the system's desktop and ping, installed for as long as they
+// live (header only; link the system layer, as every program library does).
+// The desktop keeps what it was asked to open instead of opening it; the ping
+// answers from a set of addresses the test declares reachable and keeps the
+// addresses it was asked about.
+
+#include "TvSysServices.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+class CFakeDesktop : public ITvSysDesktop
+{
+public:
+    CFakeDesktop() { TvSys::setDesktop(this); }
+    ~CFakeDesktop() override { TvSys::setDesktop(nullptr); }
+    CFakeDesktop(const CFakeDesktop&) = delete;
+    CFakeDesktop& operator=(const CFakeDesktop&) = delete;
+
+    bool openUrl(const QUrl& url) override
+    {
+        listOpened << url.toLocalFile();
+        return true;
+    }
+    QStringList listOpened;
+};
+
+class CFakePing : public ITvSysPing
+{
+public:
+    explicit CFakePing(const QStringList& listReachable = {})
+        : setReachable(listReachable.begin(), listReachable.end())
+    {
+        TvSys::setPing(this);
+    }
+    ~CFakePing() override { TvSys::setPing(nullptr); }
+    CFakePing(const CFakePing&) = delete;
+    CFakePing& operator=(const CFakePing&) = delete;
+
+    bool ping(const QString& strAddress, int /*iCount*/, int /*iWaitSec*/) override
+    {
+        listAsked << strAddress;
+        return setReachable.contains(strAddress);
+    }
+    QSet<QString> setReachable;
+    QStringList listAsked;
+};

@@ -1,0 +1,621 @@
+// The main window's commands against pmsim, with every instrument connected:
+// the window commands, reset and automatic set-up as the instruments hear
+// them (also clicked again while they run), the error list, save and
+// recall, the firmware upgrade's failures, and the support and service
+// windows each command opens.
+#include "CDriverFixture.h"
+#include "CFakeSysServices.h"
+#include "CFakeUsbMonitor.h"
+#include "CMeasCheck.h"
+#include "CTvPmAbout.h"
+#include "CTvPmAccessCodes.h"
+#include "CTvPmCF.h"
+#include "CTvPmDebug.h"
+#include "CTvPmErrorList.h"
+#include "CTvPmFDO.h" // before CTvPmFDOs.h, whose accessor needs the whole class
+#include "CTvPmFDOs.h"
+#include "CTvPmInstrInfo.h"
+#include "CTvPmLanConfig.h"
+#include "CTvPmLogin.h"
+#include "CTvPmMdiArea.h"
+#include "CTvPmMonitor.h"
+#include "CTvPmMsgBox.h"
+#include "CTvPmParamPulses.h"
+#include "CTvPmSaveRecall.h"
+#include "CTvPmServiceAccess.h"
+#include "CTvPmShowAll.h"
+#include "CTvPmView.h"
+#include "FwTestPackage.h"
+#include "MainWndTestSupport.h"
+#include "VtResources.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// The commands one simulated instrument heard, in order, without the
+// measurement cycle's own readout queries.
+QStringList heard(CPmSimulator& sim, const QString& strName)
+{
+    QStringList list;
+    for (const SPmSimLogEntry& e : sim.commandLog(strName))
+        if (!e.strCommand.startsWith(QLatin1String("FETC")) &&
+            !e.strCommand.startsWith(QLatin1String("*OPC")))
+            list << e.strCommand;
+    return list;
+}
+
+// Index of the first command starting with strStart at or after iFrom, -1 for none.
+int indexOfStart(const QStringList& list, const QString& strStart, int iFrom = 0)
+{
+    for (int i = qMax(0, iFrom); i < list.size(); ++i)
+        if (list.at(i).startsWith(strStart))
+            return i;
+    return -1;
+}
+
+// The instruments' error queues: "" when each one took every command it heard.
+QString queuedErrors(CPmSimulator& sim)
+{
+    QStringList list;
+    for (const char* pszSim : {"peak1", "avg1", "dir1"}) {
+        const QByteArray baReply = sim.execute(pszSim, "SYST:ERR?").trimmed();
+        if (!baReply.startsWith("0,"))
+            list << QString::fromLatin1(pszSim) + ": " + QString::fromLatin1(baReply);
+    }
+    return list.join("; ");
+}
+
+// Clicks the button of a CTvPmMsgBox.
+bool clickBox(QWidget* pModal, QDialogButtonBox::StandardButton eButton)
+{
+    auto* pBox = qobject_cast<CTvPmMsgBox*>(pModal);
+    if (pBox == nullptr || pBox->buttonBox()->button(eButton) == nullptr)
+        return false;
+    pBox->buttonBox()->button(eButton)->click();
+    return true;
+}
+
+// Codes of this test, not the built-in ones.
+const char* const kDebugCode = "dbg12345";
+const char* const kToolsCode = "toolscodex";
+const char* const kRightsCode = "1rights2";
+const char* const kCfCode = "cfcode123";
+} // namespace
+
+class TstMainwndCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void addAndDeleteWindows();
+    void resetSequence();
+    void autoSetSequence();
+    void errorList_data();
+    void errorList();
+    void saveThenRecall();
+    void upgradeFailures_data();
+    void upgradeFailures();
+    void upgradeAfterFailure();
+    void supportWindows_data();
+    void supportWindows();
+    void serviceWindowsAfterLogin_data();
+    void serviceWindowsAfterLogin();
+
+private:
+    CMainWndProbe& wnd() { return m_pBench->wnd(); }
+    CPmSimulator& sim() { return m_pBench->sim(); }
+    QString name(const QString& strSim) { return m_pBench->core().getPmIDN(m_pBench->hostOf(strSim)); }
+    void selectInstrument(const QString& strSim) { wnd().slot_selectPmByNavi(m_pBench->hostOf(strSim)); }
+
+    std::unique_ptr<CFakePing> m_pPing;
+    std::unique_ptr<CMainWndSimBench> m_pBench;
+};
+
+void TstMainwndCommands::initTestCase()
+{
+    qRegisterMetaType<M_INT32>("M_INT32");
+    vtInitResources();
+}
+
+void TstMainwndCommands::init()
+{
+    // Nothing answers a ping: the LAN instruments come from the VISA search.
+    m_pPing = std::make_unique<CFakePing>();
+    CFakeUsbMonitor::install();
+    m_pBench = std::make_unique<CMainWndSimBench>();
+    QVERIFY(m_pBench->startUnconnected(QByteArray(), false));
+    // Every instrument, through the Connect command.
+    CModalCloser closer(answerMeterLink({"*"}, true));
+    wnd().slot_connectPm();
+    QVERIFY(wnd().isMeasuring());
+}
+
+void TstMainwndCommands::cleanup()
+{
+    m_pBench.reset();
+    CFakeUsbMonitor::uninstall();
+    m_pPing.reset();
+}
+
+void TstMainwndCommands::addAndDeleteWindows()
+{
+    CMainWndProbe& w = wnd();
+    const QString strAvg = name("avg1");
+    QVERIFY(viewTable(w).at(3) == "-");
+    // A readout of the average meter's third measurement in the free slot.
+    {
+        CModalCloser closer([&](QWidget* pModal) {
+            auto* pDlg = qobject_cast<CMeasCheck*>(pModal);
+            if (pDlg == nullptr)
+                return false;
+            pDlg->m_iHost = m_pBench->hostOf("avg1");
+            pDlg->m_iMeas = 2;
+            pDlg->accept();
+            return true;
+        });
+        w.slot_addDigit();
+    }
+    QCOMPARE(viewTable(w).at(3), strAvg + "/0/2");
+    // Every slot is taken: no dialog at all.
+    {
+        CModalCloser closer;
+        w.slot_addDigit();
+        w.slot_addLog();
+        QVERIFY(closer.texts().isEmpty());
+    }
+    // Delete the active window: No keeps it, Yes removes it alone.
+    w.m_pMdiArea->setActiveSubWindow(w.subWindowAt(3));
+    {
+        CModalCloser closer(QDialogButtonBox::No);
+        w.slot_deleteOne();
+        QCOMPARE(closer.boxes(), QStringList{QString::fromUtf8("警告|是否删除当前窗口？")});
+    }
+    QCOMPARE(viewTable(w).at(3), strAvg + "/0/2");
+    {
+        CModalCloser closer(QDialogButtonBox::Yes);
+        w.slot_deleteOne();
+    }
+    QCOMPARE(viewTable(w).at(3), QString("-"));
+    QCOMPARE(w.m_pMdiArea->subWindowList().size(), 3);
+    // Delete all.
+    {
+        CModalCloser closer(QDialogButtonBox::Yes);
+        w.slot_deleteAll();
+        QCOMPARE(closer.boxes(), QStringList{QString::fromUtf8("警告|是否删除所有窗口？")});
+    }
+    QCOMPARE(viewTable(w), (QStringList{"-", "-", "-", "-"}));
+    QVERIFY(w.m_pMdiArea->subWindowList().isEmpty());
+    // The instruments are still measured.
+    QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::resetSequence()
+{
+    CMainWndProbe& w = wnd();
+    const QStringList listViews = viewTable(w);
+    sim().clearCommandLog();
+    // Clicked again while the progress runs: the second reset and an
+    // automatic set-up do nothing.
+    int iNested = 0;
+    QTimer::singleShot(300, &w, [&] {
+        QVERIFY(w.isBusy());
+        w.slot_reset();
+        w.slot_autoSet();
+        ++iNested;
+    });
+    CModalCloser closer([](QWidget*) { return true; });
+    w.slot_reset();
+    QCOMPARE(iNested, 1);
+    QVERIFY(!w.isBusy());
+    for (const char* pszSim : {"peak1", "avg1", "dir1"}) {
+        const QStringList list = heard(sim(), pszSim);
+        // Disarmed, reset once, then armed again.
+        QCOMPARE(list.count("*RST"), 1);
+        const int iRst = list.indexOf("*RST");
+        QVERIFY2(indexOfStart(list, "ABOR") >= 0 && indexOfStart(list, "ABOR") < iRst,
+                 qPrintable(list.join(' ')));
+        QVERIFY2(indexOfStart(list, "INIT", iRst) > iRst, qPrintable(list.join(' ')));
+        QVERIFY(indexOfStart(list, "SENS") == -1 || !list.join(' ').contains("TRAC:AUT"));
+    }
+    // The windows of the instruments' panels again; measuring again.
+    QCOMPARE(viewTable(w), listViews);
+    QVERIFY(w.isMeasuring());
+    QVERIFY(w.m_pResetMutex->tryLock());
+    w.m_pResetMutex->unlock();
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::autoSetSequence()
+{
+    CMainWndProbe& w = wnd();
+    selectInstrument("peak1");
+    sim().clearCommandLog();
+    CModalCloser closer([](QWidget*) { return true; });
+    w.slot_autoSet();
+    QVERIFY(!w.isBusy());
+    const QStringList list = heard(sim(), "peak1");
+    const int iAuto = indexOfStart(list, "SENS1:TRAC:AUT");
+    QVERIFY2(iAuto > 0, qPrintable(list.join(' ')));
+    QVERIFY(indexOfStart(list, "ABOR") < iAuto);
+    QVERIFY(indexOfStart(list, "INIT", iAuto) > iAuto);
+    // Only the current instrument's channel.
+    QVERIFY(!heard(sim(), "avg1").join(' ').contains("TRAC:AUT"));
+    QVERIFY(!heard(sim(), "dir1").join(' ').contains("TRAC:AUT"));
+    QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::errorList_data()
+{
+    QTest::addColumn<int>("pushed");
+    QTest::addColumn<bool>("garbage");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<int>("rows");
+    // The queue is read up to and including its "0,..." reply.
+    QTest::newRow("empty queue") << 0 << false << 1 << 0;
+    QTest::newRow("three errors") << 3 << false << 4 << 3;
+    // An instrument that never says "0,...": at most 100 errors are taken.
+    QTest::newRow("never empty") << 0 << true << 101 << 100;
+}
+
+void TstMainwndCommands::errorList()
+{
+    QFETCH(int, pushed);
+    QFETCH(bool, garbage);
+    QFETCH(int, reads);
+    QFETCH(int, rows);
+    CMainWndProbe& w = wnd();
+    // The worker would meet the garbage too.
+    w.stopMeasuring();
+    selectInstrument("avg1");
+    for (int i = 0; i < pushed; ++i)
+        QVERIFY(sim().pushError("avg1", -221, QStringLiteral("Settings conflict %1").arg(i)));
+    if (garbage) {
+        SPmSimMisbehaviour mis;
+        mis.bGarbageReply = true;
+        QVERIFY(sim().setMisbehaviour("avg1", mis));
+    }
+    sim().clearCommandLog();
+    w.slot_openErrorList();
+    sim().clearMisbehaviour("avg1");
+    QCOMPARE(heard(sim(), "avg1").count("SYST:ERR?"), reads);
+    QVERIFY(w.m_pErrorList != nullptr);
+    int iFilled = 0;
+    for (int r = 0; r < w.m_pErrorList->table()->rowCount(); ++r)
+        iFilled += w.m_pErrorList->table()->item(r, 1) != nullptr ? 1 : 0;
+    QCOMPARE(iFilled, rows);
+    if (pushed > 0) {
+        // Line feeds are no part of the texts.
+        const QString strFirst = w.m_pErrorList->table()->item(0, 1) != nullptr
+                                     ? w.m_pErrorList->table()->item(0, 1)->text()
+                                     : QString();
+        QVERIFY2(strFirst.contains("Settings conflict 0") && !strFirst.contains('\n'), qPrintable(strFirst));
+    }
+}
+
+void TstMainwndCommands::saveThenRecall()
+{
+    CMainWndProbe& w = wnd();
+    const QStringList listViews = viewTable(w);
+    // Saved into the first slot, then the window is left.
+    {
+        CModalCloser closer([](QWidget* pModal) {
+            auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
+            if (pDlg == nullptr)
+                return false;
+            pDlg->slot_savePmState(0);
+            pDlg->reject();
+            return true;
+        });
+        w.slot_saveRecall();
+    }
+    QVERIFY(w.m_pSaveRecall == nullptr);
+    QStringList listSaved;
+    for (const char* pszSim : {"peak1", "avg1", "dir1"})
+        listSaved << heard(sim(), pszSim).filter(QRegularExpression("^\\*SAV \\d+$")).value(0);
+    QVERIFY2(!listSaved.contains(QString()), qPrintable(listSaved.join(',')));
+    QVERIFY(w.isMeasuring());
+
+    // Other windows, then the recall brings the saved ones back.
+    w.closeAllSubWnds();
+    w.addTraceSubWnd(0, m_pBench->chanOf("peak1", 1));
+    sim().clearCommandLog();
+    {
+        CModalCloser closer([](QWidget* pModal) {
+            auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
+            if (pDlg == nullptr)
+                return false;
+            pDlg->slot_recallPmState(0);
+            return true;
+        });
+        w.slot_saveRecall();
+    }
+    QCOMPARE(viewTable(w), listViews);
+    int i = 0;
+    for (const char* pszSim : {"peak1", "avg1", "dir1"}) {
+        const QStringList list = heard(sim(), pszSim);
+        QString strRcl = listSaved.at(i++);
+        strRcl.replace("*SAV", "*RCL");
+        const int iRcl = list.indexOf(strRcl);
+        QVERIFY2(iRcl >= 0, qPrintable(list.join(' ')));
+        // Disarmed before, armed the normal way after.
+        QVERIFY(indexOfStart(list, "ABOR") < iRcl);
+        QVERIFY2(indexOfStart(list, "INIT", iRcl) > iRcl, qPrintable(list.join(' ')));
+    }
+    QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::upgradeFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<QString>("message");
+    // The file name carries no model code: the question comes first.
+    QTest::newRow("name refused") << QByteArray(300, '\0') << false
+                                  << QString::fromUtf8("下载提示|升级失败：\n文件名错误！");
+    QTest::newRow("too small") << QByteArray(10, 'x') << true
+                               << QString::fromUtf8("下载提示|升级失败：\n文件太小！");
+    QTest::newRow("no package") << QByteArray(300, '\0') << true
+                                << QString::fromUtf8("下载提示|升级失败：\n格式不匹配！");
+}
+
+void TstMainwndCommands::upgradeFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, goOn);
+    QFETCH(QString, message);
+    CMainWndProbe& w = wnd();
+    selectInstrument("peak1");
+    const QString strFile = QDir::current().absoluteFilePath("other.dpm");
+    QFile f(strFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    CModalCloser closer([&](QWidget* pModal) {
+        if (auto* pDlg = qobject_cast<QFileDialog*>(pModal)) {
+            pDlg->selectFile(strFile);
+            static_cast<QDialog*>(pDlg)->accept();
+            return true;
+        }
+        return clickBox(pModal, goOn ? QDialogButtonBox::Yes : QDialogButtonBox::No) ||
+               clickBox(pModal, QDialogButtonBox::Ok);
+    });
+    w.slot_upgrade();
+    QVERIFY(!w.isBusy());
+    QCOMPARE(closer.boxes().value(closer.boxes().size() - 1), message);
+    // Nothing was sent to the instrument, and measurement goes on.
+    QVERIFY(!heard(sim(), "peak1").join(' ').contains("DIAG:DOWN"));
+    QVERIFY(w.isMeasuring());
+}
+
+void TstMainwndCommands::upgradeAfterFailure()
+{
+    CMainWndProbe& w = wnd();
+    selectInstrument("peak1");
+    // A file that is no package, then one for this instrument: the second
+    // attempt starts from a cleared result and succeeds.
+    const QString strBad = QDir::current().absoluteFilePath("other.dpm");
+    const QString strGood = QDir::current().absoluteFilePath("R314.dpm");
+    for (const auto& file :
+         {qMakePair(strBad, QByteArray(300, '\0')), qMakePair(strGood, buildFwPackage(9, 1, 40000 - 120))}) {
+        QFile f(file.first);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file.second);
+    }
+    QStringList listBoxes;
+    for (const QString& strFile : {strBad, strGood}) {
+        sim().clearCommandLog();
+        CModalCloser closer([&](QWidget* pModal) {
+            if (auto* pDlg = qobject_cast<QFileDialog*>(pModal)) {
+                pDlg->selectFile(strFile);
+                static_cast<QDialog*>(pDlg)->accept();
+                return true;
+            }
+            return clickBox(pModal, QDialogButtonBox::Yes) || clickBox(pModal, QDialogButtonBox::Ok);
+        });
+        w.slot_upgrade();
+        listBoxes << closer.boxes().value(closer.boxes().size() - 1);
+    }
+    QCOMPARE(listBoxes, (QStringList{QString::fromUtf8("下载提示|升级失败：\n格式不匹配！"),
+                                     QString::fromUtf8("下载提示|升级成功！")}));
+    // No readout query reached the instrument while it was downloading.
+    QStringList listAll;
+    for (const SPmSimLogEntry& e : sim().commandLog("peak1"))
+        listAll << e.strCommand;
+    const int iFirst = indexOfStart(listAll, "DIAG:DOWN:FM #");
+    int iLast = iFirst;
+    while (indexOfStart(listAll, "DIAG:DOWN:FM", iLast + 1) > iLast)
+        iLast = indexOfStart(listAll, "DIAG:DOWN:FM", iLast + 1);
+    QVERIFY2(iFirst >= 0, qPrintable(listAll.mid(0, 20).join(' ')));
+    for (int i = iFirst; i <= iLast; ++i)
+        QVERIFY2(!listAll.at(i).startsWith("FETC"), qPrintable(listAll.at(i)));
+    QCOMPARE(sim().execute("peak1", "DIAG:DOWN:FM:STAT?"), QByteArray("2,40000,40000,40000"));
+    QVERIFY(w.isMeasuring());
+    // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::supportWindows_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("instrument report") << "info";
+    QTest::newRow("SCPI recorder") << "monitor";
+    QTest::newRow("every instrument's readout") << "showAll";
+    QTest::newRow("about") << "about";
+    QTest::newRow("multi-pulse table") << "pulses";
+    QTest::newRow("correction tables") << "fdo";
+    QTest::newRow("LAN configuration") << "lan";
+    QTest::newRow("help") << "help";
+    QTest::newRow("trace history folder") << "traceHistory";
+}
+
+void TstMainwndCommands::supportWindows()
+{
+    QFETCH(QString, command);
+    CMainWndProbe& w = wnd();
+    selectInstrument("peak1");
+    const int iChan = m_pBench->chanOf("peak1", 1);
+    if (command == "info") {
+        w.slot_openInstrInfo();
+        QVERIFY(w.m_pInstrInfo != nullptr && w.m_pInstrInfo->isVisible());
+        auto* pFirst = w.m_pInstrInfo;
+        w.slot_openInstrInfo();
+        QCOMPARE(w.m_pInstrInfo, pFirst);
+    } else if (command == "monitor") {
+        w.slot_openMonitor();
+        QVERIFY(w.m_pMonitor != nullptr && w.m_pMonitor->isVisible());
+    } else if (command == "showAll") {
+        w.slot_openPmsPower();
+        QVERIFY(w.m_pShowAll != nullptr && w.m_pShowAll->isVisible());
+        QCOMPARE(w.core()->registeredPointer(EGPI_MULTI_PM_WND), static_cast<void*>(w.m_pShowAll));
+    } else if (command == "about") {
+        w.slot_openAbout();
+        QVERIFY(w.m_pAbout != nullptr && w.m_pAbout->isVisible());
+    } else if (command == "pulses") {
+        // A pulse channel in normal mode with a trigger.
+        CTvPmCore& c = *w.core();
+        const int iHost = m_pBench->hostOf("peak1");
+        c.setSettsValue(ESI_CHAN_DET_MODE, 1, iHost, iChan, 0);
+        c.setSettsValue(ESI_TRIG_METHOD, 1, iHost, iChan, 0);
+        w.slot_openMultiPulse();
+        QVERIFY(w.m_pParamPulses != nullptr && w.m_pParamPulses->isVisible());
+        QCOMPARE(w.m_pParamPulses->curChan(), c.getHostCurChan(iHost));
+        // It follows the current channel.
+        const int iChan2 = m_pBench->chanOf("peak1", 2);
+        emit w.signal_toolsChanChanged(iChan2);
+        QCOMPARE(w.m_pParamPulses->curChan(), iChan2);
+    } else if (command == "lan") {
+        bool bSeen = false;
+        CModalCloser closer([&](QWidget* pModal) {
+            bSeen = bSeen || qobject_cast<CTvPmLanConfig*>(pModal) != nullptr;
+            return false; // rejected
+        });
+        w.slot_configLan();
+        QVERIFY(bSeen);
+    } else if (command == "help" || command == "traceHistory") {
+        CFakeDesktop desktop;
+        if (command == "help")
+            w.slot_openHelp();
+        else
+            w.findChild<QAction*>("m_pQActTraceHis")->trigger();
+        const QString strWant = command == "help" ? QDir::current().absoluteFilePath("Help/user.pdf")
+                                                  : QDir::current().absoluteFilePath("TraceHistory");
+        QCOMPARE(desktop.listOpened.size(), 1);
+        QCOMPARE(QDir::cleanPath(QFileInfo(desktop.listOpened.first()).absoluteFilePath()), strWant);
+        if (command == "traceHistory")
+            QVERIFY(QDir(strWant).exists());
+    } else if (command == "fdo") {
+        bool bSeen = false;
+        CModalCloser closer([&](QWidget* pModal) {
+            if (qobject_cast<CTvPmFDOs*>(pModal) == nullptr)
+                return false;
+            bSeen = true;
+            return false; // rejected
+        });
+        w.slot_openFDO();
+        QVERIFY(bSeen);
+    }
+    // The windows go with their instrument.
+    CModalCloser closer(answerMeterLink({name("peak1")}, true));
+    w.slot_disconnectPm();
+    QVERIFY(!w.core()->checkPmIsConn(m_pBench->hostOf("peak1")));
+    QTRY_VERIFY(w.m_pInstrInfo == nullptr || !w.m_pInstrInfo->isVisible());
+    QVERIFY(w.m_pParamPulses == nullptr || !w.m_pParamPulses->isVisible());
+}
+
+void TstMainwndCommands::serviceWindowsAfterLogin_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("cancelled") << ""
+                               << "";
+    QTest::newRow("debug pages") << kDebugCode << "debug";
+    QTest::newRow("tools window") << kToolsCode << "tools";
+    QTest::newRow("calibration factors") << kCfCode << "cf";
+    QTest::newRow("rights") << kRightsCode << "rights";
+}
+
+void TstMainwndCommands::serviceWindowsAfterLogin()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, opened);
+    CMainWndProbe& w = wnd();
+    selectInstrument("peak1");
+    CTvPmAccessCodes::resetTries();
+    QVERIFY(CTvPmAccessCodes::setCode(EAC_DEFAULT_PASSWORD, QLatin1String(kDebugCode)));
+    QVERIFY(CTvPmAccessCodes::setCode(EAC_TOOLS, QLatin1String(kToolsCode)));
+    QVERIFY(CTvPmAccessCodes::setCode(EAC_RIGHTS1, QLatin1String(kRightsCode)));
+    QVERIFY(CTvPmAccessCodes::setCode(EAC_CF1, QLatin1String(kCfCode)));
+    const bool bAuthority = g_bAuthority;
+    g_bAuthority = false;
+    // Nothing of the service area exists before the login.
+    QVERIFY(w.serviceAccess()->debugPanel() == nullptr);
+    QVERIFY(w.serviceAccess()->toolsWindow() == nullptr);
+    QVERIFY(w.m_pCF == nullptr);
+    bool bLogin = false;
+    CModalCloser closer([&](QWidget* pModal) {
+        auto* pLogin = qobject_cast<CTvPmLogin*>(pModal);
+        if (pLogin == nullptr || bLogin)
+            return false;
+        bLogin = true;
+        if (code.isEmpty())
+            return false;
+        QTest::keyClicks(pLogin->passwordEdit(), code);
+        QPointer<CTvPmLogin> pGuard = pLogin;
+        QTimer::singleShot(0, [pGuard] {
+            if (pGuard)
+                QTest::keyClick(pGuard->passwordEdit(), Qt::Key_Return);
+        });
+        return true;
+    });
+    w.slot_openAdvanFunc();
+    QVERIFY(bLogin);
+    QCOMPARE(w.serviceAccess()->debugPanel() != nullptr, opened == "debug");
+    QCOMPARE(w.serviceAccess()->toolsWindow() != nullptr, opened == "tools");
+    QCOMPARE(w.m_pCF != nullptr, opened == "cf");
+    QCOMPARE(g_bAuthority, opened == "rights");
+    if (opened == "debug") {
+        // The worker's registry entry points at the panel.
+        QCOMPARE(w.core()->registeredPointer(EGPI_DEBUG_WND),
+                 static_cast<void*>(w.serviceAccess()->debugPanel()));
+        QVERIFY(w.serviceAccess()->debugPanel()->isVisible());
+    }
+    if (opened == "cf") {
+        QVERIFY(w.m_pCF->isVisible());
+        // Measurement pauses while the table is written to the instrument.
+        emit w.m_pCF->signal_setMainStartOrStop(1);
+        QVERIFY(!w.isMeasuring());
+        emit w.m_pCF->signal_setMainStartOrStop(0);
+        QVERIFY(w.isMeasuring());
+    }
+    if (opened == "debug") {
+        // And while the debug pages zero a sensor.
+        emit w.serviceAccess()->signal_zeroStartOrEnd(1);
+        QVERIFY(!w.isMeasuring());
+        emit w.serviceAccess()->signal_zeroStartOrEnd(0);
+        QVERIFY(w.isMeasuring());
+    }
+    g_bAuthority = bAuthority;
+    CTvPmAccessCodes::resetTries();
+}
+
+QTEST_MAIN(TstMainwndCommands)
+#include "tst_mainwnd_commands.moc"
