@@ -214,6 +214,8 @@ private:
     // Polls the worker until it ends or stalls; its result code (positive on
     // failure).
     int waitForUpgrade();
+    // One look's pause: the window's events, then a short sleep.
+    void pollUpgradeOnce();
     M_DWORD failUpgrade(int iCode);
 
     bool m_bSearching = false;

@@ -25,6 +25,9 @@ namespace {
 // A download that shows no progress for this long is given up (a block
 // write ends by its VISA time-out long before).
 constexpr int kUpgradeStallMs = 120000;
+// How long a download that was given up may take to stop: one block write
+// ends by its VISA time-out.
+constexpr int kUpgradeStopMs = 60000;
 // Pause between two looks at the worker's progress.
 constexpr int kPollMs = 20;
 // The code of "other error" among the download's failures.
@@ -65,6 +68,12 @@ void CMainWndBase::slot_upgrade()
     switchMeasuring(false);
     pauseAcquisition();
     firmwareUpgradeByDll(dlg.selectedFiles().first());
+    // The worker writes the instrument's session directly: measuring waits
+    // until it has let go of it.
+    if (m_pUpgrade != nullptr && m_pUpgrade->isDownloading()) {
+        qCWarning(lcVtMainWnd) << "the firmware download did not stop; measurement stays stopped";
+        return;
+    }
     switchMeasuring(true);
 }
 
@@ -123,8 +132,17 @@ int CMainWndBase::waitForUpgrade()
             iResult = -VI_ERROR_TMO;
             break;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
-        QThread::msleep(kPollMs);
+        pollUpgradeOnce();
+    }
+    if (iResult == -VI_ERROR_TMO) {
+        // Given up: the worker stops before its next block, and it must have
+        // stopped before anything else talks to the instrument.
+        m_pUpgrade->requestStop();
+        QElapsedTimer oStopping;
+        oStopping.start();
+        while (m_pUpgrade->result() <= 0 && m_pUpgrade->progress() < 100 &&
+               oStopping.elapsed() < kUpgradeStopMs)
+            pollUpgradeOnce();
     }
     if (!pProg.isNull()) {
         pProg->setValue(100);
@@ -133,6 +151,12 @@ int CMainWndBase::waitForUpgrade()
         delete pProg.data();
     }
     return iResult;
+}
+
+void CMainWndBase::pollUpgradeOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+    QThread::msleep(kPollMs);
 }
 
 M_DWORD CMainWndBase::failUpgrade(int iCode)

@@ -24,10 +24,13 @@
 #include "CTvPmSaveRecall.h"
 #include "CTvPmServiceAccess.h"
 #include "CTvPmShowAll.h"
+#include "CTvPmUpgrade.h"
 #include "CTvPmView.h"
 #include "FwTestPackage.h"
 #include "MainWndTestSupport.h"
 #include "VtResources.h"
+
+#include <visa.h>
 
 #include <QAction>
 #include <QFile>
@@ -90,6 +93,21 @@ const char* const kDebugCode = "dbg12345";
 const char* const kToolsCode = "toolscodex";
 const char* const kRightsCode = "1rights2";
 const char* const kCfCode = "cfcode123";
+
+// Answers the upgrade command's dialogs: the package chosen in the file
+// dialog, the file-name question with eQuestion, every notice with OK.
+CModalCloser::Action upgradeAnswers(const QString& strFile,
+                                    QDialogButtonBox::StandardButton eQuestion = QDialogButtonBox::Yes)
+{
+    return [strFile, eQuestion](QWidget* pModal) {
+        if (auto* pDlg = qobject_cast<QFileDialog*>(pModal)) {
+            pDlg->selectFile(strFile);
+            static_cast<QDialog*>(pDlg)->accept();
+            return true;
+        }
+        return clickBox(pModal, eQuestion) || clickBox(pModal, QDialogButtonBox::Ok);
+    };
+}
 } // namespace
 
 class TstMainwndCommands : public QObject
@@ -108,6 +126,7 @@ private slots:
     void upgradeFailures_data();
     void upgradeFailures();
     void upgradeAfterFailure();
+    void upgradeGivenUpStopsTheWorker();
     void supportWindows_data();
     void supportWindows();
     void serviceWindowsAfterLogin_data();
@@ -389,15 +408,7 @@ void TstMainwndCommands::upgradeFailures()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
-    CModalCloser closer([&](QWidget* pModal) {
-        if (auto* pDlg = qobject_cast<QFileDialog*>(pModal)) {
-            pDlg->selectFile(strFile);
-            static_cast<QDialog*>(pDlg)->accept();
-            return true;
-        }
-        return clickBox(pModal, goOn ? QDialogButtonBox::Yes : QDialogButtonBox::No) ||
-               clickBox(pModal, QDialogButtonBox::Ok);
-    });
+    CModalCloser closer(upgradeAnswers(strFile, goOn ? QDialogButtonBox::Yes : QDialogButtonBox::No));
     w.slot_upgrade();
     QVERIFY(!w.isBusy());
     QCOMPARE(closer.boxes().value(closer.boxes().size() - 1), message);
@@ -423,14 +434,7 @@ void TstMainwndCommands::upgradeAfterFailure()
     QStringList listBoxes;
     for (const QString& strFile : {strBad, strGood}) {
         sim().clearCommandLog();
-        CModalCloser closer([&](QWidget* pModal) {
-            if (auto* pDlg = qobject_cast<QFileDialog*>(pModal)) {
-                pDlg->selectFile(strFile);
-                static_cast<QDialog*>(pDlg)->accept();
-                return true;
-            }
-            return clickBox(pModal, QDialogButtonBox::Yes) || clickBox(pModal, QDialogButtonBox::Ok);
-        });
+        CModalCloser closer(upgradeAnswers(strFile));
         w.slot_upgrade();
         listBoxes << closer.boxes().value(closer.boxes().size() - 1);
     }
@@ -451,6 +455,33 @@ void TstMainwndCommands::upgradeAfterFailure()
     QVERIFY(w.isMeasuring());
     // pmsim took every command these commands sent.
     QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::upgradeGivenUpStopsTheWorker()
+{
+    CMainWndProbe& w = wnd();
+    selectInstrument("peak1");
+    const QString strGood = QDir::current().absoluteFilePath("R314.dpm");
+    QFile f(strGood);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(buildFwPackage(9, 1, 40000 - 120));
+    f.close();
+    // The blocks leave at once, then the instrument's settle time shows
+    // progress only every few hundred milliseconds: the window gives up.
+    w.setUpgradeStallTimeout(100);
+    CModalCloser closer(upgradeAnswers(strGood));
+    w.slot_upgrade();
+    w.setUpgradeStallTimeout(0);
+    QCOMPARE(closer.boxes().value(closer.boxes().size() - 1),
+             QString::fromUtf8("下载提示|") + CMainWndBase::upgradeErrorText(VI_ERROR_TMO));
+    // Measuring resumed only after the worker had stopped, and it stays stopped.
+    QVERIFY(w.isMeasuring());
+    QVERIFY(!w.m_pUpgrade->isDownloading());
+    QCOMPARE(w.m_pUpgrade->result(), int(DOWN_ERR_STOPPED));
+    const int iProgress = w.m_pUpgrade->progress();
+    QTest::qWait(700);
+    QCOMPARE(w.m_pUpgrade->progress(), iProgress);
+    QVERIFY(iProgress < 100);
 }
 
 void TstMainwndCommands::supportWindows_data()

@@ -41,6 +41,7 @@ int CTvPmUpgrade::identifyDevice(const QString& fileName, unsigned long session)
 {
     m_iResult.storeRelease(0);
     m_iProgress.storeRelease(0);
+    m_iStop.storeRelease(0);
     m_strFileName = fileName;
     m_iDevType = EPDT_NO_REPLY;
     m_ulSession = session;
@@ -67,9 +68,11 @@ int CTvPmUpgrade::identifyDevice(const QString& fileName, unsigned long session)
 
 void CTvPmUpgrade::slot_download()
 {
+    m_iDownloading.storeRelease(1);
     const DOWN_ERROR iResult = downloadImage();
     if (iResult != 0)
         m_iResult.storeRelease(iResult);
+    m_iDownloading.storeRelease(0);
 }
 
 QByteArray CTvPmUpgrade::readFileToBuffer(const QString& fileName)
@@ -167,6 +170,8 @@ DOWN_ERROR CTvPmUpgrade::downloadImage()
     CTvFwBlockSlicer slicer(nTotal, BLOCK_SIZE, TAIL_BLOCK_SIZE);
     STvFwBlock block;
     while (slicer.next(block)) {
+        if (m_iStop.loadAcquire() != 0)
+            return DOWN_ERR_STOPPED;
         if (block.iPosition == EDB_MIDDLE)
             m_iProgress.storeRelease(int(10 * quint64(block.nOffset) / nTotal));
         const int iStatus = sendImageDataToInstr(pData + block.nOffset, M_INT32(block.nLength),
@@ -177,6 +182,8 @@ DOWN_ERROR CTvPmUpgrade::downloadImage()
     // The instrument does not answer the blocks: give it its settle time.
     m_iProgress.storeRelease(10);
     while (m_iProgress.loadAcquire() < 100) {
+        if (m_iStop.loadAcquire() != 0)
+            return DOWN_ERR_STOPPED;
         QThread::msleep(RAMP_STEP_MS);
         m_iProgress.fetchAndAddOrdered(10);
     }

@@ -40,6 +40,13 @@ public:
     // order.
     int progress() const { return m_iProgress.loadAcquire(); }
     int result() const { return m_iResult.loadAcquire(); }
+    // Any thread: a running download stops before its next block or settle
+    // step and ends with DOWN_ERR_STOPPED. The main window asks this when it
+    // gives up waiting, so that nothing writes to the instrument once
+    // measuring resumes. identifyDevice clears the request.
+    void requestStop() { m_iStop.storeRelease(1); }
+    // Whether slot_download is still at work (any thread).
+    bool isDownloading() const { return m_iDownloading.loadAcquire() != 0; }
 
     // The whole download on the calling thread: check, device match, blocks,
     // progress. 0, a DOWN_ERROR code, or a negated negative write status.
@@ -80,6 +87,8 @@ private:
     QString m_strFileName;
     QAtomicInt m_iProgress{0};
     QAtomicInt m_iResult{0};
+    QAtomicInt m_iStop{0};
+    QAtomicInt m_iDownloading{0};
     CTvFwCompressLib m_oCompressLib;
     QByteArray m_oImage; // the package as checked, sent as it is
 };

@@ -18,6 +18,7 @@ enum EDownError
     DOWN_ERR_MISMATCH = 6,   // the package is for another instrument
     DOWN_ERR_NO_FILE = 7,    // no file name, or the file cannot be opened or read
     DOWN_ERR_FILE_NAME = 8,  // identification only: the file name lacks the model code
+    DOWN_ERR_STOPPED = 11,   // stopped on request before the download ended ("other error")
 };
 
 // Device types, of the instrument (from identification) and of a package
