@@ -7,6 +7,7 @@
 
 #include "TvSysServices.h"
 
+#include <QList>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
@@ -39,11 +40,13 @@ public:
     CFakePing(const CFakePing&) = delete;
     CFakePing& operator=(const CFakePing&) = delete;
 
-    bool ping(const QString& strAddress, int /*iCount*/, int /*iWaitSec*/) override
+    bool ping(const QString& strAddress, int iCount, int /*iWaitSec*/) override
     {
         listAsked << strAddress;
+        listCounts << iCount;
         return setReachable.contains(strAddress);
     }
     QSet<QString> setReachable;
     QStringList listAsked;
+    QList<int> listCounts; // echo requests asked for, one entry per call
 };

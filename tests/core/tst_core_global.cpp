@@ -1,6 +1,7 @@
 // Program-wide state: device table counts, the action gate with its unlock
 // sequence as a hashed setting, the error store, the pointer registry, the
 // sensor table, screens, files, the single-instance guard and ping.
+#include "CFakeSysServices.h"
 #include "CGlobal.h"
 #include "CTvPmAccessCodes.h"
 #include "CTvPmProgress.h"
@@ -22,17 +23,6 @@
 #include <QtTest>
 
 namespace {
-class CFakeDesktop : public ITvSysDesktop
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        urls << url;
-        return true;
-    }
-    QList<QUrl> urls;
-};
-
 class CFakeAwake : public ITvSysDisplayAwake
 {
 public:
@@ -49,17 +39,6 @@ class CFakeProcs : public ITvSysProcessList
 {
 public:
     bool isRunning(const QString& strImage) override { return strImage == "pmsim.exe"; }
-};
-
-class CFakePing : public ITvSysPing
-{
-public:
-    bool ping(const QString& strAddress, int iCount, int) override
-    {
-        calls << QString("%1x%2").arg(strAddress).arg(iCount);
-        return true;
-    }
-    QStringList calls;
 };
 
 void typeKeys(CGlobal& g, const QString& keys)
@@ -392,13 +371,11 @@ void TstCoreGlobal::openLocalFileKeepsSpecialCharacters()
 {
     TempWorkDir wd;
     CFakeDesktop desk;
-    TvSys::setDesktop(&desk);
     QVERIFY(CGlobal::openLocalFile("PowerHistory/run #1?.csv"));
     QVERIFY(!CGlobal::openLocalFile(QString()));
-    TvSys::setDesktop(nullptr);
-    QCOMPARE(desk.urls.size(), 1);
-    QVERIFY(desk.urls.first().isLocalFile());
-    QCOMPARE(desk.urls.first().toLocalFile(), wd.filePath("PowerHistory/run #1?.csv"));
+    // A local-file address that gives the name back whole ("#" and "?" are no
+    // fragment or query).
+    QCOMPARE(desk.listOpened, QStringList{wd.filePath("PowerHistory/run #1?.csv")});
 }
 
 void TstCoreGlobal::grabWidget()
@@ -445,14 +422,13 @@ void TstCoreGlobal::pingLoopbackAndRefusal()
 
 void TstCoreGlobal::pingHostNullSendsNothing()
 {
-    CFakePing fake;
-    TvSys::setPing(&fake);
+    CFakePing fake({"127.0.0.1", "127.0.0.2"});
     QVERIFY(!pingHost(nullptr));
     QVERIFY(!pingHost("no-address"));
     QVERIFY(pingHost("127.0.0.1"));
     QVERIFY(ping(" 127.0.0.2 "));
-    TvSys::setPing(nullptr);
-    QCOMPARE(fake.calls, QStringList({"127.0.0.1x3", "127.0.0.2x1"}));
+    QCOMPARE(fake.listAsked, QStringList({"127.0.0.1", "127.0.0.2"}));
+    QCOMPARE(fake.listCounts, QList<int>({3, 1}));
 }
 
 void TstCoreGlobal::applicationFontFallback()

@@ -1,10 +1,11 @@
 #pragma once
-// Pieces of the graph tests: a fake desktop and mouse events at plot
+// Pieces of the graph tests: mouse events at plot
 // coordinates. Results go into the core's data store with storeChanArray of
 // DisplayTestSupport.h; message boxes and popup menus are closed by
 // tests/common's CModalCloser; workbooks are read and written independently by
 // its TvOpenpyxl.
 
+#include "CFakeSysServices.h"
 #include "CModalCloser.h"
 #include "CTvPmCore.h"
 #include "DisplayTestSupport.h"
@@ -14,20 +15,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QtTest>
-
-// Records what the program asks the desktop to open, in place of a file browser.
-class CFakeDesktop : public ITvSysDesktop
-{
-public:
-    CFakeDesktop() { TvSys::setDesktop(this); }
-    ~CFakeDesktop() override { TvSys::setDesktop(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        m_listUrls << url;
-        return true;
-    }
-    QList<QUrl> m_listUrls;
-};
 
 inline void sendMouse(QWidget* pTarget, QEvent::Type eType, const QPointF& oPos, Qt::MouseButton eButton,
                       Qt::MouseButtons eButtons)

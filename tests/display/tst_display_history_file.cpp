@@ -281,8 +281,8 @@ void TstDisplayHistoryFile::traceExportCsv()
     QCOMPARE(lines.at(501), QString("%1,%2").arg(QString::number(p->m_vecX.at(500), 'g', 6), "-15"));
     QCOMPARE(closer.messages(), QStringList{"数据导出完成！"});
     QCOMPARE(closer.titles(), QStringList{"提示"});
-    QCOMPARE(desktop.m_listUrls.size(), 1);
-    QCOMPARE(desktop.m_listUrls.first().toLocalFile(), QDir("TraceHistory").absolutePath());
+    QCOMPARE(desktop.listOpened.size(), 1);
+    QCOMPARE(desktop.listOpened.first(), QDir("TraceHistory").absolutePath());
     // The lamp was paused for the export and runs again.
     QVERIFY(p->m_bAcquiring);
     // Read back: 501 points, the caption and a linear axis.
@@ -418,7 +418,7 @@ void TstDisplayHistoryFile::exportFailures()
     QVERIFY(!closer.messages().isEmpty());
     if (!message.isEmpty())
         QVERIFY2(closer.messages().last().startsWith(message), qPrintable(closer.messages().join('|')));
-    QVERIFY(desktop.m_listUrls.isEmpty());
+    QVERIFY(desktop.listOpened.isEmpty());
     QVERIFY(p->m_bAcquiring);
 }
 

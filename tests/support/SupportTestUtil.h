@@ -1,10 +1,11 @@
 #pragma once
-// Pieces the support-window tests share: a fake desktop that records what
-// would have been opened, a language switch, scenarios written as JSON from
+// Pieces the support-window tests share (the fake desktop is tests/common's
+// CFakeSysServices.h): a language switch, scenarios written as JSON from
 // one line per instrument, the instrument list's device table as the main
 // window fills it, and the caption of a framed window (the program's message
 // boxes are answered by tests/common's CModalCloser).
 
+#include "CFakeSysServices.h"
 #include "CModalCloser.h"
 #include "CTvPmCore.h"
 #include "CTvPmTitleBar.h"
@@ -16,20 +17,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
-
-// Stands in for the desktop while it lives.
-class CFakeDesktop : public ITvSysDesktop
-{
-public:
-    CFakeDesktop() { TvSys::setDesktop(this); }
-    ~CFakeDesktop() override { TvSys::setDesktop(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url.toLocalFile();
-        return true;
-    }
-    QStringList opened;
-};
 
 // Installs the program's catalogue of a language (0 Chinese, 1 English) and lets
 // the language change reach every widget.

@@ -185,7 +185,7 @@ void TstSupportRecorder::emptyListExportsNothing()
     m.saveTxtButton()->click();
     m.saveProButton()->click();
     QVERIFY(!QFileInfo::exists(QString::fromLatin1(CTvPmMonitor::EXPORT_FOLDER)));
-    QVERIFY(desk.opened.isEmpty());
+    QVERIFY(desk.listOpened.isEmpty());
     QVERIFY(m.lastExport().isEmpty());
 }
 
@@ -211,7 +211,7 @@ void TstSupportRecorder::textExportNames()
     const QString path = QStringLiteral("./SCPI Record/") + file;
     QCOMPARE(m.lastExport(), path);
     QCOMPARE(tvReadFile(path), QByteArray("CAL:ZERO:AUTO ONCE\nSENS:DET:FUNC NORM"));
-    QCOMPARE(desk.opened, QStringList{QDir(dir.path()).absoluteFilePath("SCPI Record")});
+    QCOMPARE(desk.listOpened, QStringList{QDir(dir.path()).absoluteFilePath("SCPI Record")});
 }
 
 void TstSupportRecorder::textExportSameMinute()
@@ -232,7 +232,7 @@ void TstSupportRecorder::textExportSameMinute()
     QCOMPARE(tvReadFile("SCPI Record/Command 03-15 14：25.txt"), QByteArray("A"));
     QCOMPARE(tvReadFile("SCPI Record/Command 03-15 14：25_2.txt"), QByteArray("A\nB"));
     QCOMPARE(tvReadFile("SCPI Record/Command 03-15 14：25_3.txt"), QByteArray("A\nB\nC"));
-    QCOMPARE(desk.opened.size(), 3);
+    QCOMPARE(desk.listOpened.size(), 3);
 }
 
 void TstSupportRecorder::projectExport()
@@ -265,7 +265,7 @@ void TstSupportRecorder::projectExport()
     QCOMPARE(tvReadFile(folder + "/visa.h"), tvReadFile(include + "visa.h"));
     QCOMPARE(tvReadFile(folder + "/visatype.h"), tvReadFile(include + "visatype.h"));
     QVERIFY(!tvReadFile(include + "visa.h").isEmpty());
-    QCOMPARE(desk.opened, QStringList{QDir(dir.path()).absoluteFilePath("SCPI Record/Example03151425")});
+    QCOMPARE(desk.listOpened, QStringList{QDir(dir.path()).absoluteFilePath("SCPI Record/Example03151425")});
 
     // The same minute again: a folder of its own, the first one untouched.
     m.slot_appendNewCommands("SENS:FREQ 1000000");
@@ -291,7 +291,7 @@ void TstSupportRecorder::exportFailures()
     m.saveProButton()->click();
     QCOMPARE(boxes.messages(), (QStringList{"文件打开失败！", "项目生成失败！"}));
     QCOMPARE(boxes.titles(), (QStringList{"错误", "错误"}));
-    QVERIFY(desk.opened.isEmpty());
+    QVERIFY(desk.listOpened.isEmpty());
     QVERIFY(QFileInfo("SCPI Record").isFile());
 }
 
