@@ -78,7 +78,7 @@ private:
     void resumeDeferred(QTcpSocket* s);
     bool continueRead(QTcpSocket* s, SConn& c);
     bool continueWrite(QTcpSocket* s, SConn& c);
-    // Returns false when the reply is deferred (device_read waiting for data,
+    // Returns false when the reply is deferred (device_read with no data yet,
     // device_write with messages left to run).
     bool handleCall(QTcpSocket* s, const QByteArray& record);
     QByteArray coreCall(QTcpSocket* s, const SPmSimRpcCall& c, bool& deferred, bool& garbage);

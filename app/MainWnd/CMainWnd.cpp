@@ -119,7 +119,7 @@ CMainWnd::~CMainWnd()
     // core: the main window is then left, hidden, to the end of the process.
     if (m_pMainWnd != nullptr && m_pMainWnd->hasStuckWorker()) {
         m_pMainWnd->setParent(nullptr);
-        qCritical() << "a worker thread is hung: the main window stays in memory until the program ends";
+        qCritical() << "a worker thread is hung: the main window is left in memory and freed at exit";
     }
 }
 

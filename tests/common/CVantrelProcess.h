@@ -26,7 +26,7 @@ public:
     // Starts in strWorkDir with runtime folder strRuntimeDir (both created,
     // the runtime folder 0700).
     bool start(const QString& strWorkDir, const QString& strRuntimeDir, const QStringList& listArgs = {});
-    // Waits until the main window has been shown.
+    // True once the main window has been shown; false after the time-out.
     bool waitForFirstFrame(int iTimeoutMs = 60000);
     // SIGTERM, then waits for the end; the exit code, or -1 when it did not
     // end normally in time (it is then killed).

@@ -30,7 +30,7 @@ constexpr int ENTRIES = 24; // 12 bytes each: type, length, sum
 
 // Text field offset of a header size.
 int fwTestTextOffset(int iHeaderSize);
-// A valid package of the spec (payload stored inverted when asked).
+// A valid package with the given fields (payload stored inverted when asked).
 QByteArray buildFwPackage(const SFwTestPackageSpec& spec);
 // A valid standard package of one component of n bytes of a repeating pattern.
 QByteArray buildFwPackage(int16_t sDevType, uint32_t uiType, int n);

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the FwLoader tests: waiting for a download to end.
+// Helpers of the FwLoader tests: polling a download to its end.
 
 #include "FwLoader.h"
 
