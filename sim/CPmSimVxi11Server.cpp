@@ -148,6 +148,10 @@ void CPmSimVxi11Server::onData(QTcpSocket* s)
         if (it == m_hashConn.end())
             return;
     }
+    // Calls held back while replies were not read go on once they have left,
+    // even when the client, waiting for those replies, sends nothing new.
+    if (records.isEmpty())
+        runPending(s);
 }
 
 void CPmSimVxi11Server::runPending(QTcpSocket* s)

@@ -95,6 +95,37 @@ QByteArray writeArgs(quint32 lid, const QByteArray& data)
 }
 
 // create_link for "inst0" on a raw connection; the link id, 0 when there is no answer.
+// Reads RPC reply records from fd until `expected` have come, the peer closes,
+// or nothing came for quietMs; onStat gets each reply's accept status. The
+// number of records read.
+int readReplyRecords(int fd, int expected, int quietMs, const std::function<void(quint32)>& onStat)
+{
+    QByteArray buf;
+    int count = 0;
+    QElapsedTimer sinceData;
+    sinceData.start();
+    while (count < expected && sinceData.elapsed() < quietMs) {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 200) != 1)
+            continue;
+        char chunk[65536];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        sinceData.restart();
+        buf.append(chunk, int(n));
+        while (buf.size() >= 4) {
+            const int len = int(qFromBigEndian<quint32>(buf.constData()) & 0x7FFFFFFF);
+            if (buf.size() < 4 + len)
+                break;
+            onStat(qFromBigEndian<quint32>(buf.constData() + 4 + 20));
+            ++count;
+            buf.remove(0, 4 + len);
+        }
+    }
+    return count;
+}
+
 quint32 linkRaw(int fd)
 {
     QByteArray link = words({1, 0, 0});
@@ -186,6 +217,7 @@ private slots:
     void linkBelongsToItsConnection_data();
     void linkBelongsToItsConnection();
     void waitingCallsAreBounded();
+    void heldBackCallsRunOnceRepliesLeave();
     void badScenarioValuesRefused_data();
     void badScenarioValuesRefused();
     void acceptingResumesAfterExhaustion_data();
@@ -365,35 +397,45 @@ void TstSimAttack::waitingCallsAreBounded()
     QVERIFY(sendRaw(fd, flood));
 
     // Reply records: accepted SUCCESS ones and SYSTEM_ERR ones (refused for want of room).
-    QByteArray buf;
     int success = 0, refused = 0;
     QElapsedTimer t;
     t.start();
     bool refusedEarly = false;
-    while (success + refused < calls + 1 && t.elapsed() < 20000) {
-        pollfd pf{fd, POLLIN, 0};
-        if (::poll(&pf, 1, 200) != 1)
-            continue;
-        char chunk[65536];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            break;
-        buf.append(chunk, int(n));
-        while (buf.size() >= 4) {
-            const int len = int(qFromBigEndian<quint32>(buf.constData()) & 0x7FFFFFFF);
-            if (buf.size() < 4 + len)
-                break;
-            const quint32 stat = qFromBigEndian<quint32>(buf.constData() + 4 + 20);
-            stat == 0 ? ++success : ++refused;
-            if (stat == 5 && t.elapsed() < 3500)
-                refusedEarly = true;
-            buf.remove(0, 4 + len);
-        }
-    }
+    readReplyRecords(fd, calls + 1, 20000, [&](quint32 stat) {
+        stat == 0 ? ++success : ++refused;
+        if (stat == 5 && t.elapsed() < 3500)
+            refusedEarly = true;
+    });
     ::close(fd);
     // The calls that found no room were told so at once, not queued without end.
     QVERIFY2(refusedEarly, qPrintable(QStringLiteral("%1 answered, %2 refused").arg(success).arg(refused)));
     QCOMPARE(success + refused, calls + 1); // every call answered once
+}
+
+void TstSimAttack::heldBackCallsRunOnceRepliesLeave()
+{
+    const int fd = connectRaw(ep("c").strAddress, ep("c").uiVxi11Port);
+    QVERIFY(fd >= 0);
+    const quint32 lid = linkRaw(fd);
+    QVERIFY(lid != 0);
+    // Trace queries and their reads, all sent before any reply is read: far
+    // more reply bytes than the simulator keeps for a client that does not read.
+    const int pairs = 8000;
+    QByteArray calls;
+    for (int i = 0; i < pairs; ++i) {
+        calls += rpcRecord(quint32(1000 + 2 * i), 11, writeArgs(lid, "TRAC1?\n"));
+        calls += rpcRecord(quint32(1001 + 2 * i), 12, words({lid, 1 << 20, 3000, 1000, 0, 0}));
+    }
+    std::atomic<bool> sent{false};
+    std::thread sender([&] { sent = sendRaw(fd, calls); });
+    QTest::qWait(1000); // the simulator holds back what it cannot send
+    // Every call is answered (some refused for want of room), the last ones too.
+    const int answered = readReplyRecords(fd, 2 * pairs, 10000, [](quint32) {});
+    sender.join();
+    ::close(fd);
+    QVERIFY(sent);
+    QCOMPARE(answered, 2 * pairs);
+    drainErrors("c");
 }
 
 void TstSimAttack::badScenarioValuesRefused_data()
