@@ -85,7 +85,12 @@ int SDloadContext::setImageData(const void* pData, int iLength)
         m_iError = EDE_NO_DATA;
         return -EDE_NO_DATA;
     }
-    m_pImage.reset(new uint8_t[size_t(iLength) + 1]);
+    // A failed allocation must not escape through the C interface.
+    m_pImage.reset(new (std::nothrow) uint8_t[size_t(iLength) + 1]);
+    if (!m_pImage) {
+        m_iError = EDE_NO_DATA;
+        return -EDE_NO_DATA;
+    }
     std::memcpy(m_pImage.get(), pData, size_t(iLength));
     m_pImage[size_t(iLength)] = 0;
     m_iImageLength = iLength;
@@ -166,8 +171,9 @@ int SDloadContext::writeBlock(const uint8_t* pData, size_t nLength, int iPositio
     std::unique_ptr<char[]> pBuf(new char[TVFW_COMMAND_BUFFER]);
     const size_t nCommand = buildDownloadCommand(pBuf.get(), TVFW_COMMAND_BUFFER, pData, nLength, iPosition,
                                                  uint32_t(m_iImageLength));
+    // A slice whose command does not fit is never skipped in silence.
     if (nCommand == 0)
-        return VI_SUCCESS;
+        return VI_ERROR_INV_LENGTH;
     ViUInt32 uiWritten = 0;
     return m_oVisa.pfnWrite(m_uiSession, reinterpret_cast<ViConstBuf>(pBuf.get()), ViUInt32(nCommand),
                             &uiWritten);
