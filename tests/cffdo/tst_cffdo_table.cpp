@@ -627,6 +627,9 @@ void TstCffdoTable::csvImport_data()
         << 6 << 80 << QByteArray("1.0\n\n2.0,0.5,note\nx,y\n, \n") << Doubles{2} << Doubles{0.5} << false;
     QTest::newRow("blanks around numbers")
         << 6 << 80 << QByteArray(" 4.0 , -1.5 \n") << Doubles{4} << Doubles{-1.5} << false;
+    QTest::newRow("nan and inf are no points")
+        << 6 << 80 << QByteArray("nan,0\n1.0,0.5\ninf,1\n2.0,nan\n3.0,-inf\n1e400,0\n2.5,1\n")
+        << Doubles{1, 2.5} << Doubles{0.5, 1} << false;
     // The limit ends the import without a word: the 20 lines after it repeat
     // earlier frequencies and would raise the duplicate warning if they were read.
     QByteArray hundred;

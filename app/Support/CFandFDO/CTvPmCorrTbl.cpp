@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <cmath>
+
 namespace {
 // Rows the table always shows, however few points it holds.
 const int kMinRows = 80;
@@ -442,16 +444,20 @@ void CTvPmCorrTbl::insertPoint(const QString& freqText, const QString& gainText,
     bool bGainOk = false;
     const double dGHz = freqText.toDouble(&bFreqOk);
     const double dDb = gainText.toDouble(&bGainOk);
-    // A heading or a blank line converts to nothing and disappears silently.
-    if (!bFreqOk || !bGainOk)
+    const double f = dGHz * 1e9;
+    const double dPercent = corrDbToPercent(dDb);
+    // A heading or a blank line converts to nothing and disappears silently;
+    // so do "nan", "inf" and values out of range, which would never be a
+    // point (a NaN frequency would also defeat the sorted insertion of every
+    // later point).
+    if (!bFreqOk || !bGainOk || !std::isfinite(f) || !std::isfinite(dDb) || !std::isfinite(dPercent))
         return;
     ++parsed;
-    const double f = dGHz * 1e9;
     const int i = findInsertPos(f);
     if (i == -1)
         return;
     m_listFreq.insert(i, f);
-    m_listGain.insert(i, corrDbToPercent(dDb));
+    m_listGain.insert(i, dPercent);
     ++inserted;
 }
 

@@ -1,5 +1,6 @@
 #include "CTvPmFDO.h"
 
+#include "CTvPmMsgBox.h"
 #include "CTvPmUsbDrv.h"
 #include "VtCfFdoLog.h"
 
@@ -199,10 +200,13 @@ M_INT32 CTvPmFDO::sendData()
         curName = !readBack.isEmpty() ? readBack : (bRenameSent ? wantedName : oldName);
     }
 
+    M_INT32 iResult = 0;
     if (nF == nG) {
         if (nF != 0) {
-            m_pCore->sendPmCmd(m_iHost, tableCmd(":FREQ").constData(), m_listFreq);
-            m_pCore->sendPmCmd(m_iHost, tableCmd(":GAIN").constData(), m_listGain);
+            // Offsets after frequencies the instrument refused would be paired wrongly.
+            iResult = m_pCore->sendPmCmd(m_iHost, tableCmd(":FREQ").constData(), m_listFreq);
+            if (iResult >= 0)
+                iResult = m_pCore->sendPmCmd(m_iHost, tableCmd(":GAIN").constData(), m_listGain);
         } else if (m_stInfo.iPoints != 0 && !readFailed()) {
             // The user emptied a table that had points. After a failed read the
             // window never held them, so nothing is cleared.
@@ -221,5 +225,10 @@ M_INT32 CTvPmFDO::sendData()
         if (m_pCore->sendChanCmd(m_iChan, FDO_CMD_CSET2_STATE, 0) >= 0)
             m_pCore->setSettsValue(ESI_MORE_CSET2_STATE, 0, m_iHost, m_iChan, 0);
     }
-    return 0;
+    // OK closes the window next: without a word a failed write would look done.
+    if (iResult < 0)
+        CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"),
+                                 tr("频响偏置表写入失败（状态 %1）！").arg(statusText(iResult)),
+                                 QDialogButtonBox::Ok);
+    return iResult;
 }

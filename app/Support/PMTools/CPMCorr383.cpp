@@ -298,6 +298,8 @@ void CPMCorr383::CorrExcelTO383Slot()
 M_INT32 CPMCorr383::ConvertFiles(const QString& strInputs, const QString& strOutput)
 {
     const QString strResult = QStringLiteral("运行结果");
+    // A run that failed before its write left its readings behind.
+    resetRun();
     if (ReadInputFiles(strInputs) < 0) {
         showBox(EMBK_INFO, strResult, QStringLiteral("文件打开失败"));
         return M_ERROR_CORR383;
@@ -485,12 +487,17 @@ M_INT32 CPMCorr383::WriteOutputFile(const QString& strPath)
         }
     }
     // Every write attempt ends the run.
+    resetRun();
+    return iResult;
+}
+
+void CPMCorr383::resetRun()
+{
     m_iModelIndex = -1;
     m_mapTempText.clear();
     m_mapPowerPoints.clear();
     m_mapPointValues.clear();
     m_strOutText.clear();
-    return iResult;
 }
 
 void CPMCorr383::AdvanceSetSlot()

@@ -47,6 +47,8 @@ public:
     M_INT32 BuildOutputText();
     M_INT32 BuildTableBlock(M_INT32 iDut, M_INT32 iTemp);
     M_INT32 WriteOutputFile(const QString& strPath);
+    // Forgets what a run read and built.
+    void resetRun();
 
     QComboBox* patternBox() const { return m_pCmbPattern; }
     QLineEdit* customPattern() const { return m_pLeCustom; }

@@ -180,6 +180,14 @@
         <source>频响偏置表名称：</source>
         <translation>FDO Table Name:</translation>
     </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>频响偏置表写入失败（状态 %1）！</source>
+        <translation>Writing the FDO table failed (status %1)!</translation>
+    </message>
 </context>
 <context>
     <name>CTvPmCF</name>
