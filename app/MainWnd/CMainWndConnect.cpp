@@ -26,7 +26,9 @@
 #include "VtMainWndLog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMdiSubWindow>
 #include <QMutexLocker>
 #include <QPointer>
@@ -320,8 +322,18 @@ void CMainWndBase::refreshMeterLink()
 
 void CMainWndBase::cancelRunningDialog()
 {
-    if (m_pMeterLink != nullptr && m_pMeterLink->isRunning())
+    if (m_pMeterLink != nullptr && m_pMeterLink->isRunning()) {
         m_pMeterLink->reject();
+        return;
+    }
+    // A choice or the LAN dialog of a running command ends as after Cancel.
+    auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    for (QWidget* p = pDlg; p != nullptr; p = p->parentWidget()) {
+        if (p == this) {
+            pDlg->reject();
+            return;
+        }
+    }
 }
 
 void CMainWndBase::loadPmHost(int iHost)

@@ -197,6 +197,9 @@ void CMainWndBase::slot_openErrorList()
 
 void CMainWndBase::slot_configLan()
 {
+    // The dialog writes to instruments by their numbers: a plug-in search,
+    // which numbers them anew, waits until it has ended.
+    CBusyScope busy(this);
     CTvPmLanConfig dlg(m_pCore, this);
     dlg.exec();
 }

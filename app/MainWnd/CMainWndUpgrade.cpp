@@ -38,6 +38,9 @@ void CMainWndBase::slot_upgrade()
 {
     if (m_pCore->checkActionGate(QStringLiteral("F")) != 0 || isBusy())
         return;
+    // A download that would not stop still holds the instrument's session.
+    if (m_pUpgrade != nullptr && m_pUpgrade->isDownloading())
+        return;
     const int iHost = m_iCurHost;
     if (iHost == -1 || !m_pCore->checkPmIsConn(iHost))
         return;

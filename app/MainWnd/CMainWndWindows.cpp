@@ -90,6 +90,7 @@ void CMainWndBase::slot_addTrace()
     QList<int> listFree;
     if (m_pCore->connectedInstrumentCount(1) == 0 || !collectTraceSlots(listUsed, listFree))
         return;
+    CBusyScope busy(this); // the choice names instruments by their numbers
     CDialogRun<CTraceCheck> pDlg(new CTraceCheck(m_pCore, this));
     for (const int iChan : chooseChans(pDlg, listUsed, listFree))
         addTraceSubWnd(listFree.takeFirst(), iChan);
@@ -103,6 +104,7 @@ void CMainWndBase::slot_addCCDF()
     QList<int> listFree;
     if (m_pCore->connectedInstrumentCount(1) == 0 || !collectCCDFSlots(listUsed, listFree))
         return;
+    CBusyScope busy(this); // the choice names instruments by their numbers
     CDialogRun<CCCDFCheck> pDlg(new CCCDFCheck(m_pCore, this));
     for (const int iChan : chooseChans(pDlg, listUsed, listFree))
         addCCDFSubWnd(listFree.takeFirst(), iChan);
@@ -117,6 +119,7 @@ void CMainWndBase::slot_addDigit()
     const int iSlot = findFreeViewSlot();
     if (iSlot == -1)
         return;
+    CBusyScope busy(this); // the choice names instruments by their numbers
     CDialogRun<CMeasCheck> pDlg(new CMeasCheck(m_pCore, this));
     if (pDlg.accepted())
         addDigitSubWnd(iSlot, pDlg->m_iHost, pDlg->m_iMeas);
@@ -129,6 +132,7 @@ void CMainWndBase::slot_addLog()
     const int iSlot = findFreeViewSlot();
     if (iSlot == -1)
         return;
+    CBusyScope busy(this); // the choice names instruments by their numbers
     CDialogRun<CLogCheck> pDlg(new CLogCheck(m_pCore, this));
     if (!pDlg.accepted())
         return;

@@ -7,6 +7,7 @@
 #include "CDriverFixture.h"
 #include "CFakeSysServices.h"
 #include "CFakeUsbMonitor.h"
+#include "CTvPmLanConfig.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmMeterLink.h"
 #include "CTvPmMsgBox.h"
@@ -119,6 +120,7 @@ private slots:
     void usbPlugInDuringConnectDialog();
     void usbPlugOutDuringConnectDialog();
     void usbPlugInDuringDisconnectDialog();
+    void usbPlugInDuringLanDialog();
 
 private:
     // Connects the instruments named (all for "*") through the Connect command.
@@ -539,6 +541,34 @@ void TstMainwndConnect::usbPlugInDuringDisconnectDialog()
     QTRY_VERIFY(w.m_pMsgBoxLost != nullptr);
     w.slot_disconnectPm();
     // The disconnect ended as after Cancel; the instrument came back after it.
+    QTRY_VERIFY(w.core()->checkPmIsConn(CNaviPane::validHostNamed(w.core(), name("peak1"))));
+    QCOMPARE(w.core()->connectedInstrumentCount(1), 3);
+    QVERIFY(w.isMeasuring());
+}
+
+void TstMainwndConnect::usbPlugInDuringLanDialog()
+{
+    // The LAN dialog writes to instruments by their numbers: the search a
+    // plug-in runs, which numbers them anew, waits until the dialog has ended.
+    CMainWndProbe& w = m_pBench->wnd();
+    connectThrough({"*"});
+    bool bSearchedUnderDialog = true;
+    CModalCloser closer(keepLostBox(w, [&](QWidget* pModal) {
+        auto* pDlg = qobject_cast<CTvPmLanConfig*>(pModal);
+        if (pDlg == nullptr)
+            return false;
+        m_pBench->sim().clearMisbehaviour("peak1");
+        CFakeUsbMonitor::last()->plugIn(kUsbName);
+        QTest::qWait(1000);
+        bSearchedUnderDialog = w.core()->checkPmIsConn(CNaviPane::validHostNamed(w.core(), name("peak1")));
+        pDlg->reject();
+        return true;
+    }));
+    QVERIFY(m_pBench->sim().setMisbehaviour("peak1", gone()));
+    QTRY_VERIFY(w.m_pMsgBoxLost != nullptr);
+    w.slot_configLan();
+    QVERIFY(!bSearchedUnderDialog);
+    // Handled once the dialog had ended.
     QTRY_VERIFY(w.core()->checkPmIsConn(CNaviPane::validHostNamed(w.core(), name("peak1"))));
     QCOMPARE(w.core()->connectedInstrumentCount(1), 3);
     QVERIFY(w.isMeasuring());
