@@ -1,6 +1,7 @@
 #include "CPmSimConnectionGuard.h"
 
 #include "CPmSimTcpListener.h"
+#include "PmSimLog.h"
 
 #include <QTcpSocket>
 
@@ -19,6 +20,12 @@ CPmSimConnectionGuard::CPmSimConnectionGuard(QObject* parent) : QObject(parent)
 void CPmSimConnectionGuard::watchServer(CPmSimTcpListener* pServer)
 {
     connect(pServer, &CPmSimTcpListener::acceptError, this, [this, pServer] { onAcceptFailed(pServer); });
+    connect(pServer, &CPmSimTcpListener::newConnection, this, [this, pServer] {
+        if (m_setExhausted.remove(pServer))
+            qCInfo(lcPmSim, "pmsim: port %u accepts connections again", unsigned(pServer->serverPort()));
+    });
+    connect(pServer, &QObject::destroyed, this,
+            [this, pServer] { m_setExhausted.remove(static_cast<CPmSimTcpListener*>(pServer)); });
 }
 
 void CPmSimConnectionGuard::watchSocket(QTcpSocket* pSocket)
@@ -43,6 +50,11 @@ void CPmSimConnectionGuard::onAcceptFailed(CPmSimTcpListener* pServer)
     for (QTcpSocket* s : idle) {
         m_hashLastActive.remove(s);
         s->abort();
+    }
+    if (!m_setExhausted.contains(pServer)) {
+        m_setExhausted.insert(pServer);
+        qCWarning(lcPmSim, "pmsim: port %u cannot accept a connection (%s); %d idle connection(s) closed",
+                  unsigned(pServer->serverPort()), qPrintable(pServer->errorString()), idle.size());
     }
     if (!m_oRetry.isActive())
         m_oRetry.start();

@@ -4,13 +4,15 @@
 // connections); here it is resumed shortly after. While accepting
 // fails, connections without traffic for longer than the idle time-out are
 // closed to make room. Otherwise connections are left alone: a client that is
-// only quiet keeps its connection.
+// only quiet keeps its connection. Running out and accepting again are logged
+// once each, not on every retry.
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 class CPmSimTcpListener;
@@ -37,5 +39,6 @@ private:
     QElapsedTimer m_oClock;
     QHash<QTcpSocket*, qint64> m_hashLastActive;
     QList<QPointer<CPmSimTcpListener>> m_listPaused;
+    QSet<CPmSimTcpListener*> m_setExhausted; // failed since their last accepted connection
     QTimer m_oRetry;
 };

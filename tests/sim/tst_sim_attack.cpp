@@ -8,14 +8,15 @@
 #include "SimTestClients.h"
 #include "TempWorkDir.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <netinet/in.h>
@@ -511,7 +512,16 @@ void TstSimAttack::acceptingResumesAfterExhaustion()
     sc.close();
     const QString exe = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + QStringLiteral("/bin/pmsim");
     QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its sanitizer reports
+    QByteArray log; // its diagnostics, passed on to ours at the end with any sanitizer report
+    const auto stop = qScopeGuard([&] {
+        if (p.state() != QProcess::NotRunning) {
+            ::kill(pid_t(p.processId()), SIGTERM);
+            if (!p.waitForFinished(10000))
+                p.kill();
+        }
+        log += p.readAllStandardError();
+        std::fputs(log.constData(), stderr);
+    });
     p.start(QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), QStringLiteral("ulimit -n 96 && exec \"$0\" \"$@\""), exe,
              QStringLiteral("--scenario"), sc.fileName(), QStringLiteral("--no-visa-conf"),
@@ -540,17 +550,19 @@ void TstSimAttack::acceptingResumesAfterExhaustion()
     };
     QVERIFY(answers(5000));
 
-    // Connections until the simulator's descriptors are used up.
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
+    // Connections until the simulator says its descriptors are used up.
+    auto exhausted = [&] {
+        log += p.readAllStandardError();
+        return log.contains("cannot accept a connection");
+    };
     QVector<int> idle;
-    while (fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size() < 96 &&
-           idle.size() < 400) {
+    while (!exhausted() && idle.size() < 400) {
         const int fd = connectRaw(QStringLiteral("127.0.0.12"), port, false);
         QVERIFY(fd >= 0);
         idle << fd;
         QTest::qWait(5);
     }
-    QVERIFY2(idle.size() < 400, "the simulator's descriptors were not used up");
+    QTRY_VERIFY2_WITH_TIMEOUT(exhausted(), "the simulator's descriptors were not used up", 5000);
     // A few more wait in the listen queue, so that the simulator's accept has surely
     // failed before the new client comes.
     for (int i = 0; i < 3; ++i) {
@@ -579,8 +591,6 @@ void TstSimAttack::acceptingResumesAfterExhaustion()
             ++closedBySim;
         ::close(fd);
     }
-    ::kill(pid_t(p.processId()), SIGTERM);
-    QVERIFY(p.waitForFinished(10000));
     QVERIFY2(answered, "the simulator no longer accepted connections");
     if (!idleLeave)
         QVERIFY(closedBySim > 0);
