@@ -149,7 +149,7 @@ void CPmSimVxi11Server::onData(QTcpSocket* s)
             return;
     }
     // Calls held back while replies were not read go on once they have left,
-    // even when the client, waiting for those replies, sends nothing new.
+    // even when the client sends nothing new before it has read them.
     if (records.isEmpty())
         runPending(s);
 }

@@ -313,7 +313,7 @@ void TstMdnsNetns::createDestroyCycles()
     const int before = vtThreadCount();
     for (int i = 0; i < 20; ++i) {
         CMdnsClient* c = TvCreatClient();
-        // Released at once (worker not built yet), or after it bound its socket.
+        // Released at once (no worker made yet), or after it bound its socket.
         if (i % 4 == 3)
             QTest::qWait(300);
         QVERIFY(c->getServers().size() >= 0);
