@@ -24,8 +24,7 @@ void CPmSimConnectionGuard::watchServer(CPmSimTcpListener* pServer)
         if (m_setExhausted.remove(pServer))
             qCInfo(lcPmSim, "pmsim: port %u accepts connections again", unsigned(pServer->serverPort()));
     });
-    connect(pServer, &QObject::destroyed, this,
-            [this, pServer] { m_setExhausted.remove(static_cast<CPmSimTcpListener*>(pServer)); });
+    connect(pServer, &QObject::destroyed, this, [this, pServer] { m_setExhausted.remove(pServer); });
 }
 
 void CPmSimConnectionGuard::watchSocket(QTcpSocket* pSocket)
