@@ -24,8 +24,11 @@ public:
     virtual int chanDoQuery(int iChan, char* pQuery, char* pReply) = 0;
 
     // --- Settings ----------------------------------------------------------
+    // The channel argument that names the host's first channel: the items that
+    // belong to the instrument as a whole are kept there.
+    static const int HOST_FIRST_CHAN = -2;
     // Address of an item's field, null when it cannot be resolved. iChan is a
-    // channel id of the host or -2 for its first channel; iSub is the
+    // channel id of the host or HOST_FIRST_CHAN for its first channel; iSub is the
     // measurement (31-46) or the gate (48-52), 0-3, ignored by other items.
     // The address is valid only until the maps next change.
     void* getSettsValue(ESettsItemID eItem, int iHost, int iChan, int iSub);

@@ -21,8 +21,6 @@ constexpr int kPageSlack = 30;
 constexpr int kPanelGap = 6;
 constexpr int kPageButtonTop = 54;
 constexpr int kPageButtonPitch = 90;
-// Per-host items are found through the host's first channel.
-constexpr M_INT32 kHostChan = -2;
 } // namespace
 
 CSettings::ESettsPage CSettings::pageOf(ESettsPanel ePanel)
@@ -354,7 +352,7 @@ void CSettings::setCurrentPmMeas(M_INT32 iHost, M_INT32 iMeas)
     if (!m_pPmCore || iHost == -1)
         return;
     if (iHost == m_iCurHost) {
-        m_pPmCore->setSettsValue(ESI_MEAS_CURRENT, iMeas, iHost, kHostChan, 0);
+        m_pPmCore->setSettsValue(ESI_MEAS_CURRENT, iMeas, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
         const int iChan = m_pPmCore->getHostCurChan(iHost);
         if (iChan != m_iCurChan)
             applyChanType(iChan);
@@ -365,7 +363,7 @@ void CSettings::setCurrentPmMeas(M_INT32 iHost, M_INT32 iMeas)
     if (!isEnabled())
         setEnabled(true);
     m_iCurHost = iHost;
-    m_pPmCore->setSettsValue(ESI_MEAS_CURRENT, iMeas, iHost, kHostChan, 0);
+    m_pPmCore->setSettsValue(ESI_MEAS_CURRENT, iMeas, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
     {
         const QSignalBlocker blocker(m_pQCmbDevSel);
         m_pQCmbDevSel->setCurrentText(m_pPmCore->getPmIDN(iHost));
@@ -540,9 +538,11 @@ M_INT32 CSettings::getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind)
         return 0;
     switch (iKind) {
     case 0:
-        return m_pPmCore->getSettsValue_INT(ESI_MEAS_REL_STATE, iHost, kHostChan, iMeas);
+        return m_pPmCore->getSettsValue_INT(ESI_MEAS_REL_STATE, iHost, CTvPmSettsValue::HOST_FIRST_CHAN,
+                                            iMeas);
     case 1:
-        return m_pPmCore->getSettsValue_INT(ESI_MEAS_GAIN_STATE, iHost, kHostChan, iMeas);
+        return m_pPmCore->getSettsValue_INT(ESI_MEAS_GAIN_STATE, iHost, CTvPmSettsValue::HOST_FIRST_CHAN,
+                                            iMeas);
     case 2:
         return m_oCalls.fnGetMeasLimitEnabled ? m_oCalls.fnGetMeasLimitEnabled(iHost, iMeas, 1) : 0;
     default:

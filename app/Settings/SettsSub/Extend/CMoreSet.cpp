@@ -4,11 +4,6 @@
 
 #include <QDebug>
 
-namespace {
-// Per-instrument items are found through the host's first channel.
-constexpr M_INT32 kHostChan = -2;
-} // namespace
-
 CMoreSet::CMoreSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, parent)
 {
     setRowCount(1);
@@ -17,7 +12,7 @@ CMoreSet::CMoreSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, pa
     watchWidget(m_pRadioOverload, this, &CMoreSet::slot_moreSettsChanged, [this] {
         // Only the program reads the switch: nothing is sent.
         return m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MORE_OVERLOAD_DISP, m_pRadioOverload->value(), m_iHost,
-                                                  kHostChan, 0)
+                                                  CTvPmSettsValue::HOST_FIRST_CHAN, 0)
                         : M_ERROR_NULL_POINTER;
     });
     retranslateUi();
@@ -25,8 +20,9 @@ CMoreSet::CMoreSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, pa
 
 void CMoreSet::updateAllWidgets()
 {
-    const M_INT32 iOn =
-        m_pPmDrv ? m_pPmDrv->getSettsValue_INT(ESI_MORE_OVERLOAD_DISP, m_iHost, kHostChan, 0) : 1;
+    const M_INT32 iOn = m_pPmDrv ? m_pPmDrv->getSettsValue_INT(ESI_MORE_OVERLOAD_DISP, m_iHost,
+                                                               CTvPmSettsValue::HOST_FIRST_CHAN, 0)
+                                 : 1;
     showQuietly(m_pRadioOverload, iOn);
 }
 

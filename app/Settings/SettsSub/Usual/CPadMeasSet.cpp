@@ -24,9 +24,6 @@ constexpr int kRevTypeRows = 8;
 constexpr int kGateRows = 4;
 constexpr int kDirRows = 3;
 constexpr unsigned kTextSize = 256;
-// Per-instrument items are found through the host's first channel.
-constexpr M_INT32 kHostChan = -2;
-
 bool isGated(M_INT32 iChanType)
 {
     return CMeasBase::isGatedChanType(iChanType);
@@ -191,8 +188,8 @@ void CPadMeasSet::syncMeasNum(M_INT32 iChan)
 {
     if (iChan == -1 || iChan != m_iChan || !m_pCore)
         return;
-    const M_INT32 iCurrent =
-        m_pCore->getSettsValue_INT(ESI_MEAS_CURRENT, m_pCore->chan2host(iChan), kHostChan, 0);
+    const M_INT32 iCurrent = m_pCore->getSettsValue_INT(ESI_MEAS_CURRENT, m_pCore->chan2host(iChan),
+                                                        CTvPmSettsValue::HOST_FIRST_CHAN, 0);
     if (iCurrent == m_iMeas)
         return;
     loadMeasFromStore();

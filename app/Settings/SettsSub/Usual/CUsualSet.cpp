@@ -30,8 +30,6 @@ constexpr int kTrigPageHeight = 480;
 constexpr int kTracPageHeight = 370;
 constexpr int kMeasPageHeight = 360;
 constexpr int kMarkRefPageHeight = 400;
-// Per-instrument items are found through the host's first channel.
-constexpr M_INT32 kHostChan = -2;
 
 template <class TPanel> TPanel* panelOf(CSettings* pSettings, CSettings::ESettsPanel ePanel)
 {
