@@ -193,7 +193,7 @@ private:
     void carryOverByName(const QString& strCurName);
     // The valid instruments as rows of the connect dialog (rows it has
     // already are kept); listed ones are pre-checked and marked connected.
-    void offerFoundPms(CTvPmMeterLink* pDlg, const QString& strCurName);
+    void offerFoundPms(CTvPmMeterLink* pDlg);
     // Ends the connect or disconnect dialog: deleted when idle, else ended
     // and deleted once its exec() has returned.
     void dropMeterLink();

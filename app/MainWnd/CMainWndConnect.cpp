@@ -226,13 +226,15 @@ void CMainWndBase::showNoInstrumentBox()
 
 void CMainWndBase::connectFoundPms(QString strCurName)
 {
+    // The search that came first made that instrument current again.
+    Q_UNUSED(strCurName);
     CBusyScope busy(this);
     const bool bWasRunning = isMeasuring() || std::exchange(m_bWasMeasuring, false);
     pauseAcquisition();
     dropMeterLink();
     auto* pDlg = new CTvPmMeterLink(this);
     trackWindow(m_pMeterLink, pDlg);
-    offerFoundPms(pDlg, strCurName);
+    offerFoundPms(pDlg);
     QPointer<CTvPmMeterLink> pGuard(pDlg);
     const int iResult = pDlg->exec();
     if (pGuard.isNull())
@@ -273,8 +275,10 @@ void CMainWndBase::connectFoundPms(QString strCurName)
     m_pQActStart->setEnabled(true);
 }
 
-void CMainWndBase::offerFoundPms(CTvPmMeterLink* pDlg, const QString& strCurName)
+void CMainWndBase::offerFoundPms(CTvPmMeterLink* pDlg)
 {
+    // The search before it has bound the windows and the current instrument
+    // to the new host ids already (carryOverByName).
     for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
         if (!m_pCore->checkPmIsValid(iHost))
             continue;
@@ -282,12 +286,8 @@ void CMainWndBase::offerFoundPms(CTvPmMeterLink* pDlg, const QString& strCurName
         const bool bListed = m_pNaviPane->hasPm(strName);
         if (!pDlg->hasDevice(strName))
             pDlg->addDevice(strName, bListed);
-        if (!bListed)
-            continue;
-        m_pCore->setPmConnState(iHost, true);
-        if (strName == strCurName)
-            m_iCurHost = iHost;
-        rebindHostViews(strName, iHost);
+        if (bListed)
+            m_pCore->setPmConnState(iHost, true);
     }
 }
 
@@ -305,7 +305,6 @@ void CMainWndBase::dropMeterLink()
 void CMainWndBase::refreshMeterLink()
 {
     QPointer<CTvPmMeterLink> pDlg = m_pMeterLink;
-    const QString strCur = m_pCore->getPmIDN(m_iCurHost);
     const int iResult = searchPowermeters();
     if (pDlg.isNull() || !pDlg->isRunning())
         return;
@@ -317,7 +316,7 @@ void CMainWndBase::refreshMeterLink()
     for (const QString& strName : pDlg->deviceNames())
         if (!listFound.contains(strName))
             pDlg->removeDevice(strName);
-    offerFoundPms(pDlg, strCur);
+    offerFoundPms(pDlg);
 }
 
 void CMainWndBase::cancelRunningDialog()
@@ -555,17 +554,18 @@ void CMainWndBase::slot_USBPlugIn(void* /*pvInfo*/)
     if (!hashRows.isEmpty()) {
         m_pNaviPane->reconnectPms(false);
         if (m_pCore->connectedInstrumentCount(1) != 0) {
+            // The search has bound the windows of the instruments that stayed
+            // and kept the current one when it stayed; one that comes back
+            // had no row until now.
             for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
                 if (!m_pCore->checkPmIsConn(iHost))
                     continue;
                 const QString strName = m_pCore->getPmIDN(iHost);
-                if (strName == strCur)
+                if (m_iCurHost == -1 && strName == strCur)
                     m_iCurHost = iHost;
                 loadPmHost(iHost);
                 if (listLost.contains(strName))
                     addHostView(iHost);
-                else
-                    rebindHostViews(strName, iHost);
             }
             m_pSettings->rebuildPmList(m_iCurHost);
             m_pQActStart->setEnabled(true);
