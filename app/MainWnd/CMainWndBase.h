@@ -194,9 +194,10 @@ private:
     // The valid instruments as rows of the connect dialog (rows it has
     // already are kept); listed ones are pre-checked and marked connected.
     void offerFoundPms(CTvPmMeterLink* pDlg);
-    // Ends the connect or disconnect dialog: deleted when idle, else ended
-    // and deleted once its exec() has returned.
-    void dropMeterLink();
+    // Ends a running connect or disconnect dialog as after Cancel; false when
+    // none runs. The commands create their dialog only while no command runs,
+    // and delete it once its exec() has returned.
+    bool endMeterLink();
     // A plug-in while the connect dialog runs: its rows follow a new search.
     void refreshMeterLink();
     // The removal box lists the lost instrument.

@@ -231,7 +231,6 @@ void CMainWndBase::connectFoundPms(QString strCurName)
     CBusyScope busy(this);
     const bool bWasRunning = isMeasuring() || std::exchange(m_bWasMeasuring, false);
     pauseAcquisition();
-    dropMeterLink();
     auto* pDlg = new CTvPmMeterLink(this);
     trackWindow(m_pMeterLink, pDlg);
     offerFoundPms(pDlg);
@@ -291,15 +290,13 @@ void CMainWndBase::offerFoundPms(CTvPmMeterLink* pDlg)
     }
 }
 
-void CMainWndBase::dropMeterLink()
+bool CMainWndBase::endMeterLink()
 {
-    if (m_pMeterLink == nullptr)
-        return;
-    if (m_pMeterLink->isRunning())
-        // Ends the dialog; it goes once its exec() has returned to its command.
-        m_pMeterLink->deleteLater();
-    else
-        delete m_pMeterLink;
+    if (m_pMeterLink == nullptr || !m_pMeterLink->isRunning())
+        return false;
+    // Its command reads the result once exec() has returned, then deletes it.
+    m_pMeterLink->reject();
+    return true;
 }
 
 void CMainWndBase::refreshMeterLink()
@@ -321,10 +318,8 @@ void CMainWndBase::refreshMeterLink()
 
 void CMainWndBase::cancelRunningDialog()
 {
-    if (m_pMeterLink != nullptr && m_pMeterLink->isRunning()) {
-        m_pMeterLink->reject();
+    if (endMeterLink())
         return;
-    }
     // A choice or the LAN dialog of a running command ends as after Cancel.
     auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     for (QWidget* p = pDlg; p != nullptr; p = p->parentWidget()) {
@@ -412,7 +407,6 @@ void CMainWndBase::slot_disconnectPm()
     }
     const bool bWasRunning = isMeasuring();
     pauseAcquisition();
-    dropMeterLink();
     auto* pDlg = new CTvPmMeterLink(CTvPmMeterLink::EM_DISCONNECT, this);
     trackWindow(m_pMeterLink, pDlg);
     for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
@@ -513,7 +507,7 @@ void CMainWndBase::slot_USBPlugOut(M_INT32 iDev)
     if (m_pCore->connectedInstrumentCount(1) == 0)
         return;
     // A running connect or disconnect dialog ends as after Cancel.
-    dropMeterLink();
+    endMeterLink();
     if (m_pCore->checkPmIsConn(iDev))
         slot_dealPowermeterRemoved(iDev);
 }
@@ -529,7 +523,7 @@ void CMainWndBase::slot_USBPlugIn(void* /*pvInfo*/)
             // A search would renumber the instruments the user is choosing
             // from: the disconnect ends as after Cancel, then the plug-in is handled.
             m_bPlugInPending = true;
-            m_pMeterLink->reject();
+            endMeterLink();
         }
         return;
     }
