@@ -11,6 +11,7 @@
 
 #include "CMainWndBase.h"
 
+#include "CDialogRun.h"
 #include "CNaviPane.h"
 #include "CSettings.h"
 #include "CTvPmCore.h"
@@ -231,26 +232,22 @@ void CMainWndBase::connectFoundPms(QString strCurName)
     CBusyScope busy(this);
     const bool bWasRunning = isMeasuring() || std::exchange(m_bWasMeasuring, false);
     pauseAcquisition();
-    auto* pDlg = new CTvPmMeterLink(this);
-    trackWindow(m_pMeterLink, pDlg);
-    offerFoundPms(pDlg);
-    QPointer<CTvPmMeterLink> pGuard(pDlg);
-    const int iResult = pDlg->exec();
-    if (pGuard.isNull())
+    CDialogRun<CTvPmMeterLink> dlg(new CTvPmMeterLink(this));
+    trackWindow(m_pMeterLink, dlg.get());
+    offerFoundPms(dlg.get());
+    const bool bAccepted = dlg.accepted();
+    if (dlg.isGone())
         return;
-    const QStringList listChecked = pDlg->m_strlstChecked;
-    const QStringList listUnchecked = pDlg->m_strlstUnchecked;
-    delete pDlg;
 
-    if (iResult == QDialog::Accepted) {
+    if (bAccepted) {
         QList<int> listHosts;
         for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
             const QString strName = m_pCore->getPmIDN(iHost);
-            if (listChecked.contains(strName)) {
+            if (dlg->m_strlstChecked.contains(strName)) {
                 m_iCurHost = iHost;
                 loadPmHost(iHost);
                 listHosts.append(iHost);
-            } else if (listUnchecked.contains(strName)) {
+            } else if (dlg->m_strlstUnchecked.contains(strName)) {
                 m_pCore->closeDevice(iHost);
             }
         }
@@ -407,24 +404,21 @@ void CMainWndBase::slot_disconnectPm()
     }
     const bool bWasRunning = isMeasuring();
     pauseAcquisition();
-    auto* pDlg = new CTvPmMeterLink(CTvPmMeterLink::EM_DISCONNECT, this);
-    trackWindow(m_pMeterLink, pDlg);
+    CDialogRun<CTvPmMeterLink> dlg(new CTvPmMeterLink(CTvPmMeterLink::EM_DISCONNECT, this));
+    trackWindow(m_pMeterLink, dlg.get());
     for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
         if (it->bConnected)
-            pDlg->addDevice(it->strName, false);
-    QPointer<CTvPmMeterLink> pGuard(pDlg);
-    const int iResult = pDlg->exec();
-    if (pGuard.isNull())
+            dlg->addDevice(it->strName, false);
+    const bool bAccepted = dlg.accepted();
+    if (dlg.isGone())
         return;
-    const QStringList listChecked = pDlg->m_strlstChecked;
-    delete pDlg;
-    if (iResult != QDialog::Accepted) {
+    if (!bAccepted) {
         if (bWasRunning)
             startMeasuring();
         return;
     }
     for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
-        if (!listChecked.contains(m_pCore->getPmIDN(iHost)))
+        if (!dlg->m_strlstChecked.contains(m_pCore->getPmIDN(iHost)))
             continue;
         slot_dealPowermeterRemoved(iHost);
         m_pCore->closeDevice(iHost);

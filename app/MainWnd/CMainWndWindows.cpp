@@ -6,6 +6,7 @@
 #include "CMainWndBase.h"
 
 #include "CCCDFCheck.h"
+#include "CDialogRun.h"
 #include "CLogCheck.h"
 #include "CMeasCheck.h"
 #include "CSettings.h"
@@ -37,30 +38,6 @@ bool collectSlots(CTvPmView* const* apViews, int iViewType, QStringList& listUse
     }
     return !listFree.isEmpty();
 }
-
-// A modal choice dialog for one command: deleted when the command returns,
-// unless something deleted it already while it ran.
-template <class TDlg> class CDialogRun
-{
-public:
-    explicit CDialogRun(TDlg* pDlg) : m_pDlg(pDlg) {}
-    ~CDialogRun() { delete m_pDlg.data(); }
-    CDialogRun(const CDialogRun&) = delete;
-    CDialogRun& operator=(const CDialogRun&) = delete;
-    // True after OK, with the dialog still there to be read.
-    bool accepted()
-    {
-        const int iResult = m_pDlg->exec();
-        m_bAccepted = !m_pDlg.isNull() && iResult == QDialog::Accepted;
-        return m_bAccepted;
-    }
-    bool wasAccepted() const { return m_bAccepted; }
-    TDlg* operator->() const { return m_pDlg.data(); }
-
-private:
-    QPointer<TDlg> m_pDlg;
-    bool m_bAccepted = false;
-};
 
 // The channels chosen for new trace or CCDF windows, at most one per free
 // slot; none when the dialog was cancelled.
