@@ -30,8 +30,6 @@ constexpr int kUpgradeStallMs = 120000;
 constexpr int kUpgradeStopMs = 60000;
 // Pause between two looks at the worker's progress.
 constexpr int kPollMs = 20;
-// The code of "other error" among the download's failures.
-constexpr int kOtherError = 11;
 } // namespace
 
 void CMainWndBase::slot_upgrade()
@@ -85,7 +83,7 @@ M_DWORD CMainWndBase::firmwareUpgradeByDll(const QString& fileName)
     if (fileName.isEmpty())
         return M_ERROR_FILE_OPEN;
     if (m_pUpgrade == nullptr)
-        return failUpgrade(-kOtherError);
+        return failUpgrade(-DOWN_ERR_STOPPED); // reported as "other error"
     // Identification also clears what an earlier attempt left.
     const int iIdent = m_pUpgrade->identifyDevice(fileName, m_pCore->host2handle(m_iCurHost));
     if (iIdent == DOWN_ERR_FILE_NAME) {
@@ -172,27 +170,27 @@ M_DWORD CMainWndBase::failUpgrade(int iCode)
 QString CMainWndBase::upgradeErrorText(int iCode)
 {
     switch (iCode) {
-    case -1:
+    case -DOWN_ERR_FILE_SMALL:
         return tr("升级失败：\n文件太小！");
     case -2:
         return tr("升级失败：\n文件太大！");
-    case -3:
+    case -DOWN_ERR_FORMAT:
         return tr("升级失败：\n格式不匹配！");
-    case -4:
+    case -DOWN_ERR_LENGTH:
         return tr("升级失败：\n长度错误！");
-    case -5:
+    case -DOWN_ERR_CHECKSUM:
         return tr("升级失败：\n校验和错误！");
-    case -6:
+    case -DOWN_ERR_MISMATCH:
         return tr("升级失败：\n仪器不匹配！");
-    case -7:
+    case -DOWN_ERR_NO_FILE:
         return tr("升级失败：\n文件不存在！");
-    case -8:
+    case -DOWN_ERR_FILE_NAME:
         return tr("升级失败：\n文件名错误！");
     case -9:
         return tr("升级失败：\n数据错误！");
     case -10:
         return tr("升级失败：\nIO错误（如VISA未装载成功等)！");
-    case -11:
+    case -DOWN_ERR_STOPPED:
         return tr("升级失败：\n其他错误！");
     default:
         return tr("升级失败：\nVISA错误--%1").arg(iCode);
