@@ -22,7 +22,7 @@ const char* const kGrey = "#3A3A3A";
 
 CMainWndEx::CMainWndEx(QWidget* parent)
     : CMainWndBase(parent), m_pQActSelParam(nullptr), m_pQTBtnMore(nullptr), m_pQMenuMore(nullptr),
-      m_pTipOverload(nullptr)
+      m_pTipOverload(nullptr), m_bTipLit(true)
 {
     m_pQActSelParam =
         new QAction(QIcon(QStringLiteral(":/image/images/toolbar/SelParam.png")), tr("&参数选择"), this);
@@ -146,6 +146,7 @@ void CMainWndEx::createOverloadTip(const QString& strName)
 {
     m_listOverloaded = QStringList{strName};
     m_pTipOverload = newOverloadTip(this, m_listOverloaded);
+    m_bTipLit = true;
     connect(m_pTipOverload, &QObject::destroyed, this, [this] {
         m_pTipOverload = nullptr;
         m_listOverloaded.clear();
@@ -175,6 +176,9 @@ void CMainWndEx::blinkOverloadTip()
         return;
     // Red for four ticks, dark grey for one: every 250 ms while measuring.
     const bool bLit = m_iTick % 5 != 0;
+    if (bLit == m_bTipLit)
+        return; // the look changes twice a blink, not at every tick
+    m_bTipLit = bLit;
     m_pTipOverload->setIcon(QLatin1String(bLit ? kWarnSheen : kWarnDark));
     m_pTipOverload->setText(
         CGlobal::replaceColor(m_pTipOverload->text(), QLatin1String(bLit ? kRed : kGrey)));

@@ -55,4 +55,6 @@ private:
     CTvPmTip* m_pTipOverload;
     // Names listed in the tip, compared whole.
     QStringList m_listOverloaded;
+    // Whether the tip shows its red look (it is made red).
+    bool m_bTipLit;
 };
