@@ -1,5 +1,6 @@
 #include "CTvPmLanConfig.h"
 
+#include "CItemDelegateIp.h"
 #include "CTvPmMsgBox.h"
 #include "CTvPmTitleBar.h"
 #include "CTvPmUsbDrv.h"
@@ -41,8 +42,7 @@ bool sameAddress(const QString& strA, const QString& strB)
 CTvPmLanConfig::CTvPmLanConfig(CTvPmUsbDrv* pDrv, QWidget* parent)
     : CTvPmDialog(parent), m_pDrv(pDrv), m_iCurIndex(0)
 {
-    m_pAddrValidator = new QRegularExpressionValidator(
-        QRegularExpression(QString::fromLatin1(TvPmLan::kAddressPattern)), this);
+    m_pAddrValidator = CItemDelegateIp::createAddressValidator(this);
     m_pHostValidator = new QRegularExpressionValidator(
         QRegularExpression(QString::fromLatin1(TvPmLan::kHostNamePattern)), this);
 

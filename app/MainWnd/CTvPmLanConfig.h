@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRegularExpressionValidator;
+class QValidator;
 
 // One instrument's network settings as text.
 struct SLanConfig
@@ -81,7 +82,7 @@ private:
     QList<SLanConfig> m_listRead;
     int m_iCurIndex;
 
-    QRegularExpressionValidator* m_pAddrValidator;
+    QValidator* m_pAddrValidator;
     QRegularExpressionValidator* m_pHostValidator;
     QComboBox* m_pQCmbDevice;
     QLineEdit* m_pQLeHostName;

@@ -5,8 +5,6 @@
 
 namespace TvPmLan {
 
-const char* const kAddressPattern = "\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
-                                    "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b";
 const char* const kHostNamePattern = "^[a-zA-Z0-9]([a-zA-Z0-9-+.]{0,30}[a-zA-Z0-9])?$";
 
 namespace {

@@ -9,8 +9,6 @@
 
 namespace TvPmLan {
 
-// The pattern of the address fields: four dotted groups of 0 to 255.
-extern const char* const kAddressPattern;
 // The pattern of the host-name field: 1 to 32 letters, digits, "-", "+" and
 // ".", the first and the last a letter or a digit.
 extern const char* const kHostNamePattern;
