@@ -154,6 +154,12 @@ void CPmSimTcpListener::slot_readable()
             releaseReserve();
             pauseAccepting();
             m_strError = systemError("accept");
+            // The clients taken before go out first, so that whoever watches sees
+            // them before the failure and not as a sign that accepting works again.
+            if (accepted) {
+                accepted = false;
+                emit newConnection();
+            }
             emit acceptError();
             break;
         }
