@@ -347,6 +347,14 @@ QByteArray CPmSimInstrument::number(double v)
     return QByteArray::number(v, 'g', 10);
 }
 
+QByteArray CPmSimInstrument::numberList(const QVector<double>& values)
+{
+    QByteArrayList parts;
+    for (double v : values)
+        parts << number(v);
+    return parts.join(',');
+}
+
 QByteArray CPmSimInstrument::block(const QVector<double>& values, bool bigEndian) const
 {
     QByteArray data(values.size() * 4, '\0');
@@ -958,10 +966,7 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdArrPower(const SPmSimCall& c)
     const int pos = c.vecSuffix.value(0, 1);
     requireChannel(pos);
     m_iLastChan = pos;
-    QByteArrayList parts;
-    for (double v : signalOf(pos)->pulsePowerParams())
-        parts << number(v);
-    return parts.join(',');
+    return numberList(signalOf(pos)->pulsePowerParams());
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdArrTime(const SPmSimCall& c)
@@ -969,10 +974,7 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdArrTime(const SPmSimCall& c)
     const int pos = c.vecSuffix.value(0, 1);
     requireChannel(pos);
     m_iLastChan = pos;
-    QByteArrayList parts;
-    for (double v : signalOf(pos)->pulseTimeParams())
-        parts << number(v);
-    return parts.join(',');
+    return numberList(signalOf(pos)->pulseTimeParams());
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdArrStat(const SPmSimCall& c)
@@ -1367,14 +1369,6 @@ QVector<double> parseNumberList(const QString& text)
     if (values.isEmpty())
         raise(-109, "Missing parameter");
     return values;
-}
-
-QByteArray numberList(const QVector<double>& values)
-{
-    QByteArrayList parts;
-    for (double v : values)
-        parts << QByteArray::number(v, 'g', 10);
-    return parts.join(',');
 }
 
 const int g_iTableNameMax = 19; // bytes a table name may have

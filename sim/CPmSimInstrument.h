@@ -136,6 +136,8 @@ private:
     // the channel's trace window.
     int autoGateEdge(int position, bool bEnd) const;
     static QByteArray number(double v);
+    // Numbers as the instrument lists them: comma-separated, no spaces.
+    static QByteArray numberList(const QVector<double>& values);
     // Register number of "*SAV"/"*RCL" within the instrument's range (else an error).
     int stateRegister(const SPmSimCall& c) const;
     static QString stateName(int n);

@@ -221,8 +221,8 @@ bool CPmSimScenarioReader::parse(const QByteArray& json, SPmSimScenario& out, QS
         cfg.bOverload = o.value(QLatin1String("overload")).toBool(false);
         cfg.iOverloadCount = qMax(0, o.value(QLatin1String("overloadCount")).toInt(0));
         cfg.bPulsePowerStats = o.value(QLatin1String("pulsePowerStats")).toBool(false);
-        if (o.contains(QLatin1String("eeprom")) &&
-            !readEeprom(o.value(QLatin1String("eeprom")).toObject(), cfg.oEeprom))
+        const QJsonValue eeprom = o.value(QLatin1String("eeprom"));
+        if (!eeprom.isUndefined() && (!eeprom.isObject() || !readEeprom(eeprom.toObject(), cfg.oEeprom)))
             return fail(pError, QStringLiteral("instrument %1: eeprom ranges must be [low, high] pairs the "
                                                "EEPROM can hold")
                                     .arg(cfg.strName));

@@ -51,7 +51,18 @@ double CPmSimSignal::averageDbm() const
         return m_oCfg.dPowerDbm;
     const SPmSimPulse& p = m_oCfg.oPulse;
     const double d = dutyCycle();
-    return wToDbm(d * dbmToW(p.dTopDbm - p.dDroopDb / 2) + (1.0 - d) * dbmToW(p.dBaseDbm));
+    return wToDbm(d * dbmToW(topMeanDbm()) + (1.0 - d) * dbmToW(p.dBaseDbm));
+}
+
+double CPmSimSignal::topMeanDbm() const
+{
+    // The top droops linearly: its mean lies half the droop below the start.
+    return m_oCfg.oPulse.dTopDbm - m_oCfg.oPulse.dDroopDb / 2.0;
+}
+
+double CPmSimSignal::droopPercent() const
+{
+    return (1.0 - std::pow(10.0, -m_oCfg.oPulse.dDroopDb / 10.0)) * 100.0;
 }
 
 double CPmSimSignal::peakDbm() const
@@ -114,9 +125,8 @@ QVector<double> CPmSimSignal::pulsePowerParams()
         return {l, l, 0.0, l, l, l, 0.0};
     }
     const double overshootPct = (std::pow(10.0, p.dOvershootDb / 10.0) - 1.0) * 100.0;
-    const double droopPct = (1.0 - std::pow(10.0, -p.dDroopDb / 10.0)) * 100.0;
-    return {peakDbm() + n,  averageDbm() + n,     overshootPct, p.dTopDbm + n,
-            p.dBaseDbm + n, p.dBaseDbm + n - 0.5, droopPct};
+    return {peakDbm() + n,  averageDbm() + n,     overshootPct,  p.dTopDbm + n,
+            p.dBaseDbm + n, p.dBaseDbm + n - 0.5, droopPercent()};
 }
 
 QVector<double> CPmSimSignal::pulseTimeParams() const
@@ -149,7 +159,7 @@ QVector<double> CPmSimSignal::multiPulseParams(bool watts)
     if (!isPulsed())
         return QVector<double>(7 * kPulses, 9.91e37);
     const SPmSimPulse& p = m_oCfg.oPulse;
-    const double droop = watts ? (1.0 - std::pow(10.0, -p.dDroopDb / 10.0)) * 100.0 : p.dDroopDb;
+    const double droop = watts ? droopPercent() : p.dDroopDb;
     QVector<double> v;
     v.reserve(7 * kPulses);
     for (int k = 0; k < kPulses; ++k) {
@@ -164,7 +174,7 @@ double CPmSimSignal::pulseTopAverageDbm()
 {
     if (!isPulsed())
         return -999.0;
-    return m_oCfg.oPulse.dTopDbm - m_oCfg.oPulse.dDroopDb / 2.0 + noiseDb();
+    return topMeanDbm() + noiseDb();
 }
 
 double CPmSimSignal::pulseTopPeakDbm()

@@ -50,6 +50,11 @@ public:
     static double wToDbm(double w);
 
 private:
+    // Mean level over the top of a pulse, dBm.
+    double topMeanDbm() const;
+    // Droop across the top as a share of the top power, %.
+    double droopPercent() const;
+
     SPmSimChannelCfg m_oCfg;
     std::mt19937_64 m_oRng;
     std::normal_distribution<double> m_oNormal{0.0, 1.0};

@@ -18,6 +18,26 @@ QString systemError(const char* what)
 {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
+
+// Errors accept() reports for one queued connection only.
+bool isConnectionError(int error)
+{
+    switch (error) {
+    case ECONNABORTED:
+    case EPROTO:
+    case EPERM: // a firewall rule refused this client
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 CPmSimTcpListener::CPmSimTcpListener(QObject* parent) : QObject(parent) {}
@@ -150,15 +170,24 @@ void CPmSimTcpListener::slot_readable()
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             break;
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            releaseReserve();
-            pauseAccepting();
-            m_strError = systemError("accept");
-            emit acceptError();
-            break;
-        }
         // A client that gave up while queued, or a network error pending on its
-        // connection: that connection is gone, the next one may be fine.
+        // connection (accept(2) passes those on): that connection is gone, the
+        // next one may be fine.
+        if (isConnectionError(errno))
+            continue;
+        // Out of descriptors or memory, or an error that would only repeat if
+        // tried again at once: pause, and let the guard make room and retry.
+        m_strError = systemError("accept");
+        releaseReserve();
+        pauseAccepting();
+        // The clients taken before go out first, so that whoever watches sees
+        // them before the failure and not as a sign that accepting works again.
+        if (accepted) {
+            accepted = false;
+            emit newConnection();
+        }
+        emit acceptError();
+        break;
     }
     if (accepted)
         emit newConnection();

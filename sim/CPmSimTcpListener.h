@@ -34,7 +34,8 @@ public:
 
 signals:
     void newConnection();
-    // Accepting failed for want of descriptors or memory; the listener is paused.
+    // Accepting failed for want of descriptors or memory, or for an error that
+    // would only repeat at once; the listener is paused.
     void acceptError();
 
 private:

@@ -12,6 +12,7 @@
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 // Not run by ctest; build Release for numbers that mean something.
 
+#include "CDriverFixture.h"
 #include "CMainWndEx.h"
 #include "CNaviPane.h"
 #include "CPmSimFixture.h"
@@ -20,11 +21,11 @@
 #include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
 #include "MainWndTestSupport.h"
+#include "ProcMemory.h"
 #include "VtResources.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,13 +48,8 @@ double cpuMs(clockid_t clk)
 
 double rssMiB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    const long kib = procStatusKiB("VmRSS");
+    return kib < 0 ? -1 : kib / 1024.0;
 }
 
 struct SStats
@@ -110,14 +106,6 @@ QByteArray fourInstruments()
     return QJsonDocument(root).toJson();
 }
 
-int hostOfAddress(CTvPmCore& core, const QString& strAddress)
-{
-    for (auto it = core.m_mapPmInfo.cbegin(); it != core.m_mapPmInfo.cend(); ++it)
-        if (it->strIpAddr == strAddress)
-            return it.key();
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,10 +147,13 @@ int main(int argc, char** argv)
         return 1;
     }
     CTvPmCore& core = *wnd.core();
-    const int iPeak = hostOfAddress(core, sim.sim().endpoint("peak1").strAddress);
-    const int iPeak2 = hostOfAddress(core, sim.sim().endpoint("peak2").strAddress);
-    wnd.addDigitSubWnd(0, hostOfAddress(core, sim.sim().endpoint("avg1").strAddress), 0);
-    wnd.addLogSubWnd(1, hostOfAddress(core, sim.sim().endpoint("dir1").strAddress), 0);
+    const auto hostOf = [&core, &sim](const char* pszName) {
+        return CDriverFixture::hostOf(&core, sim.sim(), QLatin1String(pszName));
+    };
+    const int iPeak = hostOf("peak1");
+    const int iPeak2 = hostOf("peak2");
+    wnd.addDigitSubWnd(0, hostOf("avg1"), 0);
+    wnd.addLogSubWnd(1, hostOf("dir1"), 0);
     wnd.addTraceSubWnd(2, core.getChanInDriver(iPeak, 0));
     wnd.addCCDFSubWnd(3, core.getChanInDriver(iPeak2, 0));
 

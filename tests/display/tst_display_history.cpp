@@ -17,6 +17,7 @@
 
 #include <QActionGroup>
 #include <QDir>
+#include <QJsonArray>
 #include <QPointer>
 #include <QWheelEvent>
 #include <QtTest>
@@ -28,15 +29,6 @@ namespace {
 
 constexpr int kHost = 0;
 constexpr int kDirHost = 1;
-
-const char* const kMakeXlsx = R"(
-import json, sys, openpyxl
-wb = openpyxl.Workbook()
-for row in json.loads(sys.argv[2]):
-    wb.active.append(row)
-wb.save(sys.argv[1])
-print("saved")
-)";
 
 bool near(double a, double b)
 {
@@ -457,16 +449,15 @@ void TstDisplayHistory::importFailures()
 void TstDisplayHistory::importWorkbookFromOpenpyxl()
 {
     QVector<double> x, y;
-    QString rows = QStringLiteral("[[\"时间（s）\", \"功率（dBm）\"]");
+    QJsonArray rows{QJsonArray{QStringLiteral("时间（s）"), QStringLiteral("功率（dBm）")}};
     for (int i = 0; i < 1500; ++i) {
         x << i * 0.1;
         y << -20.0 + (i % 11) * 0.5;
-        rows += QString(", [%1, %2]").arg(x.last(), 0, 'g', 17).arg(y.last(), 0, 'g', 17);
+        rows.append(QJsonArray{x.last(), y.last()});
     }
-    rows += "]";
     const QString path = QDir::current().absoluteFilePath("PowerHistory/from-openpyxl.xlsx");
     QDir().mkpath("PowerHistory");
-    QVERIFY(!TvOpenpyxl::run(kMakeXlsx, {path, rows}).isNull());
+    QVERIFY(TvOpenpyxl::writeRows(path, rows));
     CModalCloser closer(QDialogButtonBox::NoButton);
     QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), path);
     QVERIFY(p->m_bImportOk);

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 #include <memory>
@@ -23,12 +22,6 @@ namespace {
 
 constexpr int kHost = 0;
 constexpr int kChan = 0;
-
-const char* const kDumpXlsx = R"(
-import json, sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).active
-print(json.dumps([[c.value for c in row] for row in ws.iter_rows()]))
-)";
 
 QStringList filesIn(const QString& strDir, const QString& strSuffix)
 {
@@ -320,9 +313,7 @@ void TstDisplayHistoryFile::exportWorkbookReadByOpenpyxl()
     QCOMPARE(files.size(), 1);
     QCOMPARE(closer.messages(), QStringList{"数据导出完成！"});
 
-    const QByteArray out = TvOpenpyxl::run(kDumpXlsx, {files.first()});
-    QVERIFY(!out.isEmpty());
-    const QJsonArray rows = QJsonDocument::fromJson(out).array();
+    const QJsonArray rows = TvOpenpyxl::readRows(files.first());
     QCOMPARE(rows.size(), 502);
     QCOMPARE(rows.at(0).toArray().at(0).toString(), QStringLiteral("时间（s）"));
     QCOMPARE(rows.at(0).toArray().at(1).toString(), QStringLiteral("功率（dBm）"));
@@ -365,7 +356,7 @@ void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
     QCOMPARE(files.size(), 1);
     QCOMPARE(closer.messages(), (QStringList{"数据导出完成！", "数据导出完成！"}));
     if (workbook) {
-        const QJsonArray rows = QJsonDocument::fromJson(TvOpenpyxl::run(kDumpXlsx, {files.first()})).array();
+        const QJsonArray rows = TvOpenpyxl::readRows(files.first());
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows.at(3).toArray().at(1).toDouble(), 3.0);
     } else {

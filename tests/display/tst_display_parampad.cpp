@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -61,30 +60,6 @@ QList<quint32> positions(const CTvPmParamsPad& pad)
         list << pad.selectPos()[i];
     return list;
 }
-
-// Runs fnAct once the next modal window is up, with that window; m_bSeen
-// tells whether one came up.
-class CModalWatcher : public QObject
-{
-public:
-    explicit CModalWatcher(std::function<void(QWidget*)> fnAct) : m_fnAct(std::move(fnAct))
-    {
-        m_oTimer.setInterval(10);
-        connect(&m_oTimer, &QTimer::timeout, this, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                m_oTimer.stop();
-                m_bSeen = true;
-                m_fnAct(w);
-            }
-        });
-        m_oTimer.start();
-    }
-    bool m_bSeen = false;
-
-private:
-    std::function<void(QWidget*)> m_fnAct;
-    QTimer m_oTimer;
-};
 
 // Runs fnAct and closes the message box it brings up; "title|text" of the
 // box, empty when none came up.
@@ -274,21 +249,22 @@ void TstDisplayParamPad::chooserOkReplacesCancelKeeps()
     // choice goes to the pad only when the user accepted it.
     CTvPmParamsPad pad(m_pCore.get());
     CTvPmParamsDIY chooser(CTvPmParamsDIY::selectPosToList(pad.selectPos(), CTvPmParamsPad::kPositions));
-    CModalWatcher watch([&button](QWidget* w) {
+    CModalCloser closer([&button](QWidget* w) {
         auto* dlg = qobject_cast<CTvPmParamsDIY*>(w);
         if (!dlg)
-            return;
+            return false;
         dlg->slot_setItemChecked(0, 0); // peak power off
         dlg->slot_setItemChecked(2, 3); // off time on
         if (button == QLatin1String("close")) {
             dlg->close();
-            return;
+            return true;
         }
         const char* name = button == QLatin1String("ok") ? "CTvPmDialog_ok" : "CTvPmDialog_cancel";
         dlg->findChild<QPushButton*>(QLatin1String(name))->click();
+        return true;
     });
     const int iResult = chooser.exec();
-    QVERIFY(watch.m_bSeen);
+    QVERIFY(!closer.texts().isEmpty());
     QTEST(iResult, "result");
     if (iResult == QDialog::Accepted)
         pad.setSelectPos(chooser.selection());

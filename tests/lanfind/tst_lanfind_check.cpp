@@ -2,28 +2,15 @@
 // taken apart, pinged and checked for duplicate addresses and host names
 // (whole-text comparison), and the conflict boxes with their texts.
 
+#include "CFakeSysServices.h"
 #include "CModalCloser.h"
 #include "CTvPmLanAutoFind.h"
-#include "TvSysServices.h"
 #include "VtResources.h"
 
 #include <QTranslator>
 #include <QtTest>
 
 namespace {
-// Answers for the addresses it is given; notes every ping.
-class CFakePing : public ITvSysPing
-{
-public:
-    QStringList reachable;
-    QStringList calls;
-    bool ping(const QString& strAddress, int, int) override
-    {
-        calls << strAddress;
-        return reachable.contains(strAddress);
-    }
-};
-
 // The joined text of records given as "address|host".
 QString joined(const QStringList& records)
 {
@@ -115,13 +102,10 @@ void TstLanfindCheck::checkMessage()
 {
     QFETCH(QString, message);
     QFETCH(QStringList, reachable);
-    CFakePing fake;
-    fake.reachable = reachable;
-    TvSys::setPing(&fake);
+    CFakePing fake(reachable);
     const CTvPmLanAutoFind::SLanFindResult r = CTvPmLanAutoFind::checkMessage(message);
-    TvSys::setPing(nullptr);
     QTEST(r.lstAddresses, "addresses");
-    QTEST(fake.calls, "pinged");
+    QTEST(fake.listAsked, "pinged");
     QTEST(r.strAddrConflicts, "addrConflicts");
     QTEST(r.strNameConflicts, "nameConflicts");
 }

@@ -13,6 +13,7 @@
 #include "CTvPmServiceAccess.h"
 #include "CTvPmView.h"
 #include "TempWorkDir.h"
+#include "TvTestFiles.h"
 #include "VtResources.h"
 
 #include <QMutex>
@@ -62,12 +63,6 @@ public:
     void slot_pausePilopLamp() override {}
     int m_iRetranslated = 0;
 };
-
-QString readFile(const QString& strPath)
-{
-    QFile f(strPath);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // A pass on the worker's own thread, started there and then blocked on the
 // data mutex; passDone becomes true when it returns.
@@ -125,7 +120,7 @@ void TstMainwndConstruct::stateAfterConstruction()
     QCOMPARE(wnd.contextMenuPolicy(), Qt::NoContextMenu);
     QCOMPARE(wnd.centralWidget(), static_cast<QWidget*>(wnd.m_pMdiArea));
     // The driver opened its running log when the core was created.
-    QVERIFY(readFile(m_pDir->filePath("running.log")).contains("start()"));
+    QVERIFY(tvReadFile(m_pDir->filePath("running.log")).contains("start()"));
 
     // Inside its frame, a plain child widget, not a window of its own.
     QWidget frame;
@@ -290,7 +285,7 @@ void TstMainwndConstruct::hungWorkerIsGivenUp()
         QVERIFY(t.elapsed() < 1200);
         QVERIFY(!passDone);
         QVERIFY(pWnd->hasStuckWorker());
-        QVERIFY(readFile(m_pDir->filePath("running.log"))
+        QVERIFY(tvReadFile(m_pDir->filePath("running.log"))
                     .contains("stopWorkerThread(acquisition) did not stop within 200 ms, status=-1"));
         // The configuration is still written.
         QVERIFY(QFile::exists(m_pDir->filePath("pmcustom.conf")));
@@ -308,7 +303,7 @@ void TstMainwndConstruct::hungWorkerIsGivenUp()
     QVERIFY(passDone);
     QVERIFY(!pWnd->hasStuckWorker());
     delete pWnd.data();
-    QVERIFY(readFile(m_pDir->filePath("running.log")).trimmed().endsWith("close(), status=0"));
+    QVERIFY(tvReadFile(m_pDir->filePath("running.log")).trimmed().endsWith("close(), status=0"));
 }
 
 void TstMainwndConstruct::destroyedWithoutShutdownStopsThreads()
@@ -318,7 +313,7 @@ void TstMainwndConstruct::destroyedWithoutShutdownStopsThreads()
     QVERIFY(pThread->isRunning());
     delete pWnd; // a running QThread would abort the process here
     QVERIFY(pThread.isNull());
-    QVERIFY(readFile(m_pDir->filePath("running.log")).trimmed().endsWith("close(), status=0"));
+    QVERIFY(tvReadFile(m_pDir->filePath("running.log")).trimmed().endsWith("close(), status=0"));
 }
 
 void TstMainwndConstruct::coreUsersGoBeforeTheCore()

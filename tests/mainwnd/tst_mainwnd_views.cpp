@@ -3,10 +3,10 @@
 // windows, the start/stop hook, removals that leave the view table before the
 // view goes (also while a pass holds the data mutex), the display step's
 // tick, and the activation of a window.
+#include "CModalCloser.h"
 #include "CMutexHolder.h"
 #include "CTvPmHistoryFile.h"
 #include "CTvPmMdiArea.h"
-#include "CTvPmMsgBox.h"
 #include "CTvPmParams.h"
 #include "CTvPmPlotPower.h"
 #include "CTvPmView.h"
@@ -14,13 +14,11 @@
 #include "TvGlobalTypes.h"
 #include "VtResources.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMutex>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -278,18 +276,10 @@ void TstMainwndViews::historyFileThatDoesNotRead()
         f.write(content);
     }
     // The view tells the user in a box; close it as it opens.
-    QStringList listTexts;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&listTexts] {
-        if (auto* pBox = qobject_cast<CTvPmMsgBox*>(QApplication::activeModalWidget())) {
-            listTexts << pBox->text();
-            pBox->reject();
-        }
-    });
-    closer.start(5);
+    CModalCloser closer(QDialogButtonBox::NoButton, 5);
     w.addDigitSubWnd(0, b.hostOf("peak1"), 0);
     w.addLogSubWnd(1, strPath);
-    QCOMPARE(listTexts.size(), boxes);
+    QCOMPARE(closer.messages().size(), boxes);
     QVERIFY(w.viewAt(1) == nullptr);
     QCOMPARE(w.m_mapSubWnd.keys(), QList<int>{0});
     QCOMPARE(w.m_pMdiArea->subWindowList().size(), 1);

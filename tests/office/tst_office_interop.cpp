@@ -8,6 +8,7 @@
 #include "CPMWord.h"
 #include "OfficeTestUtil.h"
 #include "TempWorkDir.h"
+#include "TvOpenpyxl.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -16,17 +17,11 @@
 
 namespace {
 
-QString python()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                 : QStringLiteral("python3");
-}
-
 // Runs the helper script; an empty object when it fails (the failure is logged).
 QJsonObject runPy(const QString& strCmd, const QString& strPath)
 {
     QProcess p;
-    p.start(python(), {qEnvironmentVariable("VT_OFFICE_PY"), strCmd, strPath});
+    p.start(TvOpenpyxl::python(), {qEnvironmentVariable("VT_OFFICE_PY"), strCmd, strPath});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         qWarning().noquote() << "helper failed:" << p.readAllStandardError();
         return QJsonObject();
@@ -62,7 +57,7 @@ private:
 void TstOfficeInterop::initTestCase()
 {
     QProcess p;
-    p.start(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    p.start(TvOpenpyxl::python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         QSKIP("python3 with openpyxl is not installed");
     QVERIFY(QFileInfo::exists(qEnvironmentVariable("VT_OFFICE_PY")));

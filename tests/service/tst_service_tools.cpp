@@ -7,6 +7,7 @@
 #include "CPMUnitC.h"
 #include "TempWorkDir.h"
 #include "TvOpenpyxl.h"
+#include "TvTestFiles.h"
 #include "VtResources.h"
 
 #include <QComboBox>
@@ -98,12 +99,6 @@ QVariantList toVariantRows(const QJsonArray& rows)
 
 // Powers: -60 and -59.6 are even (dropped when odd), -58.5 rounds to -59.
 const QList<double> kPowers{-80, -79, -60, -59.6, -58.5, -57, -40};
-
-QByteArray fileBytes(const QString& strPath)
-{
-    QFile f(strPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 void TstServiceTools::initTestCase()
@@ -431,7 +426,7 @@ void TstServiceTools::fullRun()
     const QString strRev = m_pWork->filePath(QStringLiteral("NA-01-23℃-反.xlsx"));
     QVERIFY(TvOpenpyxl::writeRows(strFwd, sheetRows(true, kPowers)));
     QVERIFY(TvOpenpyxl::writeRows(strRev, sheetRows(false, kPowers)));
-    const QByteArray baFwd = fileBytes(strFwd);
+    const QByteArray baFwd = tvReadFile(strFwd);
     const QDateTime oFwdTime = QFileInfo(strFwd).lastModified();
     const QString strOut = m_pWork->filePath(QStringLiteral("probe.383"));
     {
@@ -450,10 +445,10 @@ void TstServiceTools::fullRun()
     QVERIFY2(closer.texts().isEmpty(), qPrintable(closer.texts().join(QLatin1Char('\n'))));
 
     // The inputs are read, never written back.
-    QCOMPARE(fileBytes(strFwd), baFwd);
+    QCOMPARE(tvReadFile(strFwd), baFwd);
     QCOMPARE(QFileInfo(strFwd).lastModified(), oFwdTime);
 
-    const QByteArray baOut = fileBytes(strOut);
+    const QByteArray baOut = tvReadFile(strOut);
     QVERIFY(baOut.startsWith("OLD LINE\r\n"));
     QCOMPARE(baOut.count('\n'), baOut.count("\r\n"));
     const QString strText =

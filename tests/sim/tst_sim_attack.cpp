@@ -477,6 +477,8 @@ void TstSimAttack::badScenarioValuesRefused_data()
         << QString(inst(QString())).replace(QLatin1String("\"R313K\""), QLatin1String("\"R313K\\r\\n\""));
     QTest::newRow("quote in an error text")
         << "text" << inst(R"(, "errors": [ { "code": -300, "text": "a\"b" } ])");
+    QTest::newRow("EEPROM as a number") << "eeprom ranges" << inst(R"(, "eeprom": 5)");
+    QTest::newRow("EEPROM as a list") << "eeprom ranges" << inst(R"(, "eeprom": [])");
 }
 
 void TstSimAttack::badScenarioValuesRefused()

@@ -9,6 +9,7 @@
 #include "CTvPmUpgrade.h"
 #include "CVisaTestSession.h"
 #include "FwTestPackage.h"
+#include "TvTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,6 @@ QByteArray packageOf(int16_t sDevType, QList<uint32_t> types, int iHeader = 120,
     for (uint32_t t : types)
         spec.listComps.append({t, QByteArray(n, char(t))});
     return buildFwPackage(spec);
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 struct SCommand
@@ -254,7 +249,7 @@ void TstUpgradeWorker::checkImageFile_data()
 void TstUpgradeWorker::checkImageFile()
 {
     QFETCH(QByteArray, package);
-    QVERIFY(writeFile(QStringLiteral("pkg.dpm"), package));
+    QVERIFY(tvWriteFile(QStringLiteral("pkg.dpm"), package));
     CTvPmUpgrade worker;
     int iType = -1;
     QTEST(worker.checkImageFile(QStringLiteral("pkg.dpm"), &iType), "result");
@@ -294,7 +289,7 @@ void TstUpgradeWorker::deviceMatch()
     QVERIFY(session);
     if (reply.isEmpty())
         session->setAttribute(VI_ATTR_TERMCHAR, 0);
-    QVERIFY(writeFile(QStringLiteral("pkg.dpm"), packageOf(int16_t(packageType), {1})));
+    QVERIFY(tvWriteFile(QStringLiteral("pkg.dpm"), packageOf(int16_t(packageType), {1})));
     CTvPmUpgrade worker;
     QVERIFY(worker.identifyDevice(QStringLiteral("pkg.dpm"), session->vi()) >= 0);
     QTEST(worker.downloadImage(), "result");
@@ -356,8 +351,8 @@ void TstUpgradeWorker::upgradeWatchedToTheEnd()
     QVERIFY(QDir().mkpath(QStringLiteral("固件")));
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("固件/R314_升级.dpm"));
     const QByteArray pkg = buildFwPackage(9, 1, 40000 - 120);
-    QVERIFY(writeFile(path, pkg));
-    QVERIFY(writeFile(QStringLiteral("dload.bin"), QByteArray()));
+    QVERIFY(tvWriteFile(path, pkg));
+    QVERIFY(tvWriteFile(QStringLiteral("dload.bin"), QByteArray()));
     m_oSim.clearCommandLog();
 
     QVector<int> seen;
@@ -401,7 +396,7 @@ void TstUpgradeWorker::lostConnectionKeepsPreviousFirmware()
     const QByteArray before = m_oSim.execute(QStringLiteral("peak1"), "DIAG:DOWN:FM:IMAG?");
     QCOMPARE(before.size(), 40007);
     const QByteArray pkg = buildFwPackage(9, 1, 50000);
-    QVERIFY(writeFile(QStringLiteral("R314.dpm"), pkg));
+    QVERIFY(tvWriteFile(QStringLiteral("R314.dpm"), pkg));
     // The instrument drops the link after the identification and the first block.
     SPmSimMisbehaviour mis;
     mis.iCloseAfter = 2;

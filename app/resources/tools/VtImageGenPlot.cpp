@@ -8,11 +8,7 @@
 #include <QPainterPath>
 #include <QString>
 
-#include <functional>
-
 namespace {
-
-using DrawFn = VtDraw;
 
 // A numbered pin: a rounded body with the number, its point at the lower edge.
 void drawMarkerPin(QPainter& p, const QSize& s, const QColor& c, const QString& number)
