@@ -437,6 +437,15 @@ M_INT32 CTvPmSettsBase::applyKeyword(ESettsItemID eItem, M_INT32 iIndex, const c
     return applyItem(eItem, iIndex, false, [&] { return sendChan(pszStem, baKeyword.constData()); });
 }
 
+M_INT32 CTvPmSettsBase::applyIndex(ESettsItemID eItem, M_INT32 iIndex, M_INT32 iCount, const char* pszStem)
+{
+    if (iIndex < 0 || iIndex >= iCount) {
+        showStoredItem(eItem);
+        return M_ERROR_INDEX_RANGE;
+    }
+    return applyItem(eItem, iIndex, false, [&] { return sendChan(pszStem, iIndex); });
+}
+
 M_INT32 CTvPmSettsBase::applySwitch(ESettsItemID eItem, M_INT32 iOn, const char* pszStem)
 {
     const M_INT32 iValue = iOn != 0 ? 1 : 0;

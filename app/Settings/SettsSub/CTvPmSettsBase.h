@@ -237,6 +237,10 @@ protected:
     // list is refused with M_ERROR_INDEX_RANGE and the widget set back).
     M_INT32 applyKeyword(ESettsItemID eItem, M_INT32 iIndex, const char* pszStem,
                          const QStringList& listKeywords);
+    // Enumerated item sent as its index: an index outside 0 .. iCount - 1 is
+    // refused with M_ERROR_INDEX_RANGE and the widget set back; otherwise the
+    // index goes out as the command's number.
+    M_INT32 applyIndex(ESettsItemID eItem, M_INT32 iIndex, M_INT32 iCount, const char* pszStem);
     // Switch: sends 1 for a non-zero value, else 0.
     M_INT32 applySwitch(ESettsItemID eItem, M_INT32 iOn, const char* pszStem);
 

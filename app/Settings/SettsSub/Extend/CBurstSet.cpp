@@ -94,12 +94,7 @@ void CBurstSet::setUiBurstMode(M_INT32 iMode)
 M_INT32 CBurstSet::applyBurstMode()
 {
     const M_INT32 iMode = m_pRadioMode->value();
-    if (iMode != 0 && iMode != 1) {
-        showStoredItem(ESI_BURST_AUTO);
-        return M_ERROR_INDEX_RANGE;
-    }
-    const M_INT32 iStatus =
-        applyItem(ESI_BURST_AUTO, iMode, false, [&] { return sendChan("SENS%d:BURST:AUTO", iMode); });
+    const M_INT32 iStatus = applyIndex(ESI_BURST_AUTO, iMode, 2, "SENS%d:BURST:AUTO");
     if (M_StatusOk(iStatus))
         applyRowRule(iMode);
     return iStatus;

@@ -125,25 +125,13 @@ void CCCDFSet::updateAllWidgets()
 
 M_INT32 CCCDFSet::applyCapture()
 {
-    const M_INT32 iCapture = m_pRadioCapture->value();
-    if (iCapture < 0 || iCapture > 2) {
-        showStoredItem(ESI_CCDF_CAPTURE);
-        return M_ERROR_INDEX_RANGE;
-    }
     // No "%d": the command addresses the channel's instrument as a whole.
-    return applyItem(ESI_CCDF_CAPTURE, iCapture, false,
-                     [&] { return sendChan("DIAG:SETT 1000,", iCapture); });
+    return applyIndex(ESI_CCDF_CAPTURE, m_pRadioCapture->value(), 3, "DIAG:SETT 1000,");
 }
 
 M_INT32 CCCDFSet::applyEndAction()
 {
-    const M_INT32 iAction = m_pRadioEndAction->value();
-    if (iAction < 0 || iAction > 2) {
-        showStoredItem(ESI_CCDF_END_ACTION);
-        return M_ERROR_INDEX_RANGE;
-    }
-    return applyItem(ESI_CCDF_END_ACTION, iAction, false,
-                     [&] { return sendChan("PST%d:CCDF:END:ACT", iAction); });
+    return applyIndex(ESI_CCDF_END_ACTION, m_pRadioEndAction->value(), 3, "PST%d:CCDF:END:ACT");
 }
 
 M_INT32 CCCDFSet::applyTerminateCount()

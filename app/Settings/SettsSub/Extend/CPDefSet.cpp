@@ -107,12 +107,7 @@ M_REAL64 CPDefSet::orderedProximal(M_REAL64 v, M_REAL64 dDistal, M_REAL64 dMesia
 
 M_INT32 CPDefSet::applyPulseDefineMode()
 {
-    const M_INT32 iMode = m_pRadioMode->value();
-    if (iMode != 0 && iMode != 1) {
-        showStoredItem(ESI_PDEF_UNIT);
-        return M_ERROR_INDEX_RANGE;
-    }
-    return applyItem(ESI_PDEF_UNIT, iMode, false, [&] { return sendChan("SENS%d:PULS:UNIT", iMode); });
+    return applyIndex(ESI_PDEF_UNIT, m_pRadioMode->value(), 2, "SENS%d:PULS:UNIT");
 }
 
 M_INT32 CPDefSet::applyLevel(CTvPmDBLSpin* pField)

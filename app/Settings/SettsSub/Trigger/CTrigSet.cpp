@@ -356,13 +356,7 @@ M_INT32 CTrigSet::applyTrigEdge()
 
 M_INT32 CTrigSet::applyTrigPosition()
 {
-    const M_INT32 iPosition = m_pRadioPosition->value();
-    if (iPosition < 0 || iPosition >= kPositions) {
-        showStoredItem(ESI_TRIG_POSITION);
-        return M_ERROR_INDEX_RANGE;
-    }
-    return applyItem(ESI_TRIG_POSITION, iPosition, false,
-                     [&] { return sendChan("TRIG:SEQ%d:POS", iPosition); });
+    return applyIndex(ESI_TRIG_POSITION, m_pRadioPosition->value(), kPositions, "TRIG:SEQ%d:POS");
 }
 
 M_INT32 CTrigSet::applyTrigHoldoff()
