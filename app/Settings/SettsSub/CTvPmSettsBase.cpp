@@ -108,6 +108,11 @@ bool CTvPmSettsBase::isAvgOnlyChanType(M_INT32 iChanType)
     }
 }
 
+bool CTvPmSettsBase::isBurstChanType(M_INT32 iChanType)
+{
+    return iChanType == EPCT_R304 || iChanType == EPCT_R303 || iChanType == EPCT_R305;
+}
+
 bool CTvPmSettsBase::isLockedChanType(M_INT32 iChanType)
 {
     if (g_bAuthority)

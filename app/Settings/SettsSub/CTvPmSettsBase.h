@@ -92,6 +92,9 @@ public:
     static bool isTraceChanType(M_INT32 iChanType) { return CTvPmUsbDrv::isTraceChanType(iChanType); }
     // Types that measure the average only (3, 8, 9, 14, 15).
     static bool isAvgOnlyChanType(M_INT32 iChanType);
+    // Types that measure bursts (7, 15, 16): no inner zeroing, a CCDF
+    // threshold, the burst panel.
+    static bool isBurstChanType(M_INT32 iChanType);
     // Types 5, 7, 10 and 13 while the user-rights flag is clear: their trace
     // functions are locked.
     static bool isLockedChanType(M_INT32 iChanType);

@@ -35,11 +35,6 @@ CBurstSet::CBurstSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, 
     retranslateUi();
 }
 
-bool CBurstSet::isBurstChanType(M_INT32 iChanType)
-{
-    return iChanType == EPCT_R304 || iChanType == EPCT_R303 || iChanType == EPCT_R305;
-}
-
 bool CBurstSet::gettersApply() const
 {
     return m_pPmDrv && !m_pPmDrv->isSimulate() && isBurstChanType(m_iChanType);

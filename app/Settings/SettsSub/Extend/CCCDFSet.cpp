@@ -103,8 +103,7 @@ void CCCDFSet::getCCDFThreshold()
 {
     // Types 15 and 16 keep the threshold in the store although the panel is
     // disabled for them.
-    const bool bType = m_iChanType == EPCT_R304 || m_iChanType == EPCT_R303 || m_iChanType == EPCT_R305;
-    if (!queriesFor(bType))
+    if (!queriesFor(isBurstChanType(m_iChanType)))
         return;
     QString strReply;
     M_REAL64 dWatts = 0;
