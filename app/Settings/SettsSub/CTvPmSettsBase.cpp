@@ -273,14 +273,6 @@ M_REAL64 CTvPmSettsBase::widgetValue(const QWidget* pWidget)
     return 0;
 }
 
-M_REAL64 CTvPmSettsBase::unitValue(const CTvPmDBLSpin* pField)
-{
-    const M_REAL64 dValue = pField->value();
-    if (!std::isfinite(dValue))
-        return dValue;
-    return QString::number(dValue, 'g', 12).toDouble();
-}
-
 void CTvPmSettsBase::showQuietly(QWidget* pWidget, M_REAL64 dValue)
 {
     CQuiet quiet(this);

@@ -160,11 +160,9 @@ protected:
     // The value an item widget holds: combo index, button id, check state
     // (0 or 1), spin box value.
     static M_REAL64 widgetValue(const QWidget* pWidget);
-    // A unit field's value without the rounding noise of its unit scaling
-    // (100 "us" reads 9.999999999999999e-05): twelve significant digits,
-    // where the field shows at most seven. A value shown unchanged then
-    // equals the store, and a value sent reads as the user typed it.
-    static M_REAL64 unitValue(const CTvPmDBLSpin* pField);
+    // A unit field's value as shown: CTvPmDBLSpin::value() itself drops the
+    // rounding noise of its unit scaling.
+    static M_REAL64 unitValue(const CTvPmDBLSpin* pField) { return pField->value(); }
     // While an object of this class lives, the panel's change slot ignores the
     // change signals of its widgets, so setting them runs no applier.
     class CQuiet
@@ -232,8 +230,8 @@ protected:
                       const std::function<M_INT32()>& fnSend, M_INT32 iSub = 0);
     // Range-checked number: sent with "%d" (int items) or "%lg". A real value
     // within rounding of the stored value or a range bound counts as it
-    // (snapToStore), so that a field's unit scaling cannot refuse a bound.
-    // Unit fields are read with unitValue().
+    // (snapToStore), so that a scaled or computed value cannot refuse a
+    // bound.
     M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem, M_INT32 iSub = 0);
     M_REAL64 snapToStore(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
     // Enumerated item: sends the keyword of the index (an index outside the

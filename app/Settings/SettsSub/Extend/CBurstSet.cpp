@@ -27,10 +27,10 @@ CBurstSet::CBurstSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, 
     defineItem(ESI_BURST_PERIOD, [this](M_REAL64 d) { showQuietly(m_pSpinPeriod, d); });
     watchWidget(m_pRadioMode, this, &CBurstSet::slot_burstSettsChanged, [this] { return applyBurstMode(); });
     watchWidget(m_pSpinWidth, this, &CBurstSet::slot_burstSettsChanged, [this] {
-        return applyNumber(ESI_BURST_WIDTH, unitValue(m_pSpinWidth), "SENS%d:CORR:PULS:WIDT");
+        return applyNumber(ESI_BURST_WIDTH, m_pSpinWidth->value(), "SENS%d:CORR:PULS:WIDT");
     });
     watchWidget(m_pSpinPeriod, this, &CBurstSet::slot_burstSettsChanged, [this] {
-        return applyNumber(ESI_BURST_PERIOD, unitValue(m_pSpinPeriod), "SENS%d:CORR:PULS:PER");
+        return applyNumber(ESI_BURST_PERIOD, m_pSpinPeriod->value(), "SENS%d:CORR:PULS:PER");
     });
     retranslateUi();
 }

@@ -135,12 +135,12 @@ M_INT32 CCCDFSet::applyEndAction()
 
 M_INT32 CCCDFSet::applyTerminateCount()
 {
-    return applyNumber(ESI_CCDF_COUNT, unitValue(m_pSpinCount) * kSamplesPerMSa, "PST%d:CCDF:COUN");
+    return applyNumber(ESI_CCDF_COUNT, m_pSpinCount->value() * kSamplesPerMSa, "PST%d:CCDF:COUN");
 }
 
 M_INT32 CCCDFSet::applyCCDFHMax()
 {
-    const M_INT32 iStatus = applyNumber(ESI_CCDF_X_LENGTH, unitValue(m_pSpinHMax), "PST%d:CCDF:DATA:MAX");
+    const M_INT32 iStatus = applyNumber(ESI_CCDF_X_LENGTH, m_pSpinHMax->value(), "PST%d:CCDF:DATA:MAX");
     if (M_StatusOk(iStatus))
         emit signal_CCDFHMaxChanged(m_iChan);
     return iStatus;
@@ -148,7 +148,7 @@ M_INT32 CCCDFSet::applyCCDFHMax()
 
 M_INT32 CCCDFSet::applyCCDFThreshold()
 {
-    const M_REAL64 dDbm = unitValue(m_pSpinThreshold);
+    const M_REAL64 dDbm = m_pSpinThreshold->value();
     if (!JudgeFloatIsEqualOrLittle(THRESHOLD_MIN, dDbm) || !JudgeFloatIsEqualOrLarge(THRESHOLD_MAX, dDbm)) {
         showStoredItem(ESI_CCDF_THRESHOLD);
         return M_ERROR_OUT_OF_RANGE;

@@ -61,7 +61,7 @@ void CMarkSet::markWindow(M_REAL64& dMax, M_REAL64& dMin)
 
 M_INT32 CMarkSet::applyMarkTime(ESettsItemID eItem, CTvPmDBLSpin* pField)
 {
-    M_REAL64 dTime = unitValue(pField);
+    M_REAL64 dTime = pField->value();
     M_REAL64 dMax = 0;
     M_REAL64 dMin = 0;
     markWindow(dMax, dMin);

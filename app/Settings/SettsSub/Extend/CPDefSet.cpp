@@ -112,7 +112,7 @@ M_INT32 CPDefSet::applyPulseDefineMode()
 
 M_INT32 CPDefSet::applyLevel(CTvPmDBLSpin* pField)
 {
-    const M_REAL64 v = unitValue(pField);
+    const M_REAL64 v = pField->value();
     const M_REAL64 dDistal = getSettsValue_REAL(ESI_PDEF_DISTAL);
     const M_REAL64 dMesial = getSettsValue_REAL(ESI_PDEF_MESIAL);
     const M_REAL64 dProximal = getSettsValue_REAL(ESI_PDEF_PROXIMAL);

@@ -337,22 +337,22 @@ M_INT32 CTracSet::applyScale(ESettsItemID eItem, M_REAL64 dValue, const char* ps
 
 M_INT32 CTracSet::applyTraceHStart()
 {
-    return applyScale(ESI_TRAC_X_START, unitValue(m_pSpinHStart), "SENS%d:TRAC:OFFS:TIME");
+    return applyScale(ESI_TRAC_X_START, m_pSpinHStart->value(), "SENS%d:TRAC:OFFS:TIME");
 }
 
 M_INT32 CTracSet::applyTraceHScale()
 {
-    return applyScale(ESI_TRAC_X_SCALE, unitValue(m_pSpinHScale), "SENS%d:TRAC:X:SCAL:PDIV");
+    return applyScale(ESI_TRAC_X_SCALE, m_pSpinHScale->value(), "SENS%d:TRAC:X:SCAL:PDIV");
 }
 
 M_INT32 CTracSet::applyTraceVCenter()
 {
-    return applyScale(vertCenterItem(), unitValue(m_pSpinVCenter), "SENS%d:TRAC:Y:CENT");
+    return applyScale(vertCenterItem(), m_pSpinVCenter->value(), "SENS%d:TRAC:Y:CENT");
 }
 
 M_INT32 CTracSet::applyTraceVScale()
 {
-    return applyScale(vertScaleItem(), unitValue(m_pSpinVScale), "SENS%d:TRAC:Y:SCAL:PDIV");
+    return applyScale(vertScaleItem(), m_pSpinVScale->value(), "SENS%d:TRAC:Y:SCAL:PDIV");
 }
 
 M_INT32 CTracSet::applyTraceAverageEnabled()
