@@ -109,6 +109,7 @@ void CSettings::addPanel(ESettsPanel ePanel, CTvPmSettsBase* pPanel, SPanelRules
 {
     // A slot registered again takes the new panel; the old one goes.
     forgetPanel(m_aPanels[ePanel].pPanel);
+    forgetCalls(ePanel);
     delete m_aPanels[ePanel].pPanel;
     m_aPanels[ePanel].pPanel = nullptr;
     int iIndex = 0;

@@ -225,6 +225,9 @@ private:
     void plugBurstPanel(CBurstSet* p);
     // A panel about to go: the member that names it names none any more.
     void forgetPanel(CTvPmSettsBase* pPanel);
+    // A slot about to take another panel: the calls its registration handed
+    // over (bound to the panel that goes) are dropped.
+    void forgetCalls(ESettsPanel ePanel);
     // Targets of the registrations' own connections.
     void relayChannelOffset(M_INT32 iChan);
     void relayMeasureFeed(M_INT32 iChan, M_INT32 iMeas);

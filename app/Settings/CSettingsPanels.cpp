@@ -58,6 +58,39 @@ void CSettings::forgetPanel(CTvPmSettsBase* pPanel)
     forget(m_pBurstSet);
 }
 
+void CSettings::forgetCalls(ESettsPanel ePanel)
+{
+    switch (ePanel) {
+    case ESP_CHAN:
+        m_oCalls.fnSwitchToNormalMode = nullptr;
+        break;
+    case ESP_TRAC:
+        m_oCalls.fnApplyViewScale = nullptr;
+        break;
+    case ESP_TGME:
+        m_oCalls.fnFollowChanMode = nullptr;
+        m_oCalls.fnSwitchToContinuous = nullptr;
+        m_oCalls.fnSwitchToFreeRun = nullptr;
+        break;
+    case ESP_TRIG:
+        m_oCalls.fnResetTrigSource = nullptr;
+        break;
+    case ESP_MEAS:
+        m_oCalls.fnClearMeasureLimit = nullptr;
+        m_oCalls.fnSetFdTypeAfterChModeChanged = nullptr;
+        m_oCalls.fnSelectFeed1Chan = nullptr;
+        m_oCalls.fnSetDirFeedSetts = nullptr;
+        m_oCalls.fnGetMeasLimitEnabled = nullptr;
+        m_oCalls.fnGetMeasLimitFail = nullptr;
+        m_oCalls.fnGetMeasValueKind = nullptr;
+        m_oCalls.fnGetMeasFeedSetts = nullptr;
+        break;
+    default:
+        // The other registrations hand over no calls.
+        break;
+    }
+}
+
 void CSettings::plugCCDFPanel(CCCDFSet* p)
 {
     m_pCCDFSet = p;

@@ -264,10 +264,17 @@ public:
     }
     // Probes in the slots of the panels the views and the relays call by
     // their classes.
-    void replaceExtendPanels()
+    void replaceExtendPanels() { replaceWithPlainProbes("Extend", {ESP_CCDF, ESP_MARK, ESP_REF, ESP_BURST}); }
+    // Plain probes, registered without a panel's own registration, in the
+    // slots of the panels whose registrations hand over calls.
+    void replaceCalledPanels()
     {
-        for (ESettsPanel e : {ESP_CCDF, ESP_MARK, ESP_REF, ESP_BURST}) {
-            auto* p = new CProbePanel("Extend", m_pPmCoreForTests, this);
+        replaceWithPlainProbes("Plain", {ESP_CHAN, ESP_TRAC, ESP_TGME, ESP_TRIG, ESP_MEAS});
+    }
+    void replaceWithPlainProbes(const char* pszName, std::initializer_list<ESettsPanel> listSlots)
+    {
+        for (ESettsPanel e : listSlots) {
+            auto* p = new CProbePanel(pszName, m_pPmCoreForTests, this);
             addPanel(e, p, {[p](M_INT32 iType) { p->adaptToChanType(iType); }, {}, {}});
         }
     }
@@ -419,6 +426,32 @@ private slots:
         s.slot_setCurrentSetts(CSettings::EPG_EXTEND);
         for (ESettsItemID e : {ESI_MARK_TIME1, ESI_MARK_TIME2, ESI_REF_LINE1, ESI_REF_LINE2})
             QCOMPARE(core().getSettsValue_REAL(e, HOST_PEAK, CHAN_T2, 0), 0.0);
+        QVERIFY(m_oBench.commands().isEmpty());
+    }
+
+    // Plain panels in the slots of the channel, trace, trigger-method,
+    // trigger and measurement panels: the forwarding operations reach none of
+    // the panels that went (their calls were bound to them).
+    void calledSlotsRegisteredAgain()
+    {
+        CProbedSettings s(&core());
+        s.rebuildPmList(HOST_PEAK);
+        s.replaceCalledPanels();
+        g_log.clear();
+        m_oBench.clearLog();
+        s.openCCDF(CHAN_T2);
+        s.applyViewScale(CHAN_T2);
+        s.setDirFeedSetts(HOST_PEAK, 1, 0, 2, 0, 2, 0);
+        s.setCurrentChan(CHAN_T7);
+        QCOMPARE(s.getMeasFlag(HOST_PEAK, 2, 2), 0);
+        QCOMPARE(s.getMeasLimitFail(HOST_PEAK, 2, 0), 0);
+        QCOMPARE(s.getMeasValueKind(HOST_PEAK, 2, 1), 0);
+        int a[7] = {0};
+        QCOMPARE(s.getMeasFeedSetts(HOST_PEAK, 2, a[0], a[1], a[2], a[3], a[4], a[5], a[6]),
+                 M_ERROR_NO_ENTRY);
+        // Only the panels in the slots now hear of anything.
+        for (const QString& strCall : qAsConst(g_log))
+            QVERIFY2(strCall.startsWith("Plain:"), qPrintable(strCall));
         QVERIFY(m_oBench.commands().isEmpty());
     }
 

@@ -45,6 +45,8 @@ private slots:
         QTest::newRow("beyond largest unit: spin clamps") << true << 5e15 << 999.999 << "MW" << 999.999e6;
         QTest::newRow("1 mW") << true << 1e-3 << 1.0 << "mW" << 1e-3;
         QTest::newRow("12.345 uW") << true << 12.345e-6 << 12.345 << "uW" << 12.345e-6;
+        // 100 x 1e-6 is 9.999999999999999e-05 in doubles.
+        QTest::newRow("100 uW: read as shown") << true << 100e-6 << 100.0 << "uW" << 100e-6;
         QTest::newRow("not a number: 0 at base unit") << true << qQNaN() << 0.0 << "W" << 0.0;
         QTest::newRow("infinity: 0 at base unit") << false << qInf() << 0.0 << "Hz" << 0.0;
     }
@@ -65,6 +67,8 @@ private slots:
         QCOMPARE(s.m_pQDSpin->value(), mantissa);
         QCOMPARE(s.m_pQCmbUnit->currentText(), unit);
         QVERIFY(qAbs(s.value() - readBack) <= qAbs(readBack) * 1e-9);
+        // Exactly as shown, without the unit scaling's noise in the last bits.
+        QVERIFY2(s.value() == readBack, qPrintable(QString::number(s.value(), 'g', 17)));
         // Exactly one emission, with the value as given.
         QCOMPARE(spy.count(), 1);
         const double emitted = spy.at(0).at(0).toDouble();

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +83,14 @@ M_REAL64 CTvPmDBLSpin::value() const
     // empty list (position -1) would otherwise read as kilo and scale it by 1000.
     if (m_pQCmbUnit->count() < 2)
         return m_pQDSpin->value();
-    return GetRealValue(m_pQDSpin->value(), m_pQCmbUnit->currentIndex() - m_iUnitOffset);
+    // The unit scaling leaves noise in the last bits (100 "us" reads
+    // 9.999999999999999e-05). Twelve significant digits, where the field
+    // shows at most seven, give the value as shown: one left unchanged equals
+    // the value it was set to, and one sent reads as the user typed it.
+    const M_REAL64 dValue = GetRealValue(m_pQDSpin->value(), m_pQCmbUnit->currentIndex() - m_iUnitOffset);
+    if (!std::isfinite(dValue))
+        return dValue;
+    return QString::number(dValue, 'g', 12).toDouble();
 }
 
 void CTvPmDBLSpin::setValue(M_REAL64 dVal)

@@ -19,6 +19,8 @@ class CTvPmDBLSpin : public QFrame
 public:
     explicit CTvPmDBLSpin(QWidget* parent = nullptr);
 
+    // The value in the base unit, as shown (without the unit scaling's
+    // rounding noise).
     M_REAL64 value() const;
     void setValue(M_REAL64 dVal);
     void addUnit(const QString& strUnit);

@@ -108,6 +108,11 @@ bool CTvPmSettsBase::isAvgOnlyChanType(M_INT32 iChanType)
     }
 }
 
+bool CTvPmSettsBase::isBurstChanType(M_INT32 iChanType)
+{
+    return iChanType == EPCT_R304 || iChanType == EPCT_R303 || iChanType == EPCT_R305;
+}
+
 bool CTvPmSettsBase::isLockedChanType(M_INT32 iChanType)
 {
     if (g_bAuthority)
@@ -266,14 +271,6 @@ M_REAL64 CTvPmSettsBase::widgetValue(const QWidget* pWidget)
     if (auto* pButton = qobject_cast<const QAbstractButton*>(pWidget))
         return pButton->isChecked() ? 1 : 0;
     return 0;
-}
-
-M_REAL64 CTvPmSettsBase::unitValue(const CTvPmDBLSpin* pField)
-{
-    const M_REAL64 dValue = pField->value();
-    if (!std::isfinite(dValue))
-        return dValue;
-    return QString::number(dValue, 'g', 12).toDouble();
 }
 
 void CTvPmSettsBase::showQuietly(QWidget* pWidget, M_REAL64 dValue)
@@ -435,6 +432,15 @@ M_INT32 CTvPmSettsBase::applyKeyword(ESettsItemID eItem, M_INT32 iIndex, const c
     }
     const QByteArray baKeyword = listKeywords.at(iIndex).toLatin1();
     return applyItem(eItem, iIndex, false, [&] { return sendChan(pszStem, baKeyword.constData()); });
+}
+
+M_INT32 CTvPmSettsBase::applyIndex(ESettsItemID eItem, M_INT32 iIndex, M_INT32 iCount, const char* pszStem)
+{
+    if (iIndex < 0 || iIndex >= iCount) {
+        showStoredItem(eItem);
+        return M_ERROR_INDEX_RANGE;
+    }
+    return applyItem(eItem, iIndex, false, [&] { return sendChan(pszStem, iIndex); });
 }
 
 M_INT32 CTvPmSettsBase::applySwitch(ESettsItemID eItem, M_INT32 iOn, const char* pszStem)

@@ -92,6 +92,9 @@ public:
     static bool isTraceChanType(M_INT32 iChanType) { return CTvPmUsbDrv::isTraceChanType(iChanType); }
     // Types that measure the average only (3, 8, 9, 14, 15).
     static bool isAvgOnlyChanType(M_INT32 iChanType);
+    // Types that measure bursts (7, 15, 16): no inner zeroing, a CCDF
+    // threshold, the burst panel.
+    static bool isBurstChanType(M_INT32 iChanType);
     // Types 5, 7, 10 and 13 while the user-rights flag is clear: their trace
     // functions are locked.
     static bool isLockedChanType(M_INT32 iChanType);
@@ -157,11 +160,9 @@ protected:
     // The value an item widget holds: combo index, button id, check state
     // (0 or 1), spin box value.
     static M_REAL64 widgetValue(const QWidget* pWidget);
-    // A unit field's value without the rounding noise of its unit scaling
-    // (100 "us" reads 9.999999999999999e-05): twelve significant digits,
-    // where the field shows at most seven. A value shown unchanged then
-    // equals the store, and a value sent reads as the user typed it.
-    static M_REAL64 unitValue(const CTvPmDBLSpin* pField);
+    // A unit field's value as shown: CTvPmDBLSpin::value() itself drops the
+    // rounding noise of its unit scaling.
+    static M_REAL64 unitValue(const CTvPmDBLSpin* pField) { return pField->value(); }
     // While an object of this class lives, the panel's change slot ignores the
     // change signals of its widgets, so setting them runs no applier.
     class CQuiet
@@ -229,14 +230,18 @@ protected:
                       const std::function<M_INT32()>& fnSend, M_INT32 iSub = 0);
     // Range-checked number: sent with "%d" (int items) or "%lg". A real value
     // within rounding of the stored value or a range bound counts as it
-    // (snapToStore), so that a field's unit scaling cannot refuse a bound.
-    // Unit fields are read with unitValue().
+    // (snapToStore), so that a scaled or computed value cannot refuse a
+    // bound.
     M_INT32 applyNumber(ESettsItemID eItem, M_REAL64 dFieldValue, const char* pszStem, M_INT32 iSub = 0);
     M_REAL64 snapToStore(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
     // Enumerated item: sends the keyword of the index (an index outside the
     // list is refused with M_ERROR_INDEX_RANGE and the widget set back).
     M_INT32 applyKeyword(ESettsItemID eItem, M_INT32 iIndex, const char* pszStem,
                          const QStringList& listKeywords);
+    // Enumerated item sent as its index: an index outside 0 .. iCount - 1 is
+    // refused with M_ERROR_INDEX_RANGE and the widget set back; otherwise the
+    // index goes out as the command's number.
+    M_INT32 applyIndex(ESettsItemID eItem, M_INT32 iIndex, M_INT32 iCount, const char* pszStem);
     // Switch: sends 1 for a non-zero value, else 0.
     M_INT32 applySwitch(ESettsItemID eItem, M_INT32 iOn, const char* pszStem);
 

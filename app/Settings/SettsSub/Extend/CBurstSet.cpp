@@ -27,17 +27,12 @@ CBurstSet::CBurstSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, 
     defineItem(ESI_BURST_PERIOD, [this](M_REAL64 d) { showQuietly(m_pSpinPeriod, d); });
     watchWidget(m_pRadioMode, this, &CBurstSet::slot_burstSettsChanged, [this] { return applyBurstMode(); });
     watchWidget(m_pSpinWidth, this, &CBurstSet::slot_burstSettsChanged, [this] {
-        return applyNumber(ESI_BURST_WIDTH, unitValue(m_pSpinWidth), "SENS%d:CORR:PULS:WIDT");
+        return applyNumber(ESI_BURST_WIDTH, m_pSpinWidth->value(), "SENS%d:CORR:PULS:WIDT");
     });
     watchWidget(m_pSpinPeriod, this, &CBurstSet::slot_burstSettsChanged, [this] {
-        return applyNumber(ESI_BURST_PERIOD, unitValue(m_pSpinPeriod), "SENS%d:CORR:PULS:PER");
+        return applyNumber(ESI_BURST_PERIOD, m_pSpinPeriod->value(), "SENS%d:CORR:PULS:PER");
     });
     retranslateUi();
-}
-
-bool CBurstSet::isBurstChanType(M_INT32 iChanType)
-{
-    return iChanType == EPCT_R304 || iChanType == EPCT_R303 || iChanType == EPCT_R305;
 }
 
 bool CBurstSet::gettersApply() const
@@ -94,12 +89,7 @@ void CBurstSet::setUiBurstMode(M_INT32 iMode)
 M_INT32 CBurstSet::applyBurstMode()
 {
     const M_INT32 iMode = m_pRadioMode->value();
-    if (iMode != 0 && iMode != 1) {
-        showStoredItem(ESI_BURST_AUTO);
-        return M_ERROR_INDEX_RANGE;
-    }
-    const M_INT32 iStatus =
-        applyItem(ESI_BURST_AUTO, iMode, false, [&] { return sendChan("SENS%d:BURST:AUTO", iMode); });
+    const M_INT32 iStatus = applyIndex(ESI_BURST_AUTO, iMode, 2, "SENS%d:BURST:AUTO");
     if (M_StatusOk(iStatus))
         applyRowRule(iMode);
     return iStatus;

@@ -27,7 +27,6 @@ public:
 
     // Shown for the burst channel types, hidden for all others.
     void adaptToChanType(M_INT32 iChanType);
-    static bool isBurstChanType(M_INT32 iChanType);
 
 public slots:
     void slot_burstSettsChanged();

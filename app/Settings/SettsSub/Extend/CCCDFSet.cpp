@@ -103,8 +103,7 @@ void CCCDFSet::getCCDFThreshold()
 {
     // Types 15 and 16 keep the threshold in the store although the panel is
     // disabled for them.
-    const bool bType = m_iChanType == EPCT_R304 || m_iChanType == EPCT_R303 || m_iChanType == EPCT_R305;
-    if (!queriesFor(bType))
+    if (!queriesFor(isBurstChanType(m_iChanType)))
         return;
     QString strReply;
     M_REAL64 dWatts = 0;
@@ -125,35 +124,23 @@ void CCCDFSet::updateAllWidgets()
 
 M_INT32 CCCDFSet::applyCapture()
 {
-    const M_INT32 iCapture = m_pRadioCapture->value();
-    if (iCapture < 0 || iCapture > 2) {
-        showStoredItem(ESI_CCDF_CAPTURE);
-        return M_ERROR_INDEX_RANGE;
-    }
     // No "%d": the command addresses the channel's instrument as a whole.
-    return applyItem(ESI_CCDF_CAPTURE, iCapture, false,
-                     [&] { return sendChan("DIAG:SETT 1000,", iCapture); });
+    return applyIndex(ESI_CCDF_CAPTURE, m_pRadioCapture->value(), 3, "DIAG:SETT 1000,");
 }
 
 M_INT32 CCCDFSet::applyEndAction()
 {
-    const M_INT32 iAction = m_pRadioEndAction->value();
-    if (iAction < 0 || iAction > 2) {
-        showStoredItem(ESI_CCDF_END_ACTION);
-        return M_ERROR_INDEX_RANGE;
-    }
-    return applyItem(ESI_CCDF_END_ACTION, iAction, false,
-                     [&] { return sendChan("PST%d:CCDF:END:ACT", iAction); });
+    return applyIndex(ESI_CCDF_END_ACTION, m_pRadioEndAction->value(), 3, "PST%d:CCDF:END:ACT");
 }
 
 M_INT32 CCCDFSet::applyTerminateCount()
 {
-    return applyNumber(ESI_CCDF_COUNT, unitValue(m_pSpinCount) * kSamplesPerMSa, "PST%d:CCDF:COUN");
+    return applyNumber(ESI_CCDF_COUNT, m_pSpinCount->value() * kSamplesPerMSa, "PST%d:CCDF:COUN");
 }
 
 M_INT32 CCCDFSet::applyCCDFHMax()
 {
-    const M_INT32 iStatus = applyNumber(ESI_CCDF_X_LENGTH, unitValue(m_pSpinHMax), "PST%d:CCDF:DATA:MAX");
+    const M_INT32 iStatus = applyNumber(ESI_CCDF_X_LENGTH, m_pSpinHMax->value(), "PST%d:CCDF:DATA:MAX");
     if (M_StatusOk(iStatus))
         emit signal_CCDFHMaxChanged(m_iChan);
     return iStatus;
@@ -161,7 +148,7 @@ M_INT32 CCCDFSet::applyCCDFHMax()
 
 M_INT32 CCCDFSet::applyCCDFThreshold()
 {
-    const M_REAL64 dDbm = unitValue(m_pSpinThreshold);
+    const M_REAL64 dDbm = m_pSpinThreshold->value();
     if (!JudgeFloatIsEqualOrLittle(THRESHOLD_MIN, dDbm) || !JudgeFloatIsEqualOrLarge(THRESHOLD_MAX, dDbm)) {
         showStoredItem(ESI_CCDF_THRESHOLD);
         return M_ERROR_OUT_OF_RANGE;

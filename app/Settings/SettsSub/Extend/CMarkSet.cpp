@@ -51,11 +51,20 @@ M_INT32 CMarkSet::SetMark2Time()
     return applyMarkTime(ESI_MARK_TIME2, m_pSpinMark2);
 }
 
+void CMarkSet::markWindow(M_REAL64& dMax, M_REAL64& dMin)
+{
+    // The markers live on the trace's time axis: from its start over its
+    // divisions.
+    dMin = getSettsValue_REAL(ESI_TRAC_X_START);
+    dMax = dMin + kTraceDivisions * getSettsValue_REAL(ESI_TRAC_X_SCALE);
+}
+
 M_INT32 CMarkSet::applyMarkTime(ESettsItemID eItem, CTvPmDBLSpin* pField)
 {
-    M_REAL64 dTime = unitValue(pField);
-    const M_REAL64 dMin = getSettsValue_REAL(ESI_TRAC_X_START);
-    const M_REAL64 dMax = dMin + kTraceDivisions * getSettsValue_REAL(ESI_TRAC_X_SCALE);
+    M_REAL64 dTime = pField->value();
+    M_REAL64 dMax = 0;
+    M_REAL64 dMin = 0;
+    markWindow(dMax, dMin);
     if (eItem == ESI_MARK_TIME1)
         qDebug() << "dMark1" << dTime << dMin << dMax;
     const M_INT32 iStatus = SettsClamp::intoWindow(dTime, dMin, dMax);
@@ -82,8 +91,7 @@ M_INT32 CMarkSet::getMarkTimeRange(M_INT32 iChan, M_REAL64& dMax, M_REAL64& dMin
 {
     if (!isBoundChan(iChan) || !isTraceChanType(m_iChanType))
         return M_ERROR_CHAN_TYPE;
-    dMin = getSettsValue_REAL(ESI_TRAC_X_START);
-    dMax = dMin + kTraceDivisions * getSettsValue_REAL(ESI_TRAC_X_SCALE);
+    markWindow(dMax, dMin);
     return 0;
 }
 

@@ -43,6 +43,8 @@ public slots:
     void Slot_MarkSettsChanged();
 
 private:
+    // The time window of the bound channel's trace, which the markers stay in.
+    void markWindow(M_REAL64& dMax, M_REAL64& dMin);
     M_INT32 applyMarkTime(ESettsItemID eItem, CTvPmDBLSpin* pField);
     void setMarkTimeFromPlot(M_INT32 iChan, ESettsItemID eItem, M_REAL64 dTime);
     void showDelta();

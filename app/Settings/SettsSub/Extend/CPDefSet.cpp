@@ -107,17 +107,12 @@ M_REAL64 CPDefSet::orderedProximal(M_REAL64 v, M_REAL64 dDistal, M_REAL64 dMesia
 
 M_INT32 CPDefSet::applyPulseDefineMode()
 {
-    const M_INT32 iMode = m_pRadioMode->value();
-    if (iMode != 0 && iMode != 1) {
-        showStoredItem(ESI_PDEF_UNIT);
-        return M_ERROR_INDEX_RANGE;
-    }
-    return applyItem(ESI_PDEF_UNIT, iMode, false, [&] { return sendChan("SENS%d:PULS:UNIT", iMode); });
+    return applyIndex(ESI_PDEF_UNIT, m_pRadioMode->value(), 2, "SENS%d:PULS:UNIT");
 }
 
 M_INT32 CPDefSet::applyLevel(CTvPmDBLSpin* pField)
 {
-    const M_REAL64 v = unitValue(pField);
+    const M_REAL64 v = pField->value();
     const M_REAL64 dDistal = getSettsValue_REAL(ESI_PDEF_DISTAL);
     const M_REAL64 dMesial = getSettsValue_REAL(ESI_PDEF_MESIAL);
     const M_REAL64 dProximal = getSettsValue_REAL(ESI_PDEF_PROXIMAL);

@@ -95,7 +95,7 @@ M_INT32 CRefSet::applyRefState()
 
 M_INT32 CRefSet::applyRefLevel(ESettsItemID eItem, CTvPmDBLSpin* pField)
 {
-    M_REAL64 dLevel = unitValue(pField);
+    M_REAL64 dLevel = pField->value();
     M_REAL64 dMax = 0;
     M_REAL64 dMin = 0;
     levelWindow(dMax, dMin);

@@ -323,12 +323,12 @@ M_INT32 CChanSet::applyACRange()
 
 M_INT32 CChanSet::applyFrequency()
 {
-    return applyNumber(ESI_CHAN_FREQUENCY, unitValue(m_pSpinFreq), "SENS%d:FREQ");
+    return applyNumber(ESI_CHAN_FREQUENCY, m_pSpinFreq->value(), "SENS%d:FREQ");
 }
 
 M_INT32 CChanSet::applyAperture()
 {
-    return applyNumber(ESI_CHAN_APERTURE, unitValue(m_pSpinAper), "SENS%d:SWE:APER");
+    return applyNumber(ESI_CHAN_APERTURE, m_pSpinAper->value(), "SENS%d:SWE:APER");
 }
 
 M_INT32 CChanSet::applyMeasureAverageOption()
@@ -384,7 +384,7 @@ M_INT32 CChanSet::applyChannelOffsetEnabled()
 
 M_INT32 CChanSet::applyChannelOffset()
 {
-    const M_INT32 iStatus = applyNumber(ESI_CHAN_OFFSET, unitValue(m_pSpinOffset), "SENS%d:CORR:GAIN2");
+    const M_INT32 iStatus = applyNumber(ESI_CHAN_OFFSET, m_pSpinOffset->value(), "SENS%d:CORR:GAIN2");
     if (M_StatusOk(iStatus))
         emit signal_channelOffsetChanged(m_iChan);
     return iStatus;

@@ -2,6 +2,7 @@
 
 #include "CTvPmLabel.h"
 #include "CTvPmSpinBox.h"
+#include "SettsUnits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,9 +12,6 @@ namespace {
 
 const QStringList kUnits{"DBM", "W"};
 const QStringList kVideoBands{"OFF", "LOW", "MED", "HIGH"};
-const QStringList kWattUnits{"MW", "kW", "W", "mW", "uW", "nW", "pW", "fW"};
-// Index of "W" in the watt lists: the base unit of the vertical fields.
-constexpr int kWattBase = 2;
 
 QStringList hScaleUnits()
 {
@@ -40,7 +38,8 @@ CTracSet::CTracSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, pa
     m_pQLblUnit = makeCaption(0, "m_pQLblUnit");
     m_pRadioUnit = makeButtonRow(0, "m_pRadioUnit", 2, 0);
     m_pQLblHStart = makeCaption(1, "m_pQLblHStart");
-    m_pSpinHStart = makeUnitField(1, "m_pSpinHStart", {"s", "ms", "us", "ns"}, 0, -1000, 1000, 3, 0);
+    m_pSpinHStart = makeUnitField(1, "m_pSpinHStart", {"s", "ms", "us", "ns"}, 0, SettsUnits::ENG_MIN,
+                                  SettsUnits::ENG_MAX, 3, 0);
     m_pQLblHScale = makeCaption(2, "m_pQLblHScale");
     m_pSpinHScale = makeUnitField(2, "m_pSpinHScale", hScaleUnits(), 0, 0.001, 9999, 3, 1e-4);
     m_pQLblVCenter = makeCaption(3, "m_pQLblVCenter");
@@ -135,8 +134,9 @@ void CTracSet::adaptToTraceUnit()
         m_pSpinVCenter->setValue(getSettsValue_REAL(ESI_TRAC_Y_CENTER_LOG));
         m_pSpinVScale->setValue(getSettsValue_REAL(ESI_TRAC_Y_SCALE_LOG));
     } else {
-        setUnits(m_pSpinVCenter, kWattUnits, kWattBase, -1000, 1000, 3);
-        setUnits(m_pSpinVScale, wattPerDivUnits(), kWattBase, 0.001, 1000, 3);
+        setUnits(m_pSpinVCenter, SettsUnits::watt(), SettsUnits::WATT_BASE, SettsUnits::ENG_MIN,
+                 SettsUnits::ENG_MAX, 3);
+        setUnits(m_pSpinVScale, wattPerDivUnits(), SettsUnits::WATT_BASE, 0.001, SettsUnits::ENG_MAX, 3);
         m_pSpinVCenter->setValue(getSettsValue_REAL(ESI_TRAC_Y_CENTER_LIN));
         m_pSpinVScale->setValue(getSettsValue_REAL(ESI_TRAC_Y_SCALE_LIN));
     }
@@ -337,22 +337,22 @@ M_INT32 CTracSet::applyScale(ESettsItemID eItem, M_REAL64 dValue, const char* ps
 
 M_INT32 CTracSet::applyTraceHStart()
 {
-    return applyScale(ESI_TRAC_X_START, unitValue(m_pSpinHStart), "SENS%d:TRAC:OFFS:TIME");
+    return applyScale(ESI_TRAC_X_START, m_pSpinHStart->value(), "SENS%d:TRAC:OFFS:TIME");
 }
 
 M_INT32 CTracSet::applyTraceHScale()
 {
-    return applyScale(ESI_TRAC_X_SCALE, unitValue(m_pSpinHScale), "SENS%d:TRAC:X:SCAL:PDIV");
+    return applyScale(ESI_TRAC_X_SCALE, m_pSpinHScale->value(), "SENS%d:TRAC:X:SCAL:PDIV");
 }
 
 M_INT32 CTracSet::applyTraceVCenter()
 {
-    return applyScale(vertCenterItem(), unitValue(m_pSpinVCenter), "SENS%d:TRAC:Y:CENT");
+    return applyScale(vertCenterItem(), m_pSpinVCenter->value(), "SENS%d:TRAC:Y:CENT");
 }
 
 M_INT32 CTracSet::applyTraceVScale()
 {
-    return applyScale(vertScaleItem(), unitValue(m_pSpinVScale), "SENS%d:TRAC:Y:SCAL:PDIV");
+    return applyScale(vertScaleItem(), m_pSpinVScale->value(), "SENS%d:TRAC:Y:SCAL:PDIV");
 }
 
 M_INT32 CTracSet::applyTraceAverageEnabled()

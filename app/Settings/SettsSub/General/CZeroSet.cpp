@@ -64,7 +64,7 @@ void CZeroSet::adaptToChanType(M_INT32 iChanType)
     m_pBtnOutZero->setVisible(!bPlain);
     m_pBtnZero->setVisible(bPlain);
     if (!bPlain)
-        m_pBtnInnZero->setEnabled(iChanType != EPCT_R304 && iChanType != EPCT_R303 && iChanType != EPCT_R305);
+        m_pBtnInnZero->setEnabled(!isBurstChanType(iChanType));
 }
 
 void CZeroSet::adaptToChanMode(M_INT32 iChanMode)

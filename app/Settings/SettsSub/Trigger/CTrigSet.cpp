@@ -341,12 +341,12 @@ M_INT32 CTrigSet::applyTrigMode()
 
 M_INT32 CTrigSet::applyTrigLevel()
 {
-    return applyNumber(ESI_TRIG_LEVEL, unitValue(m_pSpinLevel), "TRIG:SEQ%d:LEV");
+    return applyNumber(ESI_TRIG_LEVEL, m_pSpinLevel->value(), "TRIG:SEQ%d:LEV");
 }
 
 M_INT32 CTrigSet::applyTrigDelay()
 {
-    return applyNumber(ESI_TRIG_DELAY, unitValue(m_pSpinDelay), "TRIG:SEQ%d:DEL");
+    return applyNumber(ESI_TRIG_DELAY, m_pSpinDelay->value(), "TRIG:SEQ%d:DEL");
 }
 
 M_INT32 CTrigSet::applyTrigEdge()
@@ -356,23 +356,17 @@ M_INT32 CTrigSet::applyTrigEdge()
 
 M_INT32 CTrigSet::applyTrigPosition()
 {
-    const M_INT32 iPosition = m_pRadioPosition->value();
-    if (iPosition < 0 || iPosition >= kPositions) {
-        showStoredItem(ESI_TRIG_POSITION);
-        return M_ERROR_INDEX_RANGE;
-    }
-    return applyItem(ESI_TRIG_POSITION, iPosition, false,
-                     [&] { return sendChan("TRIG:SEQ%d:POS", iPosition); });
+    return applyIndex(ESI_TRIG_POSITION, m_pRadioPosition->value(), kPositions, "TRIG:SEQ%d:POS");
 }
 
 M_INT32 CTrigSet::applyTrigHoldoff()
 {
-    return applyNumber(ESI_TRIG_HOLDOFF, unitValue(m_pSpinHoldoff), "TRIG:SEQ%d:HOLD");
+    return applyNumber(ESI_TRIG_HOLDOFF, m_pSpinHoldoff->value(), "TRIG:SEQ%d:HOLD");
 }
 
 M_INT32 CTrigSet::applyTrigHysteresis()
 {
-    return applyNumber(ESI_TRIG_HYSTERESIS, unitValue(m_pSpinHysteresis), "TRIG:SEQ%d:HYST");
+    return applyNumber(ESI_TRIG_HYSTERESIS, m_pSpinHysteresis->value(), "TRIG:SEQ%d:HYST");
 }
 
 M_INT32 CTrigSet::applyTrigOutput()
