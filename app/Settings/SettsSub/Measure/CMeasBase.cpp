@@ -106,22 +106,26 @@ const char* CMeasBase::measCmd(EMeasCmd eGroup, M_INT32 iMeas) const
 
 M_INT32 CMeasBase::measInt(ESettsItemID eItem, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->getSettsValue_INT(eItem, m_iHost, -2, iMeas) : 0;
+    return m_pPmDrv ? m_pPmDrv->getSettsValue_INT(eItem, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : 0;
 }
 
 M_REAL64 CMeasBase::measReal(ESettsItemID eItem, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->getSettsValue_REAL(eItem, m_iHost, -2, iMeas) : 0.0;
+    return m_pPmDrv ? m_pPmDrv->getSettsValue_REAL(eItem, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : 0.0;
 }
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, -2, iMeas) : M_ERROR_NULL_POINTER;
+    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : M_ERROR_NULL_POINTER;
 }
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, -2, iMeas) : M_ERROR_NULL_POINTER;
+    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : M_ERROR_NULL_POINTER;
 }
 
 bool CMeasBase::queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply)
@@ -177,7 +181,7 @@ void CMeasBase::queryAllSetts()
         return;
     // Every full load of a host shows its first measurement.
     m_iCurMeas = 0;
-    m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, 0, m_iHost, -2, 0);
+    m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, 0, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
     getMeasureUnit();
     getResolutionRatio();
     getRelativeEnabled();
@@ -343,7 +347,8 @@ M_INT32 CMeasBase::setMeasNum()
 {
     const M_INT32 r = m_pCmbMeasSel->currentIndex();
     const int iStatus =
-        m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, r, m_iHost, -2, 0) : M_ERROR_NULL_POINTER;
+        m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, r, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0)
+                 : M_ERROR_NULL_POINTER;
     if (iStatus < 0 || r < 0 || r > 3) {
         setUiMeasNum(m_iCurMeas);
         return iStatus < 0 ? iStatus : M_ERROR_INDEX_RANGE;

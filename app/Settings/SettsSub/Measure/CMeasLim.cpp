@@ -155,7 +155,9 @@ M_INT32 CMeasLim::queryMeasLimitFail(M_INT32 iHost, M_INT32 iMeas)
 {
     if (!m_pPmDrv || iMeas < 0 || iMeas > 3)
         return 0;
-    if (m_pPmDrv->getSettsValue_INT(ESI_MEAS_LIMIT_STATE, iHost, -2, iMeas) != 1)
+    const M_INT32 iState =
+        m_pPmDrv->getSettsValue_INT(ESI_MEAS_LIMIT_STATE, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas);
+    if (iState != 1)
         return 0;
     M_INT32 iFail = 0;
     const QByteArray baQuery = QStringLiteral("CALC%1:LIM:FAIL?").arg(iMeas + 1).toLatin1();
@@ -215,7 +217,9 @@ M_INT32 CMeasLim::limitValueKind(M_INT32 iMeas)
 
 void CMeasLim::adaptLimitUnit(M_INT32 iHost, M_INT32 iMeas)
 {
-    const M_INT32 iUnit = m_pPmDrv ? m_pPmDrv->getSettsValue_INT(ESI_MEAS_UNIT, iHost, -2, iMeas) : 0;
+    const M_INT32 iUnit =
+        m_pPmDrv ? m_pPmDrv->getSettsValue_INT(ESI_MEAS_UNIT, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                 : 0;
     const M_INT32 iKind = (iHost == -1 || iMeas > 3) ? 0 : limitValueKind(iMeas);
     // Units are set quietly: a new list is no edit of the limit.
     CQuiet quiet(this);
