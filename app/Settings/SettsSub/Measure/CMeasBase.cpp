@@ -346,12 +346,18 @@ void CMeasBase::slot_measBaseSettsChanged()
 M_INT32 CMeasBase::setMeasNum()
 {
     const M_INT32 r = m_pCmbMeasSel->currentIndex();
+    // No measurement (an index outside the list from another window) must
+    // not reach the store: the views and saved states read it back.
+    if (r < 0 || r > 3) {
+        setUiMeasNum(m_iCurMeas);
+        return M_ERROR_INDEX_RANGE;
+    }
     const int iStatus =
         m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, r, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0)
                  : M_ERROR_NULL_POINTER;
-    if (iStatus < 0 || r < 0 || r > 3) {
+    if (iStatus < 0) {
         setUiMeasNum(m_iCurMeas);
-        return iStatus < 0 ? iStatus : M_ERROR_INDEX_RANGE;
+        return iStatus;
     }
     m_iCurMeas = r;
     updateMeasWidgets();
