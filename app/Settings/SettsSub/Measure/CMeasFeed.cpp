@@ -346,7 +346,6 @@ void CMeasFeed::setDirFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32 iMath, M_I
 {
     if (iHost == -1 || iHost != m_iHost || !isDirHostType(m_iHostType) || iMeas != m_iCurMeas)
         return;
-    setMeasValue(ESI_MEAS_MATH, iMath, iMeas);
     // Only a changed direction is sent, with its type.
     if (iF1Dir != curInt(ESI_MEAS_FEED1_GATE)) {
         setMeasValue(ESI_MEAS_FEED1_GATE, iF1Dir, iMeas);
