@@ -52,24 +52,14 @@ const char* const* typeTexts(int iCount)
     }
 }
 
-// Channel types whose inputs are locked: average-only sensors, and the
-// sensors whose trace functions need the user-rights flag while it is clear.
+// Channel types whose inputs are locked: the single-measurement sensor,
+// average-only sensors, and the sensors whose trace functions need the
+// user-rights flag while it is clear; a directional sensor keeps its inputs.
 bool feedsLockedForChanType(M_INT32 iChanType)
 {
-    switch (iChanType) {
-    case EPCT_R31X:
-    case EPCT_R313:
-    case EPCT_R301:
-    case EPCT_R317:
-    case EPCT_R335:
-        return true;
-    case EPCT_R315:
-    case EPCT_R325:
-    case EPCT_R333:
-        return !g_bAuthority;
-    default:
-        return false;
-    }
+    return iChanType == EPCT_R31X ||
+           ((CTvPmSettsBase::isAvgOnlyChanType(iChanType) || CTvPmSettsBase::isLockedChanType(iChanType)) &&
+            !CMeasBase::isDirChanType(iChanType));
 }
 
 // Host types without calculation inputs (some only while the flag is clear).
