@@ -216,7 +216,7 @@ void CGateSet::setUiAutoGateReference2(M_REAL64 dRef)
 
 void CGateSet::showCurrentGate()
 {
-    setCaptions();
+    // The captions follow the gate in setUiCurrentGate.
     updateAllWidgets();
     adaptToAutoGate(getSettsValue_INT(ESI_GATE_AUTO, m_iCurGate));
 }

@@ -129,6 +129,8 @@ protected:
         EMC_GROUPS
     };
     const char* measCmd(EMeasCmd eGroup, M_INT32 iMeas) const;
+    // The external setters' test: the bound channel and the measurement shown.
+    bool isShown(M_INT32 iChan, M_INT32 iMeas) const { return isBoundChan(iChan) && iMeas == m_iCurMeas; }
 
     // Object names are the member names (style sheets and tests find them so).
     CTvPmLabel* m_pLblMeasSel;
@@ -146,8 +148,6 @@ protected:
 private:
     void showMeasItems();
     void setRelativeWidgetsEnabled(bool bOn);
-    // The external setters' test: the bound channel and the measurement shown.
-    bool isShown(M_INT32 iChan, M_INT32 iMeas) const { return isBoundChan(iChan) && iMeas == m_iCurMeas; }
 
     const char* m_szMeasCmd[EMC_GROUPS * 4];
 };

@@ -358,7 +358,7 @@ void CMeasFeed::setDirFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32 iMath, M_I
 
 M_INT32 CMeasFeed::setFeedOptFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iOpt)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     showQuietly(m_pRBtnOpt, iOpt);
     return setFeedOpt();
@@ -366,7 +366,7 @@ M_INT32 CMeasFeed::setFeedOptFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iOpt)
 
 M_INT32 CMeasFeed::setFeed1GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGorD)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed1GorD(iGorD);
     return setFeed1GorD();
@@ -374,7 +374,7 @@ M_INT32 CMeasFeed::setFeed1GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGo
 
 M_INT32 CMeasFeed::setFeed1TypeFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iType)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed1Type(iType);
     return setFeed1Type();
@@ -382,7 +382,7 @@ M_INT32 CMeasFeed::setFeed1TypeFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iTy
 
 M_INT32 CMeasFeed::setFeed2GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGorD)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed2GorD(iGorD);
     return setFeed2GorD();
@@ -390,7 +390,7 @@ M_INT32 CMeasFeed::setFeed2GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGo
 
 M_INT32 CMeasFeed::setFeed2TypeFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iType)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed2Type(iType);
     return setFeed2Type();

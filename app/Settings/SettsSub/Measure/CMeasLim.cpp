@@ -170,15 +170,17 @@ M_INT32 CMeasLim::queryMeasLimitFail(M_INT32 iHost, M_INT32 iMeas)
 void CMeasLim::updateAllWidgets()
 {
     CMeasFeed::updateAllWidgets();
-    showLimitState(curInt(ESI_MEAS_LIMIT_STATE));
-    adaptLimitUnit(m_iHost, m_iCurMeas);
-    showUpperLim(curReal(ESI_MEAS_LIMIT_UPPER));
-    showLowerLim(curReal(ESI_MEAS_LIMIT_LOWER));
+    showLimits();
 }
 
 void CMeasLim::updateMeasWidgets()
 {
     CMeasFeed::updateMeasWidgets();
+    showLimits();
+}
+
+void CMeasLim::showLimits()
+{
     showLimitState(curInt(ESI_MEAS_LIMIT_STATE));
     adaptLimitUnit(m_iHost, m_iCurMeas);
     showUpperLim(curReal(ESI_MEAS_LIMIT_UPPER));
