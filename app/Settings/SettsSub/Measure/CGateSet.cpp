@@ -44,31 +44,18 @@ CGateSet::CGateSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, pa
         m_szGateCmd[i] = kGateCmd[i];
 
     setRowCount(6);
-    m_pCmbGate = new CTvPmComboBox(this);
+    // The gate choice stands in the caption column, above the gate's captions.
+    m_pCmbGate = makeCombo(0, "m_pCmbGate", 4);
     m_pCmbGate->setGeometry(captionRect(0));
-    for (int g = 0; g < 4; ++g)
-        m_pCmbGate->addItem(QString());
-    m_pLblGateStart = makeCaption(1);
-    m_pDblGateStart = makeUnitField(1, kTimeUnits, 0, -1000, 1000, 3, 0.0);
-    m_pLblGateLength = makeCaption(2);
-    m_pDblGateLength = makeUnitField(2, kTimeUnits, 0, 0, 1000, 3, 0.0001);
-    m_pQChkAutoGate = new QCheckBox(this);
-    m_pQChkAutoGate->setGeometry(captionRect(3));
-    m_pLblGateRef1 = makeCaption(4);
-    m_pDblGateRef1 = makeUnitField(4, {"%"}, 0, 0, 99.99, 2, 10.0);
-    m_pLblGateRef2 = makeCaption(5);
-    m_pDblGateRef2 = makeUnitField(5, {"%"}, 0, 0, 99.99, 2, 10.0);
-
-    m_pCmbGate->setObjectName("m_pCmbGate");
-    m_pLblGateStart->setObjectName("m_pLblGateStart");
-    m_pDblGateStart->setObjectName("m_pDblGateStart");
-    m_pLblGateLength->setObjectName("m_pLblGateLength");
-    m_pDblGateLength->setObjectName("m_pDblGateLength");
-    m_pQChkAutoGate->setObjectName("m_pQChkAutoGate");
-    m_pLblGateRef1->setObjectName("m_pLblGateRef1");
-    m_pDblGateRef1->setObjectName("m_pDblGateRef1");
-    m_pLblGateRef2->setObjectName("m_pLblGateRef2");
-    m_pDblGateRef2->setObjectName("m_pDblGateRef2");
+    m_pLblGateStart = makeCaption(1, "m_pLblGateStart");
+    m_pDblGateStart = makeUnitField(1, "m_pDblGateStart", kTimeUnits, 0, -1000, 1000, 3, 0.0);
+    m_pLblGateLength = makeCaption(2, "m_pLblGateLength");
+    m_pDblGateLength = makeUnitField(2, "m_pDblGateLength", kTimeUnits, 0, 0, 1000, 3, 0.0001);
+    m_pQChkAutoGate = makeCheck(captionRect(3), "m_pQChkAutoGate");
+    m_pLblGateRef1 = makeCaption(4, "m_pLblGateRef1");
+    m_pDblGateRef1 = makeUnitField(4, "m_pDblGateRef1", {"%"}, 0, 0, 99.99, 2, 10.0);
+    m_pLblGateRef2 = makeCaption(5, "m_pLblGateRef2");
+    m_pDblGateRef2 = makeUnitField(5, "m_pDblGateRef2", {"%"}, 0, 0, 99.99, 2, 10.0);
 
     defineItem(ESI_GATE_START, [this](M_REAL64 d) { setUiGateStart(d); });
     defineItem(ESI_GATE_LENGTH, [this](M_REAL64 d) { setUiGateLength(d); });

@@ -37,36 +37,25 @@ CMeasBase::CMeasBase(CTvPmUsbDrv* pDrv, QWidget* parent)
     for (int i = 0; i < EMC_GROUPS * 4; ++i)
         m_szMeasCmd[i] = kMeasCmd[i];
 
-    m_pLblMeasSel = makeCaption(0);
-    m_pCmbMeasSel = new CTvPmComboBox(this);
-    m_pCmbMeasSel->setGeometry(fieldRect(0));
-    for (int m = 0; m < 4; ++m)
-        m_pCmbMeasSel->addItem(QString());
-    m_pLblMeasUnit = makeCaption(1);
-    m_pRbtMeasUnit = makeButtonRow(1, 2, 0);
-    m_pLblResolution = makeCaption(2);
-    m_pCmbResolution = new CTvPmComboBox(this);
-    m_pCmbResolution->setGeometry(fieldRect(2));
-    m_pCmbResolution->addItems({"1", "2", "3", "4"});
+    m_pLblMeasSel = makeCaption(0, "m_pLblMeasSel");
+    m_pCmbMeasSel = makeCombo(0, "m_pCmbMeasSel", 4);
+    m_pLblMeasUnit = makeCaption(1, "m_pLblMeasUnit");
+    m_pRbtMeasUnit = makeButtonRow(1, "m_pRbtMeasUnit", 2, 0);
+    m_pLblResolution = makeCaption(2, "m_pLblResolution");
+    m_pCmbResolution = makeCombo(2, "m_pCmbResolution", 4);
+    // Resolutions are digits: their texts need no translation.
+    for (int i = 0; i < 4; ++i)
+        m_pCmbResolution->setItemText(i, QString::number(i + 1));
     m_pCmbResolution->setCurrentIndex(2);
-    m_pQChkRelative = new QCheckBox(this);
-    m_pQChkRelative->setGeometry(captionRect(3));
+    m_pQChkRelative = makeCheck(captionRect(3), "m_pQChkRelative");
     m_pLblRelPwr = new QLabel(QStringLiteral("+0.00dBm"), this);
+    m_pLblRelPwr->setObjectName("m_pLblRelPwr");
     m_pLblRelPwr->setGeometry(fieldRect(3));
     m_pBtnRelPwr = new CTvPmPushBtn(this);
+    m_pBtnRelPwr->setObjectName("m_pBtnRelPwr");
     m_pBtnRelPwr->setGeometry(fieldRect(4));
     m_iRowCnt = 5;
     setRelativeWidgetsEnabled(false);
-
-    m_pLblMeasSel->setObjectName("m_pLblMeasSel");
-    m_pCmbMeasSel->setObjectName("m_pCmbMeasSel");
-    m_pLblMeasUnit->setObjectName("m_pLblMeasUnit");
-    m_pRbtMeasUnit->setObjectName("m_pRbtMeasUnit");
-    m_pLblResolution->setObjectName("m_pLblResolution");
-    m_pCmbResolution->setObjectName("m_pCmbResolution");
-    m_pQChkRelative->setObjectName("m_pQChkRelative");
-    m_pLblRelPwr->setObjectName("m_pLblRelPwr");
-    m_pBtnRelPwr->setObjectName("m_pBtnRelPwr");
 
     watchWidget(m_pCmbMeasSel, this, &CMeasBase::slot_measBaseSettsChanged, [this] { return setMeasNum(); });
     watchWidget(m_pRbtMeasUnit, this, &CMeasBase::slot_measBaseSettsChanged,

@@ -89,8 +89,8 @@ bool feedsLockedForHostType(M_INT32 iHostType)
 CMeasFeed::CMeasFeed(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasBase(pDrv, parent), m_iRetryCnt(0)
 {
     const int r = m_iRowCnt;
-    m_pLblOpt = makeCaption(r);
-    m_pRBtnOpt = makeButtonRow(r, 3, 0);
+    m_pLblOpt = makeCaption(r, "m_pLblOpt");
+    m_pRBtnOpt = makeButtonRow(r, "m_pRBtnOpt", 3, 0);
     const int y = captionRect(r + 1).y();
     const int h = captionRect(r + 1).height();
     m_pQLblChan = new QLabel(this);
@@ -99,10 +99,10 @@ CMeasFeed::CMeasFeed(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasBase(pDrv, paren
     m_pQLblGorD->setGeometry(155, y, 50, h);
     m_pQLblType = new QLabel(this);
     m_pQLblType->setGeometry(210, y, 80, h);
-    m_pLblFeed1 = makeCaption(r + 2);
+    m_pLblFeed1 = makeCaption(r + 2, "m_pLblFeed1");
     m_pMCmbFeed1 = new CTvPmMultiCmb(this);
     m_pMCmbFeed1->setGeometry(fieldRect(r + 2));
-    m_pLblFeed2 = makeCaption(r + 3);
+    m_pLblFeed2 = makeCaption(r + 3, "m_pLblFeed2");
     m_pMCmbFeed2 = new CTvPmMultiCmb(this);
     m_pMCmbFeed2->setGeometry(fieldRect(r + 3));
     m_iRowCnt = r + 4;
@@ -119,14 +119,10 @@ CMeasFeed::CMeasFeed(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasBase(pDrv, paren
         pSel->setItemEnabled(0, false);
     }
 
-    m_pLblOpt->setObjectName("m_pLblOpt");
-    m_pRBtnOpt->setObjectName("m_pRBtnOpt");
     m_pQLblChan->setObjectName("m_pQLblChan");
     m_pQLblGorD->setObjectName("m_pQLblGorD");
     m_pQLblType->setObjectName("m_pQLblType");
-    m_pLblFeed1->setObjectName("m_pLblFeed1");
     m_pMCmbFeed1->setObjectName("m_pMCmbFeed1");
-    m_pLblFeed2->setObjectName("m_pLblFeed2");
     m_pMCmbFeed2->setObjectName("m_pMCmbFeed2");
 
     adaptToChanMode(0, 0);

@@ -36,20 +36,13 @@ CMeasLim::CMeasLim(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasFeed(pDrv, parent)
         m_szLimCmd[i] = kLimCmd[i];
 
     const int r = m_iRowCnt;
-    m_pQChkMeasLim = new QCheckBox(this);
-    m_pQChkMeasLim->setGeometry(captionRect(r));
-    m_pLblUpperLim = makeCaption(r + 1);
-    m_pDblUpperLim = makeUnitField(r + 1, {"dBm"}, 0, -1000, 1000, 2, 90.0);
-    m_pLblLowerLim = makeCaption(r + 2);
-    m_pDblLowerLim = makeUnitField(r + 2, {"dBm"}, 0, -1000, 1000, 2, -90.0);
+    m_pQChkMeasLim = makeCheck(captionRect(r), "m_pQChkMeasLim");
+    m_pLblUpperLim = makeCaption(r + 1, "m_pLblUpperLim");
+    m_pDblUpperLim = makeUnitField(r + 1, "m_pDblUpperLim", {"dBm"}, 0, -1000, 1000, 2, 90.0);
+    m_pLblLowerLim = makeCaption(r + 2, "m_pLblLowerLim");
+    m_pDblLowerLim = makeUnitField(r + 2, "m_pDblLowerLim", {"dBm"}, 0, -1000, 1000, 2, -90.0);
     m_iRowCnt = r + 3;
     disableLimitWidgets();
-
-    m_pQChkMeasLim->setObjectName("m_pQChkMeasLim");
-    m_pLblUpperLim->setObjectName("m_pLblUpperLim");
-    m_pDblUpperLim->setObjectName("m_pDblUpperLim");
-    m_pLblLowerLim->setObjectName("m_pLblLowerLim");
-    m_pDblLowerLim->setObjectName("m_pDblLowerLim");
 
     watchWidget(m_pQChkMeasLim, this, &CMeasLim::slot_measureLimitSettsChanged,
                 [this] { return applyLimitState(); });
