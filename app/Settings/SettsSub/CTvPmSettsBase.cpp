@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -195,6 +196,24 @@ CTvPmLabel* CTvPmSettsBase::makeCaption(int iRow, const char* pszName)
     pLabel->setObjectName(pszName);
     pLabel->setGeometry(captionRect(iRow));
     return pLabel;
+}
+
+void CTvPmSettsBase::fitCaptionFont(QLabel* pLabel)
+{
+    // A font without resolved properties means: inherit the parent's.
+    pLabel->setFont(QFont());
+    const int iRoom = pLabel->contentsRect().width();
+    QFont font = pLabel->font();
+    qreal dSize = font.pointSizeF();
+    if (dSize <= 0 || iRoom <= 0)
+        return;
+    constexpr qreal kMinPointSize = 7.0;
+    while (QFontMetrics(font).horizontalAdvance(pLabel->text()) > iRoom && dSize > kMinPointSize) {
+        dSize -= 0.5;
+        font.setPointSizeF(dSize);
+    }
+    if (dSize != pLabel->font().pointSizeF())
+        pLabel->setFont(font);
 }
 
 CTvPmDBLSpin* CTvPmSettsBase::makeUnitField(int iRow, const char* pszName, const QStringList& listUnits,

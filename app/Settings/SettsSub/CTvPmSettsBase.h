@@ -126,6 +126,11 @@ protected:
     // name (the member's name, by the program's convention).
     // A row caption (text set by retranslateUi).
     CTvPmLabel* makeCaption(int iRow, const char* pszName);
+    // Captions stand in a fixed 100-pixel column: a translated caption wider
+    // than its label is drawn in a smaller font (never a larger one) so that
+    // it stays whole. Resets the label to its inherited font, then steps the
+    // point size down until the text fits or a readable minimum is reached.
+    static void fitCaptionFont(QLabel* pLabel);
     // A unit field in its row: units (the first iBaseUnit-th is the base unit),
     // the range as CTvPmDBLSpin takes it, decimals and initial value.
     CTvPmDBLSpin* makeUnitField(int iRow, const char* pszName, const QStringList& listUnits, int iBaseUnit,

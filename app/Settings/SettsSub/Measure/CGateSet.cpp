@@ -2,7 +2,6 @@
 
 #include "CTvPmComboBox.h"
 #include "CTvPmLabel.h"
-#include "TvMeasCaption.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -386,7 +385,7 @@ void CGateSet::setCaptions()
     m_pLblGateRef1->setText(tr("门%1左参考:").arg(strGate));
     m_pLblGateRef2->setText(tr("门%1右参考:").arg(strGate));
     for (QLabel* pCaption : {m_pLblGateStart, m_pLblGateLength, m_pLblGateRef1, m_pLblGateRef2})
-        TvMeasCaption::fitFont(pCaption);
+        fitCaptionFont(pCaption);
 }
 
 void CGateSet::retranslateUi()

@@ -5,7 +5,6 @@
 #include "CTvPmLabel.h"
 #include "CTvPmPushBtn.h"
 #include "CTvPmRadioBtn.h"
-#include "TvMeasCaption.h"
 #include "TvPmValueFunc.h"
 #include "pmtv.h"
 
@@ -580,5 +579,5 @@ void CMeasBase::retranslateUi()
     m_pQChkRelative->setText(tr("相对测量:"));
     m_pBtnRelPwr->setText(tr("相对功率"));
     for (QLabel* pCaption : {m_pLblMeasSel, m_pLblMeasUnit, m_pLblResolution})
-        TvMeasCaption::fitFont(pCaption);
+        fitCaptionFont(pCaption);
 }

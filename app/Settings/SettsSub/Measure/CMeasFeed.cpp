@@ -3,7 +3,6 @@
 #include "CTvPmLabel.h"
 #include "CTvPmMultiCmb.h"
 #include "CTvPmRadioBtn.h"
-#include "TvMeasCaption.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -659,7 +658,7 @@ void CMeasFeed::retranslateUi()
     m_pLblFeed1->setText(tr("输入1:"));
     m_pLblFeed2->setText(tr("输入2:"));
     for (QLabel* pCaption : {m_pLblOpt, m_pLblFeed1, m_pLblFeed2})
-        TvMeasCaption::fitFont(pCaption);
+        fitCaptionFont(pCaption);
     m_pQLblGorD->setText(m_pMCmbFeed1->count(1) == kDirCount ? tr("方向") : tr("门"));
     retranslateColumns(m_pMCmbFeed1);
     retranslateColumns(m_pMCmbFeed2);

@@ -3,7 +3,6 @@
 #include "CGlobal.h"
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
-#include "TvMeasCaption.h"
 #include "TvPmValueFunc.h"
 
 #include <QCheckBox>
@@ -404,6 +403,6 @@ void CMeasLim::retranslateUi()
     m_pQChkMeasLim->setText(tr("测量极限"));
     m_pLblUpperLim->setText(tr("测量上限:"));
     m_pLblLowerLim->setText(tr("测量下限:"));
-    TvMeasCaption::fitFont(m_pLblUpperLim);
-    TvMeasCaption::fitFont(m_pLblLowerLim);
+    fitCaptionFont(m_pLblUpperLim);
+    fitCaptionFont(m_pLblLowerLim);
 }
