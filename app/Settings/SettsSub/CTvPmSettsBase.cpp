@@ -547,10 +547,22 @@ bool CTvPmSettsBase::parseReply(const QString& strReply, EReplyKind eKind, const
 
 bool CTvPmSettsBase::queryChanText(const char* pszQuery, QString& strReply)
 {
+    return queryText(true, m_iChan, pszQuery, strReply);
+}
+
+bool CTvPmSettsBase::queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply)
+{
+    return queryText(false, iHost, pszQuery, strReply);
+}
+
+bool CTvPmSettsBase::queryText(bool bChan, M_INT32 iTarget, const char* pszQuery, QString& strReply)
+{
     if (!m_pPmDrv)
         return false;
+    // The driver copies at most 128 bytes of a text reply.
     char szReply[256] = {0};
-    const int iStatus = m_pPmDrv->queryChanCmd(m_iChan, pszQuery, szReply);
+    const int iStatus = bChan ? m_pPmDrv->queryChanCmd(iTarget, pszQuery, szReply)
+                              : m_pPmDrv->queryPmCmd(iTarget, pszQuery, szReply);
     if (!M_StatusOk(iStatus) || iStatus == M_SUCCESS_SIMULATED)
         return false;
     strReply = QString::fromLatin1(szReply).trimmed();

@@ -254,6 +254,8 @@ protected:
     // Text reply of a query to the bound channel; false when the query failed
     // or nothing was sent (simulation).
     bool queryChanText(const char* pszQuery, QString& strReply);
+    // The same for a query to host iHost as a whole.
+    bool queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply);
     // The plain getter: query, read the reply by its kind, store it. A failed
     // query, or a reply that says nothing of the kind (parseReply), keeps the
     // stored value. Writes one debug line with the caption. True when a value
@@ -315,6 +317,9 @@ private:
     // Runs the applier of the first declared widget that is the sender; false
     // when none is.
     bool runApplierOf(QObject* pSender);
+    // Text reply of a query to a channel (bChan) or a host; the body of
+    // queryChanText and queryHostText.
+    bool queryText(bool bChan, M_INT32 iTarget, const char* pszQuery, QString& strReply);
     // Connects a widget's change signal (by its kind) to a slot of the panel.
     template <class TPanel>
     static void connectChange(QWidget* pWidget, TPanel* pPanel, void (TPanel::*pfnSlot)());

@@ -116,19 +116,6 @@ int CMeasBase::setMeasValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iMeas)
                     : M_ERROR_NULL_POINTER;
 }
 
-bool CMeasBase::queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply)
-{
-    if (!m_pPmDrv)
-        return false;
-    // The driver copies at most 128 bytes of a text reply.
-    char szReply[256] = {0};
-    const int iStatus = m_pPmDrv->queryPmCmd(iHost, pszQuery, szReply);
-    if (!M_StatusOk(iStatus) || iStatus == M_SUCCESS_SIMULATED)
-        return false;
-    strReply = QString::fromLatin1(szReply).trimmed();
-    return true;
-}
-
 bool CMeasBase::queryHostReal(M_INT32 iHost, const char* pszQuery, M_REAL64& dValue)
 {
     QString strReply;

@@ -108,9 +108,9 @@ protected:
     M_INT32 curInt(ESettsItemID eItem) { return measInt(eItem, m_iCurMeas); }
     M_REAL64 curReal(ESettsItemID eItem) { return measReal(eItem, m_iCurMeas); }
 
-    // Host queries: false when the query failed or nothing was asked
-    // (simulation), and then the caller stores nothing.
-    bool queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply);
+    // Host queries (besides the base's queryHostText): false when the query
+    // failed or nothing was asked (simulation), and then the caller stores
+    // nothing.
     bool queryHostReal(M_INT32 iHost, const char* pszQuery, M_REAL64& dValue);
     bool queryHostInt(M_INT32 iHost, const char* pszQuery, M_INT32& iValue);
     // Host commands of the bound host; the driver's status.
