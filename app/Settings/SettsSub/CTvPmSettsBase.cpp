@@ -595,14 +595,15 @@ void CTvPmSettsBase::storeQueried(ESettsItemID eItem, M_REAL64 dValue, const cha
 
 CTvPmSettsBase::SBatchEntry CTvPmSettsBase::batchItem(const char* pszQuery, ESettsItemID eItem,
                                                       EReplyKind eKind, const QStringList& listKeywords,
-                                                      std::function<void(ESettsItemID)> fnChanged)
+                                                      std::function<void(ESettsItemID)> fnChanged,
+                                                      M_INT32 iSub)
 {
     SBatchEntry entry;
     entry.listQueries << QString::fromLatin1(pszQuery);
-    entry.fnTake = [this, eItem, eKind, listKeywords, fnChanged](const QStringList& listPieces) {
+    entry.fnTake = [this, eItem, eKind, listKeywords, fnChanged, iSub](const QStringList& listPieces) {
         M_REAL64 dValue = 0;
-        if (parseReply(listPieces.value(0), eKind, listKeywords, dValue) && refreshItem(eItem, dValue) &&
-            fnChanged)
+        if (parseReply(listPieces.value(0), eKind, listKeywords, dValue) &&
+            refreshItem(eItem, dValue, iSub) && fnChanged)
             fnChanged(eItem);
     };
     return entry;

@@ -276,10 +276,11 @@ protected:
         std::function<void(const QStringList& listPieces)> fnTake;
     };
     // The common entry: one query, its piece read by kind; a value that
-    // differs from the store is stored and shown, and fnChanged (if any) runs.
+    // differs from the store (of sub-index iSub) is stored and shown, and
+    // fnChanged (if any) runs.
     SBatchEntry batchItem(const char* pszQuery, ESettsItemID eItem, EReplyKind eKind,
                           const QStringList& listKeywords = QStringList(),
-                          std::function<void(ESettsItemID)> fnChanged = {});
+                          std::function<void(ESettsItemID)> fnChanged = {}, M_INT32 iSub = 0);
     // A value read back: when it differs from the store (ints exactly, reals
     // beyond 1e-25) it is stored and shown quietly. True when it changed.
     bool refreshItem(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);

@@ -358,16 +358,9 @@ void CGateSet::syncSettsFromPm()
 {
     if (!gatesApply())
         return;
-    const M_INT32 iGate = m_iCurGate;
-    const auto entry = [this, iGate](EGateCmd eCmd, ESettsItemID eItem, EReplyKind eKind) {
-        SBatchEntry e;
-        e.listQueries << QString::fromLatin1(gateCmd(eCmd)) + QLatin1Char('?');
-        e.fnTake = [this, iGate, eItem, eKind](const QStringList& listPieces) {
-            M_REAL64 dValue = 0;
-            if (parseReply(listPieces.value(0), eKind, QStringList(), dValue))
-                refreshItem(eItem, dValue, iGate);
-        };
-        return e;
+    const auto entry = [this](EGateCmd eCmd, ESettsItemID eItem, EReplyKind eKind) {
+        const QByteArray baQuery = QByteArray(gateCmd(eCmd)) + '?';
+        return batchItem(baQuery.constData(), eItem, eKind, {}, {}, m_iCurGate);
     };
     runBatch({entry(EGC_START, ESI_GATE_START, ERK_REAL), entry(EGC_LENGTH, ESI_GATE_LENGTH, ERK_REAL),
               entry(EGC_AUTO, ESI_GATE_AUTO, ERK_INT), entry(EGC_REF1, ESI_GATE_AUTO_REF1, ERK_REAL),
