@@ -20,12 +20,9 @@ const char* const kGateCmd[] = {
     "SENS%d:SWE1:OFFS:TIME?", "SENS%d:SWE2:OFFS:TIME?", "SENS%d:SWE3:OFFS:TIME?", "SENS%d:SWE4:OFFS:TIME?",
     "SENS%d:SWE1:TIME?",      "SENS%d:SWE2:TIME?",      "SENS%d:SWE3:TIME?",      "SENS%d:SWE4:TIME?",
 };
-const char* const kAutoQuery[4] = {"SENS%d:SWE1:AUTO?", "SENS%d:SWE2:AUTO?", "SENS%d:SWE3:AUTO?",
-                                   "SENS%d:SWE4:AUTO?"};
-const char* const kRef1Query[4] = {"SENS%d:SWE1:AUTO:REF1?", "SENS%d:SWE2:AUTO:REF1?",
-                                   "SENS%d:SWE3:AUTO:REF1?", "SENS%d:SWE4:AUTO:REF1?"};
-const char* const kRef2Query[4] = {"SENS%d:SWE1:AUTO:REF2?", "SENS%d:SWE2:AUTO:REF2?",
-                                   "SENS%d:SWE3:AUTO:REF2?", "SENS%d:SWE4:AUTO:REF2?"};
+// Debug captions of the start and length reads (full read and read-back).
+const char* const kStartCaption = "门的起始位置：";
+const char* const kLengthCaption = "门的长度：";
 
 // The two auto-gate references must leave room between them: their sum stays
 // at or below this, and a reference pushed down by the other keeps 1 % away.
@@ -102,21 +99,20 @@ void CGateSet::getCurrentGate()
     m_iCurGate = (iGate >= 0 && iGate <= 3) ? iGate : 0;
 }
 
-void CGateSet::queryFourGates(ESettsItemID eItem, const char* const* ppQueries, bool bSwitch,
-                              const char* pszCaption)
+void CGateSet::queryFourGates(ESettsItemID eItem, EGateCmd eGroup, EReplyKind eKind, const char* pszCaption)
 {
     QStringList listShown;
     for (int g = 0; g < 4; ++g) {
+        // A query is its setting's format with "?".
+        const QByteArray baQuery = QByteArray(m_szGateCmd[eGroup * 4 + g]) + '?';
         QString strReply;
         M_REAL64 dValue = 0;
-        if (!queryChanText(ppQueries[g], strReply)) {
+        if (!queryChanText(baQuery.constData(), strReply)) {
             // A failed query tells nothing about the gate: the store keeps it.
             listShown << QStringLiteral("(failed)");
             continue;
         }
-        if (bSwitch) {
-            dValue = wordValue(strReply, switchWords());
-        } else if (!parseReply(strReply, ERK_REAL, QStringList(), dValue)) {
+        if (!parseReply(strReply, eKind, QStringList(), dValue)) {
             listShown << QStringLiteral("(kept: %1)").arg(strReply);
             continue;
         }
@@ -128,27 +124,27 @@ void CGateSet::queryFourGates(ESettsItemID eItem, const char* const* ppQueries, 
 
 void CGateSet::getGateStart()
 {
-    queryFourGates(ESI_GATE_START, m_szGateCmd + EGC_START_QUERY * 4, false, "门的起始位置：");
+    queryFourGates(ESI_GATE_START, EGC_START, ERK_REAL, kStartCaption);
 }
 
 void CGateSet::getGateLength()
 {
-    queryFourGates(ESI_GATE_LENGTH, m_szGateCmd + EGC_LENGTH_QUERY * 4, false, "门的长度：");
+    queryFourGates(ESI_GATE_LENGTH, EGC_LENGTH, ERK_REAL, kLengthCaption);
 }
 
 void CGateSet::getAutoGateEnabled()
 {
-    queryFourGates(ESI_GATE_AUTO, kAutoQuery, true, "自动门的使能：");
+    queryFourGates(ESI_GATE_AUTO, EGC_AUTO, ERK_ONOFF, "自动门的使能：");
 }
 
 void CGateSet::getAutoGateReference1()
 {
-    queryFourGates(ESI_GATE_AUTO_REF1, kRef1Query, false, "自动门的左参考：");
+    queryFourGates(ESI_GATE_AUTO_REF1, EGC_REF1, ERK_REAL, "自动门的左参考：");
 }
 
 void CGateSet::getAutoGateReference2()
 {
-    queryFourGates(ESI_GATE_AUTO_REF2, kRef2Query, false, "自动门的右参考：");
+    queryFourGates(ESI_GATE_AUTO_REF2, EGC_REF2, ERK_REAL, "自动门的右参考：");
 }
 
 // ---------------------------------------------------------------------------
@@ -280,12 +276,9 @@ M_INT32 CGateSet::setGateLength()
     return applyNumber(ESI_GATE_LENGTH, unitValue(m_pDblGateLength), gateCmd(EGC_LENGTH), m_iCurGate);
 }
 
-void CGateSet::readBack(ESettsItemID eItem, EGateCmd eQuery)
+void CGateSet::readBack(ESettsItemID eItem, EGateCmd eQuery, const char* pszCaption)
 {
-    QString strReply;
-    M_REAL64 dValue = 0;
-    if (queryChanText(gateCmd(eQuery), strReply) && parseReply(strReply, ERK_REAL, QStringList(), dValue))
-        storeValue(eItem, dValue, m_iCurGate);
+    queryItem(eItem, gateCmd(eQuery), ERK_REAL, pszCaption, {}, m_iCurGate);
     showStoredItem(eItem, m_iCurGate);
 }
 
@@ -310,8 +303,8 @@ M_INT32 CGateSet::setAutoGateEnabled()
     } else {
         adaptToAutoGate(0);
         // The instrument placed the gate itself: take over where it put it.
-        readBack(ESI_GATE_START, EGC_START_QUERY);
-        readBack(ESI_GATE_LENGTH, EGC_LENGTH_QUERY);
+        readBack(ESI_GATE_START, EGC_START_QUERY, kStartCaption);
+        readBack(ESI_GATE_LENGTH, EGC_LENGTH_QUERY, kLengthCaption);
     }
     return iStatus;
 }
