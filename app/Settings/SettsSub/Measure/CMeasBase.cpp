@@ -163,54 +163,80 @@ void CMeasBase::queryAllSetts()
     getRelativeValues();
 }
 
+CMeasBase::FnReadReply CMeasBase::readAs(EReplyKind eKind)
+{
+    return [eKind](const QString& strReply, M_REAL64& dValue) {
+        return parseReply(strReply, eKind, QStringList(), dValue);
+    };
+}
+
+QStringList CMeasBase::queryMeasItems(ESettsItemID eItem, int iCount,
+                                      const std::function<QByteArray(M_INT32)>& fnQuery,
+                                      const FnReadReply& fnRead, EMeasShown eShown, const char* pszCaption)
+{
+    QStringList listShown;
+    for (M_INT32 m = 0; m < iCount; ++m) {
+        const QByteArray baQuery = fnQuery(m);
+        QString strReply;
+        M_REAL64 dValue = 0;
+        const bool bAnswered = queryHostText(m_iHost, baQuery.constData(), strReply);
+        const bool bRead = bAnswered && fnRead(strReply, dValue);
+        if (bRead) {
+            if (CTvPmSettsValue::isRealItem(eItem))
+                setMeasValue(eItem, dValue, m);
+            else
+                setMeasValue(eItem, static_cast<M_INT32>(dValue), m);
+        }
+        switch (eShown) {
+        case EMS_VALUE:
+            listShown << (bRead ? QString::number(dValue) : QStringLiteral("(kept)"));
+            break;
+        case EMS_REPLY:
+            listShown << (bAnswered ? strReply : QStringLiteral("(failed)"));
+            break;
+        case EMS_STORED:
+            listShown << QString::number(measReal(eItem, m));
+            break;
+        }
+    }
+    if (pszCaption)
+        qDebug().noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
+    return listShown;
+}
+
 void CMeasBase::getMeasureUnit()
 {
     // A single-measurement sensor has measurement 1 only.
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    for (int m = 0; m < iCount; ++m) {
-        QString strReply;
-        const QByteArray baQuery = QByteArray(measCmd(EMC_UNIT, m)) + '?';
-        if (queryHostText(m_iHost, baQuery.constData(), strReply))
-            setMeasValue(ESI_MEAS_UNIT, wordValue(strReply, unitWords()), m);
-        qDebug().noquote() << QStringLiteral("测量") << m + 1 << QStringLiteral("单位:") << strReply;
-    }
+    const QStringList listReplies = queryMeasItems(
+        ESI_MEAS_UNIT, measCount(), [this](M_INT32 m) { return QByteArray(measCmd(EMC_UNIT, m)) + '?'; },
+        [](const QString& strReply, M_REAL64& dValue) {
+            dValue = wordValue(strReply, unitWords());
+            return true;
+        },
+        EMS_REPLY, nullptr);
+    for (int m = 0; m < listReplies.size(); ++m)
+        qDebug().noquote() << QStringLiteral("测量") << m + 1 << QStringLiteral("单位:") << listReplies.at(m);
 }
 
 void CMeasBase::getResolutionRatio()
 {
     if (m_iHostType == EPHT_R31X)
         return;
-    QStringList listShown;
-    for (int m = 0; m < 4; ++m) {
-        const QByteArray baQuery = m_iHostType == EPHT_N140Q ? withNumber("DISP:WIND%1:RES?", m + 1)
-                                                             : QByteArray(measCmd(EMC_RESOLUTION, m)) + '?';
-        M_INT32 iRes = 0;
-        if (queryHostInt(m_iHost, baQuery.constData(), iRes)) {
-            setMeasValue(ESI_MEAS_RESOLUTION, iRes, m);
-            listShown << QString::number(iRes);
-        } else {
-            listShown << QStringLiteral("(kept)");
-        }
-    }
-    qDebug().noquote() << QStringLiteral("分辨率:") << listShown.join(QLatin1Char(' '));
+    queryMeasItems(
+        ESI_MEAS_RESOLUTION, 4,
+        [this](M_INT32 m) {
+            return m_iHostType == EPHT_N140Q ? withNumber("DISP:WIND%1:RES?", m + 1)
+                                             : QByteArray(measCmd(EMC_RESOLUTION, m)) + '?';
+        },
+        readAs(ERK_INT), EMS_VALUE, "分辨率:");
 }
 
 void CMeasBase::getRelativeEnabled()
 {
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    QStringList listShown;
-    for (int m = 0; m < iCount; ++m) {
-        QString strReply;
-        const QByteArray baQuery = QByteArray(measCmd(EMC_REL_STATE, m)) + '?';
-        if (queryHostText(m_iHost, baQuery.constData(), strReply)) {
-            const M_INT32 iOn = wordValue(strReply, switchWords());
-            setMeasValue(ESI_MEAS_REL_STATE, iOn, m);
-            listShown << QString::number(iOn);
-        } else {
-            listShown << QStringLiteral("(kept)");
-        }
-    }
-    qDebug().noquote() << QStringLiteral("相对测量使能:") << listShown.join(QLatin1Char(' '));
+    queryMeasItems(
+        ESI_MEAS_REL_STATE, measCount(),
+        [this](M_INT32 m) { return QByteArray(measCmd(EMC_REL_STATE, m)) + '?'; }, readAs(ERK_ONOFF),
+        EMS_VALUE, "相对测量使能:");
 }
 
 void CMeasBase::getRelativeValue(M_INT32 iMeas)

@@ -81,18 +81,10 @@ void CMeasLim::GetPowerLimEn()
         return;
     }
     // Text answers of any length: only the table's words count.
-    QStringList listAnswers;
-    for (int m = 0; m < 4; ++m) {
-        QString strReply;
-        const QByteArray baQuery = QByteArray(limCmd(ELC_STATE, m)) + '?';
-        if (queryHostText(m_iHost, baQuery.constData(), strReply)) {
-            setMeasValue(ESI_MEAS_LIMIT_STATE, wordValue(strReply, switchWords()), m);
-            listAnswers << strReply;
-        } else {
-            listAnswers << QStringLiteral("(failed)");
-        }
-    }
-    qDebug().noquote() << QStringLiteral("测量极限使能:") << listAnswers.join(QLatin1Char(' '));
+    queryMeasItems(
+        ESI_MEAS_LIMIT_STATE, measCount(),
+        [this](M_INT32 m) { return QByteArray(limCmd(ELC_STATE, m)) + '?'; }, readAs(ERK_ONOFF), EMS_REPLY,
+        "测量极限使能:");
 }
 
 void CMeasLim::queryLimit(ELimCmd eGroup, ESettsItemID eItem, M_INT32 iMeas)
@@ -106,13 +98,9 @@ void CMeasLim::queryLimit(ELimCmd eGroup, ESettsItemID eItem, M_INT32 iMeas)
 
 void CMeasLim::queryLimits(ELimCmd eGroup, ESettsItemID eItem, const char* pszCaption)
 {
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    QStringList listShown;
-    for (int m = 0; m < iCount; ++m) {
-        queryLimit(eGroup, eItem, m);
-        listShown << QString::number(measReal(eItem, m));
-    }
-    qDebug().noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
+    queryMeasItems(
+        eItem, measCount(), [this, eGroup](M_INT32 m) { return QByteArray(limCmd(eGroup, m)) + '?'; },
+        readAs(ERK_REAL), EMS_STORED, pszCaption);
 }
 
 void CMeasLim::GetUpperLim()
@@ -341,8 +329,7 @@ void CMeasLim::slot_clearMeasureLimmit(M_INT32 iChan)
     if (!isBoundChan(iChan))
         return;
     // Each measurement is cleared when its own limit checking is on.
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    for (int m = 0; m < iCount; ++m)
+    for (int m = 0; m < measCount(); ++m)
         clearMeasLimit(m);
 }
 
