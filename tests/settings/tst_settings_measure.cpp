@@ -364,6 +364,8 @@ private slots:
         QTest::newRow("relative reference, other measurement")
             << "ref" << CHAN_SIM << 2 << M_ERROR_NOT_CURRENT << QStringList();
         QTest::newRow("measurement, other channel") << "num" << 1 << 2 << 0 << QStringList();
+        // No such measurement: the selector and the store keep measurement 1.
+        QTest::newRow("measurement out of range") << "num" << CHAN_SIM << 7 << 0 << QStringList();
     }
     void externalSetters()
     {
@@ -390,6 +392,7 @@ private slots:
         QVERIFY(m_oBench.noError("peak1")); // the instrument took each command
         QCOMPARE(p.currentMeas(), 0);
         QCOMPARE(measInt(m_iHost, ESI_MEAS_CURRENT, 0), 0);
+        QCOMPARE(child<CTvPmComboBox>(p, "m_pCmbMeasSel")->currentIndex(), 0);
         // Another window's change is not the user's: nothing recorded.
         QVERIFY(core().getScpiList().isEmpty());
     }

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -200,6 +201,24 @@ CTvPmLabel* CTvPmSettsBase::makeCaption(int iRow, const char* pszName)
     pLabel->setObjectName(pszName);
     pLabel->setGeometry(captionRect(iRow));
     return pLabel;
+}
+
+void CTvPmSettsBase::fitCaptionFont(QLabel* pLabel)
+{
+    // A font without resolved properties means: inherit the parent's.
+    pLabel->setFont(QFont());
+    const int iRoom = pLabel->contentsRect().width();
+    QFont font = pLabel->font();
+    qreal dSize = font.pointSizeF();
+    if (dSize <= 0 || iRoom <= 0)
+        return;
+    constexpr qreal kMinPointSize = 7.0;
+    while (QFontMetrics(font).horizontalAdvance(pLabel->text()) > iRoom && dSize > kMinPointSize) {
+        dSize -= 0.5;
+        font.setPointSizeF(dSize);
+    }
+    if (dSize != pLabel->font().pointSizeF())
+        pLabel->setFont(font);
 }
 
 CTvPmDBLSpin* CTvPmSettsBase::makeUnitField(int iRow, const char* pszName, const QStringList& listUnits,
@@ -534,10 +553,22 @@ bool CTvPmSettsBase::parseReply(const QString& strReply, EReplyKind eKind, const
 
 bool CTvPmSettsBase::queryChanText(const char* pszQuery, QString& strReply)
 {
+    return queryText(true, m_iChan, pszQuery, strReply);
+}
+
+bool CTvPmSettsBase::queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply)
+{
+    return queryText(false, iHost, pszQuery, strReply);
+}
+
+bool CTvPmSettsBase::queryText(bool bChan, M_INT32 iTarget, const char* pszQuery, QString& strReply)
+{
     if (!m_pPmDrv)
         return false;
+    // The driver copies at most 128 bytes of a text reply.
     char szReply[256] = {0};
-    const int iStatus = m_pPmDrv->queryChanCmd(m_iChan, pszQuery, szReply);
+    const int iStatus = bChan ? m_pPmDrv->queryChanCmd(iTarget, pszQuery, szReply)
+                              : m_pPmDrv->queryPmCmd(iTarget, pszQuery, szReply);
     if (!M_StatusOk(iStatus) || iStatus == M_SUCCESS_SIMULATED)
         return false;
     strReply = QString::fromLatin1(szReply).trimmed();
@@ -570,14 +601,15 @@ void CTvPmSettsBase::storeQueried(ESettsItemID eItem, M_REAL64 dValue, const cha
 
 CTvPmSettsBase::SBatchEntry CTvPmSettsBase::batchItem(const char* pszQuery, ESettsItemID eItem,
                                                       EReplyKind eKind, const QStringList& listKeywords,
-                                                      std::function<void(ESettsItemID)> fnChanged)
+                                                      std::function<void(ESettsItemID)> fnChanged,
+                                                      M_INT32 iSub)
 {
     SBatchEntry entry;
     entry.listQueries << QString::fromLatin1(pszQuery);
-    entry.fnTake = [this, eItem, eKind, listKeywords, fnChanged](const QStringList& listPieces) {
+    entry.fnTake = [this, eItem, eKind, listKeywords, fnChanged, iSub](const QStringList& listPieces) {
         M_REAL64 dValue = 0;
-        if (parseReply(listPieces.value(0), eKind, listKeywords, dValue) && refreshItem(eItem, dValue) &&
-            fnChanged)
+        if (parseReply(listPieces.value(0), eKind, listKeywords, dValue) &&
+            refreshItem(eItem, dValue, iSub) && fnChanged)
             fnChanged(eItem);
     };
     return entry;

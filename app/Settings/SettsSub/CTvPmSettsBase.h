@@ -129,6 +129,11 @@ protected:
     // name (the member's name, by the program's convention).
     // A row caption (text set by retranslateUi).
     CTvPmLabel* makeCaption(int iRow, const char* pszName);
+    // Captions stand in a fixed 100-pixel column: a translated caption wider
+    // than its label is drawn in a smaller font (never a larger one) so that
+    // it stays whole. Resets the label to its inherited font, then steps the
+    // point size down until the text fits or a readable minimum is reached.
+    static void fitCaptionFont(QLabel* pLabel);
     // A unit field in its row: units (the first iBaseUnit-th is the base unit),
     // the range as CTvPmDBLSpin takes it, decimals and initial value.
     CTvPmDBLSpin* makeUnitField(int iRow, const char* pszName, const QStringList& listUnits, int iBaseUnit,
@@ -254,6 +259,8 @@ protected:
     // Text reply of a query to the bound channel; false when the query failed
     // or nothing was sent (simulation).
     bool queryChanText(const char* pszQuery, QString& strReply);
+    // The same for a query to host iHost as a whole.
+    bool queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply);
     // The plain getter: query, read the reply by its kind, store it. A failed
     // query, or a reply that says nothing of the kind (parseReply), keeps the
     // stored value. Writes one debug line with the caption. True when a value
@@ -274,10 +281,11 @@ protected:
         std::function<void(const QStringList& listPieces)> fnTake;
     };
     // The common entry: one query, its piece read by kind; a value that
-    // differs from the store is stored and shown, and fnChanged (if any) runs.
+    // differs from the store (of sub-index iSub) is stored and shown, and
+    // fnChanged (if any) runs.
     SBatchEntry batchItem(const char* pszQuery, ESettsItemID eItem, EReplyKind eKind,
                           const QStringList& listKeywords = QStringList(),
-                          std::function<void(ESettsItemID)> fnChanged = {});
+                          std::function<void(ESettsItemID)> fnChanged = {}, M_INT32 iSub = 0);
     // A value read back: when it differs from the store (ints exactly, reals
     // beyond 1e-25) it is stored and shown quietly. True when it changed.
     bool refreshItem(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
@@ -315,6 +323,9 @@ private:
     // Runs the applier of the first declared widget that is the sender; false
     // when none is.
     bool runApplierOf(QObject* pSender);
+    // Text reply of a query to a channel (bChan) or a host; the body of
+    // queryChanText and queryHostText.
+    bool queryText(bool bChan, M_INT32 iTarget, const char* pszQuery, QString& strReply);
     // Connects a widget's change signal (by its kind) to a slot of the panel.
     template <class TPanel>
     static void connectChange(QWidget* pWidget, TPanel* pPanel, void (TPanel::*pfnSlot)());

@@ -2,7 +2,6 @@
 
 #include "CTvPmComboBox.h"
 #include "CTvPmLabel.h"
-#include "TvMeasCaption.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -21,12 +20,9 @@ const char* const kGateCmd[] = {
     "SENS%d:SWE1:OFFS:TIME?", "SENS%d:SWE2:OFFS:TIME?", "SENS%d:SWE3:OFFS:TIME?", "SENS%d:SWE4:OFFS:TIME?",
     "SENS%d:SWE1:TIME?",      "SENS%d:SWE2:TIME?",      "SENS%d:SWE3:TIME?",      "SENS%d:SWE4:TIME?",
 };
-const char* const kAutoQuery[4] = {"SENS%d:SWE1:AUTO?", "SENS%d:SWE2:AUTO?", "SENS%d:SWE3:AUTO?",
-                                   "SENS%d:SWE4:AUTO?"};
-const char* const kRef1Query[4] = {"SENS%d:SWE1:AUTO:REF1?", "SENS%d:SWE2:AUTO:REF1?",
-                                   "SENS%d:SWE3:AUTO:REF1?", "SENS%d:SWE4:AUTO:REF1?"};
-const char* const kRef2Query[4] = {"SENS%d:SWE1:AUTO:REF2?", "SENS%d:SWE2:AUTO:REF2?",
-                                   "SENS%d:SWE3:AUTO:REF2?", "SENS%d:SWE4:AUTO:REF2?"};
+// Debug captions of the start and length reads (full read and read-back).
+const char* const kStartCaption = "门的起始位置：";
+const char* const kLengthCaption = "门的长度：";
 
 // The two auto-gate references must leave room between them: their sum stays
 // at or below this, and a reference pushed down by the other keeps 1 % away.
@@ -44,31 +40,18 @@ CGateSet::CGateSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, pa
         m_szGateCmd[i] = kGateCmd[i];
 
     setRowCount(6);
-    m_pCmbGate = new CTvPmComboBox(this);
+    // The gate choice stands in the caption column, above the gate's captions.
+    m_pCmbGate = makeCombo(0, "m_pCmbGate", 4);
     m_pCmbGate->setGeometry(captionRect(0));
-    for (int g = 0; g < 4; ++g)
-        m_pCmbGate->addItem(QString());
-    m_pLblGateStart = makeCaption(1);
-    m_pDblGateStart = makeUnitField(1, kTimeUnits, 0, -1000, 1000, 3, 0.0);
-    m_pLblGateLength = makeCaption(2);
-    m_pDblGateLength = makeUnitField(2, kTimeUnits, 0, 0, 1000, 3, 0.0001);
-    m_pQChkAutoGate = new QCheckBox(this);
-    m_pQChkAutoGate->setGeometry(captionRect(3));
-    m_pLblGateRef1 = makeCaption(4);
-    m_pDblGateRef1 = makeUnitField(4, {"%"}, 0, 0, 99.99, 2, 10.0);
-    m_pLblGateRef2 = makeCaption(5);
-    m_pDblGateRef2 = makeUnitField(5, {"%"}, 0, 0, 99.99, 2, 10.0);
-
-    m_pCmbGate->setObjectName("m_pCmbGate");
-    m_pLblGateStart->setObjectName("m_pLblGateStart");
-    m_pDblGateStart->setObjectName("m_pDblGateStart");
-    m_pLblGateLength->setObjectName("m_pLblGateLength");
-    m_pDblGateLength->setObjectName("m_pDblGateLength");
-    m_pQChkAutoGate->setObjectName("m_pQChkAutoGate");
-    m_pLblGateRef1->setObjectName("m_pLblGateRef1");
-    m_pDblGateRef1->setObjectName("m_pDblGateRef1");
-    m_pLblGateRef2->setObjectName("m_pLblGateRef2");
-    m_pDblGateRef2->setObjectName("m_pDblGateRef2");
+    m_pLblGateStart = makeCaption(1, "m_pLblGateStart");
+    m_pDblGateStart = makeUnitField(1, "m_pDblGateStart", kTimeUnits, 0, -1000, 1000, 3, 0.0);
+    m_pLblGateLength = makeCaption(2, "m_pLblGateLength");
+    m_pDblGateLength = makeUnitField(2, "m_pDblGateLength", kTimeUnits, 0, 0, 1000, 3, 0.0001);
+    m_pQChkAutoGate = makeCheck(captionRect(3), "m_pQChkAutoGate");
+    m_pLblGateRef1 = makeCaption(4, "m_pLblGateRef1");
+    m_pDblGateRef1 = makeUnitField(4, "m_pDblGateRef1", {"%"}, 0, 0, 99.99, 2, 10.0);
+    m_pLblGateRef2 = makeCaption(5, "m_pLblGateRef2");
+    m_pDblGateRef2 = makeUnitField(5, "m_pDblGateRef2", {"%"}, 0, 0, 99.99, 2, 10.0);
 
     defineItem(ESI_GATE_START, [this](M_REAL64 d) { setUiGateStart(d); });
     defineItem(ESI_GATE_LENGTH, [this](M_REAL64 d) { setUiGateLength(d); });
@@ -116,21 +99,20 @@ void CGateSet::getCurrentGate()
     m_iCurGate = (iGate >= 0 && iGate <= 3) ? iGate : 0;
 }
 
-void CGateSet::queryFourGates(ESettsItemID eItem, const char* const* ppQueries, bool bSwitch,
-                              const char* pszCaption)
+void CGateSet::queryFourGates(ESettsItemID eItem, EGateCmd eGroup, EReplyKind eKind, const char* pszCaption)
 {
     QStringList listShown;
     for (int g = 0; g < 4; ++g) {
+        // A query is its setting's format with "?".
+        const QByteArray baQuery = QByteArray(m_szGateCmd[eGroup * 4 + g]) + '?';
         QString strReply;
         M_REAL64 dValue = 0;
-        if (!queryChanText(ppQueries[g], strReply)) {
+        if (!queryChanText(baQuery.constData(), strReply)) {
             // A failed query tells nothing about the gate: the store keeps it.
             listShown << QStringLiteral("(failed)");
             continue;
         }
-        if (bSwitch) {
-            dValue = wordValue(strReply, switchWords());
-        } else if (!parseReply(strReply, ERK_REAL, QStringList(), dValue)) {
+        if (!parseReply(strReply, eKind, QStringList(), dValue)) {
             listShown << QStringLiteral("(kept: %1)").arg(strReply);
             continue;
         }
@@ -142,27 +124,27 @@ void CGateSet::queryFourGates(ESettsItemID eItem, const char* const* ppQueries, 
 
 void CGateSet::getGateStart()
 {
-    queryFourGates(ESI_GATE_START, m_szGateCmd + EGC_START_QUERY * 4, false, "门的起始位置：");
+    queryFourGates(ESI_GATE_START, EGC_START, ERK_REAL, kStartCaption);
 }
 
 void CGateSet::getGateLength()
 {
-    queryFourGates(ESI_GATE_LENGTH, m_szGateCmd + EGC_LENGTH_QUERY * 4, false, "门的长度：");
+    queryFourGates(ESI_GATE_LENGTH, EGC_LENGTH, ERK_REAL, kLengthCaption);
 }
 
 void CGateSet::getAutoGateEnabled()
 {
-    queryFourGates(ESI_GATE_AUTO, kAutoQuery, true, "自动门的使能：");
+    queryFourGates(ESI_GATE_AUTO, EGC_AUTO, ERK_ONOFF, "自动门的使能：");
 }
 
 void CGateSet::getAutoGateReference1()
 {
-    queryFourGates(ESI_GATE_AUTO_REF1, kRef1Query, false, "自动门的左参考：");
+    queryFourGates(ESI_GATE_AUTO_REF1, EGC_REF1, ERK_REAL, "自动门的左参考：");
 }
 
 void CGateSet::getAutoGateReference2()
 {
-    queryFourGates(ESI_GATE_AUTO_REF2, kRef2Query, false, "自动门的右参考：");
+    queryFourGates(ESI_GATE_AUTO_REF2, EGC_REF2, ERK_REAL, "自动门的右参考：");
 }
 
 // ---------------------------------------------------------------------------
@@ -216,7 +198,7 @@ void CGateSet::setUiAutoGateReference2(M_REAL64 dRef)
 
 void CGateSet::showCurrentGate()
 {
-    setCaptions();
+    // The captions follow the gate in setUiCurrentGate.
     updateAllWidgets();
     adaptToAutoGate(getSettsValue_INT(ESI_GATE_AUTO, m_iCurGate));
 }
@@ -294,12 +276,9 @@ M_INT32 CGateSet::setGateLength()
     return applyNumber(ESI_GATE_LENGTH, unitValue(m_pDblGateLength), gateCmd(EGC_LENGTH), m_iCurGate);
 }
 
-void CGateSet::readBack(ESettsItemID eItem, EGateCmd eQuery)
+void CGateSet::readBack(ESettsItemID eItem, EGateCmd eQuery, const char* pszCaption)
 {
-    QString strReply;
-    M_REAL64 dValue = 0;
-    if (queryChanText(gateCmd(eQuery), strReply) && parseReply(strReply, ERK_REAL, QStringList(), dValue))
-        storeValue(eItem, dValue, m_iCurGate);
+    queryItem(eItem, gateCmd(eQuery), ERK_REAL, pszCaption, {}, m_iCurGate);
     showStoredItem(eItem, m_iCurGate);
 }
 
@@ -324,8 +303,8 @@ M_INT32 CGateSet::setAutoGateEnabled()
     } else {
         adaptToAutoGate(0);
         // The instrument placed the gate itself: take over where it put it.
-        readBack(ESI_GATE_START, EGC_START_QUERY);
-        readBack(ESI_GATE_LENGTH, EGC_LENGTH_QUERY);
+        readBack(ESI_GATE_START, EGC_START_QUERY, kStartCaption);
+        readBack(ESI_GATE_LENGTH, EGC_LENGTH_QUERY, kLengthCaption);
     }
     return iStatus;
 }
@@ -372,16 +351,9 @@ void CGateSet::syncSettsFromPm()
 {
     if (!gatesApply())
         return;
-    const M_INT32 iGate = m_iCurGate;
-    const auto entry = [this, iGate](EGateCmd eCmd, ESettsItemID eItem, EReplyKind eKind) {
-        SBatchEntry e;
-        e.listQueries << QString::fromLatin1(gateCmd(eCmd)) + QLatin1Char('?');
-        e.fnTake = [this, iGate, eItem, eKind](const QStringList& listPieces) {
-            M_REAL64 dValue = 0;
-            if (parseReply(listPieces.value(0), eKind, QStringList(), dValue))
-                refreshItem(eItem, dValue, iGate);
-        };
-        return e;
+    const auto entry = [this](EGateCmd eCmd, ESettsItemID eItem, EReplyKind eKind) {
+        const QByteArray baQuery = QByteArray(gateCmd(eCmd)) + '?';
+        return batchItem(baQuery.constData(), eItem, eKind, {}, {}, m_iCurGate);
     };
     runBatch({entry(EGC_START, ESI_GATE_START, ERK_REAL), entry(EGC_LENGTH, ESI_GATE_LENGTH, ERK_REAL),
               entry(EGC_AUTO, ESI_GATE_AUTO, ERK_INT), entry(EGC_REF1, ESI_GATE_AUTO_REF1, ERK_REAL),
@@ -399,7 +371,7 @@ void CGateSet::setCaptions()
     m_pLblGateRef1->setText(tr("门%1左参考:").arg(strGate));
     m_pLblGateRef2->setText(tr("门%1右参考:").arg(strGate));
     for (QLabel* pCaption : {m_pLblGateStart, m_pLblGateLength, m_pLblGateRef1, m_pLblGateRef2})
-        TvMeasCaption::fitFont(pCaption);
+        fitCaptionFont(pCaption);
 }
 
 void CGateSet::retranslateUi()

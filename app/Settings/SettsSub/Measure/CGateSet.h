@@ -85,11 +85,11 @@ private:
     };
     const char* gateCmd(EGateCmd eGroup) const { return m_szGateCmd[eGroup * 4 + m_iCurGate]; }
     bool gatesApply() const;
-    // The four queries of one item, stored for the gates whose query succeeded.
-    void queryFourGates(ESettsItemID eItem, const char* const* ppQueries, bool bSwitch,
-                        const char* pszCaption);
+    // The four queries of one item (the group's setting formats with "?"),
+    // read by kind and stored for the gates whose reply tells a value.
+    void queryFourGates(ESettsItemID eItem, EGateCmd eGroup, EReplyKind eKind, const char* pszCaption);
     // One value of the current gate read back after auto gate went off.
-    void readBack(ESettsItemID eItem, EGateCmd eQuery);
+    void readBack(ESettsItemID eItem, EGateCmd eQuery, const char* pszCaption);
     // The reference applier of both sides.
     M_INT32 applyReference(ESettsItemID eItem, ESettsItemID eOther, CTvPmDBLSpin* pField, EGateCmd eCmd);
     void setCaptions();

@@ -5,7 +5,6 @@
 #include "CTvPmLabel.h"
 #include "CTvPmPushBtn.h"
 #include "CTvPmRadioBtn.h"
-#include "TvMeasCaption.h"
 #include "TvPmValueFunc.h"
 #include "pmtv.h"
 
@@ -37,36 +36,25 @@ CMeasBase::CMeasBase(CTvPmUsbDrv* pDrv, QWidget* parent)
     for (int i = 0; i < EMC_GROUPS * 4; ++i)
         m_szMeasCmd[i] = kMeasCmd[i];
 
-    m_pLblMeasSel = makeCaption(0);
-    m_pCmbMeasSel = new CTvPmComboBox(this);
-    m_pCmbMeasSel->setGeometry(fieldRect(0));
-    for (int m = 0; m < 4; ++m)
-        m_pCmbMeasSel->addItem(QString());
-    m_pLblMeasUnit = makeCaption(1);
-    m_pRbtMeasUnit = makeButtonRow(1, 2, 0);
-    m_pLblResolution = makeCaption(2);
-    m_pCmbResolution = new CTvPmComboBox(this);
-    m_pCmbResolution->setGeometry(fieldRect(2));
-    m_pCmbResolution->addItems({"1", "2", "3", "4"});
+    m_pLblMeasSel = makeCaption(0, "m_pLblMeasSel");
+    m_pCmbMeasSel = makeCombo(0, "m_pCmbMeasSel", 4);
+    m_pLblMeasUnit = makeCaption(1, "m_pLblMeasUnit");
+    m_pRbtMeasUnit = makeButtonRow(1, "m_pRbtMeasUnit", 2, 0);
+    m_pLblResolution = makeCaption(2, "m_pLblResolution");
+    m_pCmbResolution = makeCombo(2, "m_pCmbResolution", 4);
+    // Resolutions are digits: their texts need no translation.
+    for (int i = 0; i < 4; ++i)
+        m_pCmbResolution->setItemText(i, QString::number(i + 1));
     m_pCmbResolution->setCurrentIndex(2);
-    m_pQChkRelative = new QCheckBox(this);
-    m_pQChkRelative->setGeometry(captionRect(3));
+    m_pQChkRelative = makeCheck(captionRect(3), "m_pQChkRelative");
     m_pLblRelPwr = new QLabel(QStringLiteral("+0.00dBm"), this);
+    m_pLblRelPwr->setObjectName("m_pLblRelPwr");
     m_pLblRelPwr->setGeometry(fieldRect(3));
     m_pBtnRelPwr = new CTvPmPushBtn(this);
+    m_pBtnRelPwr->setObjectName("m_pBtnRelPwr");
     m_pBtnRelPwr->setGeometry(fieldRect(4));
     m_iRowCnt = 5;
     setRelativeWidgetsEnabled(false);
-
-    m_pLblMeasSel->setObjectName("m_pLblMeasSel");
-    m_pCmbMeasSel->setObjectName("m_pCmbMeasSel");
-    m_pLblMeasUnit->setObjectName("m_pLblMeasUnit");
-    m_pRbtMeasUnit->setObjectName("m_pRbtMeasUnit");
-    m_pLblResolution->setObjectName("m_pLblResolution");
-    m_pCmbResolution->setObjectName("m_pCmbResolution");
-    m_pQChkRelative->setObjectName("m_pQChkRelative");
-    m_pLblRelPwr->setObjectName("m_pLblRelPwr");
-    m_pBtnRelPwr->setObjectName("m_pBtnRelPwr");
 
     watchWidget(m_pCmbMeasSel, this, &CMeasBase::slot_measBaseSettsChanged, [this] { return setMeasNum(); });
     watchWidget(m_pRbtMeasUnit, this, &CMeasBase::slot_measBaseSettsChanged,
@@ -106,35 +94,26 @@ const char* CMeasBase::measCmd(EMeasCmd eGroup, M_INT32 iMeas) const
 
 M_INT32 CMeasBase::measInt(ESettsItemID eItem, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->getSettsValue_INT(eItem, m_iHost, -2, iMeas) : 0;
+    return m_pPmDrv ? m_pPmDrv->getSettsValue_INT(eItem, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : 0;
 }
 
 M_REAL64 CMeasBase::measReal(ESettsItemID eItem, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->getSettsValue_REAL(eItem, m_iHost, -2, iMeas) : 0.0;
+    return m_pPmDrv ? m_pPmDrv->getSettsValue_REAL(eItem, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : 0.0;
 }
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, -2, iMeas) : M_ERROR_NULL_POINTER;
+    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : M_ERROR_NULL_POINTER;
 }
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, -2, iMeas) : M_ERROR_NULL_POINTER;
-}
-
-bool CMeasBase::queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply)
-{
-    if (!m_pPmDrv)
-        return false;
-    // The driver copies at most 128 bytes of a text reply.
-    char szReply[256] = {0};
-    const int iStatus = m_pPmDrv->queryPmCmd(iHost, pszQuery, szReply);
-    if (!M_StatusOk(iStatus) || iStatus == M_SUCCESS_SIMULATED)
-        return false;
-    strReply = QString::fromLatin1(szReply).trimmed();
-    return true;
+    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : M_ERROR_NULL_POINTER;
 }
 
 bool CMeasBase::queryHostReal(M_INT32 iHost, const char* pszQuery, M_REAL64& dValue)
@@ -177,61 +156,87 @@ void CMeasBase::queryAllSetts()
         return;
     // Every full load of a host shows its first measurement.
     m_iCurMeas = 0;
-    m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, 0, m_iHost, -2, 0);
+    m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, 0, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
     getMeasureUnit();
     getResolutionRatio();
     getRelativeEnabled();
     getRelativeValues();
 }
 
+CMeasBase::FnReadReply CMeasBase::readAs(EReplyKind eKind)
+{
+    return [eKind](const QString& strReply, M_REAL64& dValue) {
+        return parseReply(strReply, eKind, QStringList(), dValue);
+    };
+}
+
+QStringList CMeasBase::queryMeasItems(ESettsItemID eItem, int iCount,
+                                      const std::function<QByteArray(M_INT32)>& fnQuery,
+                                      const FnReadReply& fnRead, EMeasShown eShown, const char* pszCaption)
+{
+    QStringList listShown;
+    for (M_INT32 m = 0; m < iCount; ++m) {
+        const QByteArray baQuery = fnQuery(m);
+        QString strReply;
+        M_REAL64 dValue = 0;
+        const bool bAnswered = queryHostText(m_iHost, baQuery.constData(), strReply);
+        const bool bRead = bAnswered && fnRead(strReply, dValue);
+        if (bRead) {
+            if (CTvPmSettsValue::isRealItem(eItem))
+                setMeasValue(eItem, dValue, m);
+            else
+                setMeasValue(eItem, static_cast<M_INT32>(dValue), m);
+        }
+        switch (eShown) {
+        case EMS_VALUE:
+            listShown << (bRead ? QString::number(dValue) : QStringLiteral("(kept)"));
+            break;
+        case EMS_REPLY:
+            listShown << (bAnswered ? strReply : QStringLiteral("(failed)"));
+            break;
+        case EMS_STORED:
+            listShown << QString::number(measReal(eItem, m));
+            break;
+        }
+    }
+    if (pszCaption)
+        qDebug().noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
+    return listShown;
+}
+
 void CMeasBase::getMeasureUnit()
 {
     // A single-measurement sensor has measurement 1 only.
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    for (int m = 0; m < iCount; ++m) {
-        QString strReply;
-        const QByteArray baQuery = QByteArray(measCmd(EMC_UNIT, m)) + '?';
-        if (queryHostText(m_iHost, baQuery.constData(), strReply))
-            setMeasValue(ESI_MEAS_UNIT, wordValue(strReply, unitWords()), m);
-        qDebug().noquote() << QStringLiteral("测量") << m + 1 << QStringLiteral("单位:") << strReply;
-    }
+    const QStringList listReplies = queryMeasItems(
+        ESI_MEAS_UNIT, measCount(), [this](M_INT32 m) { return QByteArray(measCmd(EMC_UNIT, m)) + '?'; },
+        [](const QString& strReply, M_REAL64& dValue) {
+            dValue = wordValue(strReply, unitWords());
+            return true;
+        },
+        EMS_REPLY, nullptr);
+    for (int m = 0; m < listReplies.size(); ++m)
+        qDebug().noquote() << QStringLiteral("测量") << m + 1 << QStringLiteral("单位:") << listReplies.at(m);
 }
 
 void CMeasBase::getResolutionRatio()
 {
     if (m_iHostType == EPHT_R31X)
         return;
-    QStringList listShown;
-    for (int m = 0; m < 4; ++m) {
-        const QByteArray baQuery = m_iHostType == EPHT_N140Q ? withNumber("DISP:WIND%1:RES?", m + 1)
-                                                             : QByteArray(measCmd(EMC_RESOLUTION, m)) + '?';
-        M_INT32 iRes = 0;
-        if (queryHostInt(m_iHost, baQuery.constData(), iRes)) {
-            setMeasValue(ESI_MEAS_RESOLUTION, iRes, m);
-            listShown << QString::number(iRes);
-        } else {
-            listShown << QStringLiteral("(kept)");
-        }
-    }
-    qDebug().noquote() << QStringLiteral("分辨率:") << listShown.join(QLatin1Char(' '));
+    queryMeasItems(
+        ESI_MEAS_RESOLUTION, 4,
+        [this](M_INT32 m) {
+            return m_iHostType == EPHT_N140Q ? withNumber("DISP:WIND%1:RES?", m + 1)
+                                             : QByteArray(measCmd(EMC_RESOLUTION, m)) + '?';
+        },
+        readAs(ERK_INT), EMS_VALUE, "分辨率:");
 }
 
 void CMeasBase::getRelativeEnabled()
 {
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    QStringList listShown;
-    for (int m = 0; m < iCount; ++m) {
-        QString strReply;
-        const QByteArray baQuery = QByteArray(measCmd(EMC_REL_STATE, m)) + '?';
-        if (queryHostText(m_iHost, baQuery.constData(), strReply)) {
-            const M_INT32 iOn = wordValue(strReply, switchWords());
-            setMeasValue(ESI_MEAS_REL_STATE, iOn, m);
-            listShown << QString::number(iOn);
-        } else {
-            listShown << QStringLiteral("(kept)");
-        }
-    }
-    qDebug().noquote() << QStringLiteral("相对测量使能:") << listShown.join(QLatin1Char(' '));
+    queryMeasItems(
+        ESI_MEAS_REL_STATE, measCount(),
+        [this](M_INT32 m) { return QByteArray(measCmd(EMC_REL_STATE, m)) + '?'; }, readAs(ERK_ONOFF),
+        EMS_VALUE, "相对测量使能:");
 }
 
 void CMeasBase::getRelativeValue(M_INT32 iMeas)
@@ -342,11 +347,18 @@ void CMeasBase::slot_measBaseSettsChanged()
 M_INT32 CMeasBase::setMeasNum()
 {
     const M_INT32 r = m_pCmbMeasSel->currentIndex();
-    const int iStatus =
-        m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, r, m_iHost, -2, 0) : M_ERROR_NULL_POINTER;
-    if (iStatus < 0 || r < 0 || r > 3) {
+    // No measurement (an index outside the list from another window) must
+    // not reach the store: the views and saved states read it back.
+    if (r < 0 || r > 3) {
         setUiMeasNum(m_iCurMeas);
-        return iStatus < 0 ? iStatus : M_ERROR_INDEX_RANGE;
+        return M_ERROR_INDEX_RANGE;
+    }
+    const int iStatus =
+        m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, r, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0)
+                 : M_ERROR_NULL_POINTER;
+    if (iStatus < 0) {
+        setUiMeasNum(m_iCurMeas);
+        return iStatus;
     }
     m_iCurMeas = r;
     updateMeasWidgets();
@@ -580,5 +592,5 @@ void CMeasBase::retranslateUi()
     m_pQChkRelative->setText(tr("相对测量:"));
     m_pBtnRelPwr->setText(tr("相对功率"));
     for (QLabel* pCaption : {m_pLblMeasSel, m_pLblMeasUnit, m_pLblResolution})
-        TvMeasCaption::fitFont(pCaption);
+        fitCaptionFont(pCaption);
 }

@@ -77,6 +77,30 @@ protected:
     virtual void onRelValueChanged() {}
     virtual void onRelMeasEnChanged() {}
 
+    // Measurements the bound channel type has: 1 for the single-measurement
+    // sensor, else 4.
+    int measCount() const { return m_iChanType == EPCT_R31X ? 1 : 4; }
+    // Turns a reply into a value; false when the reply tells nothing.
+    using FnReadReply = std::function<bool(const QString& strReply, M_REAL64& dValue)>;
+    // The reader of a reply kind (parseReply without keywords).
+    static FnReadReply readAs(EReplyKind eKind);
+    // What a measurement's part of a getter's debug line shows: the value
+    // read ("(kept)" when none), the reply ("(failed)" when the query
+    // failed), or the stored value after the read.
+    enum EMeasShown
+    {
+        EMS_VALUE,
+        EMS_REPLY,
+        EMS_STORED
+    };
+    // The getters' loop: item eItem of measurements 0 to iCount - 1 from the
+    // bound host. fnQuery gives measurement m's query; a value fnRead reads
+    // from the reply is stored, otherwise the store keeps its value. Returns
+    // the parts of the debug line; with a caption, writes that line too.
+    QStringList queryMeasItems(ESettsItemID eItem, int iCount,
+                               const std::function<QByteArray(M_INT32)>& fnQuery, const FnReadReply& fnRead,
+                               EMeasShown eShown, const char* pszCaption);
+
     // Getters: the instrument into the store.
     void getMeasureUnit();
     void getResolutionRatio();
@@ -108,9 +132,9 @@ protected:
     M_INT32 curInt(ESettsItemID eItem) { return measInt(eItem, m_iCurMeas); }
     M_REAL64 curReal(ESettsItemID eItem) { return measReal(eItem, m_iCurMeas); }
 
-    // Host queries: false when the query failed or nothing was asked
-    // (simulation), and then the caller stores nothing.
-    bool queryHostText(M_INT32 iHost, const char* pszQuery, QString& strReply);
+    // Host queries (besides the base's queryHostText): false when the query
+    // failed or nothing was asked (simulation), and then the caller stores
+    // nothing.
     bool queryHostReal(M_INT32 iHost, const char* pszQuery, M_REAL64& dValue);
     bool queryHostInt(M_INT32 iHost, const char* pszQuery, M_INT32& iValue);
     // Host commands of the bound host; the driver's status.
@@ -129,6 +153,8 @@ protected:
         EMC_GROUPS
     };
     const char* measCmd(EMeasCmd eGroup, M_INT32 iMeas) const;
+    // The external setters' test: the bound channel and the measurement shown.
+    bool isShown(M_INT32 iChan, M_INT32 iMeas) const { return isBoundChan(iChan) && iMeas == m_iCurMeas; }
 
     // Object names are the member names (style sheets and tests find them so).
     CTvPmLabel* m_pLblMeasSel;
@@ -146,8 +172,6 @@ protected:
 private:
     void showMeasItems();
     void setRelativeWidgetsEnabled(bool bOn);
-    // The external setters' test: the bound channel and the measurement shown.
-    bool isShown(M_INT32 iChan, M_INT32 iMeas) const { return isBoundChan(iChan) && iMeas == m_iCurMeas; }
 
     const char* m_szMeasCmd[EMC_GROUPS * 4];
 };

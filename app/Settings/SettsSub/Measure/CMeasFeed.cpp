@@ -3,7 +3,6 @@
 #include "CTvPmLabel.h"
 #include "CTvPmMultiCmb.h"
 #include "CTvPmRadioBtn.h"
-#include "TvMeasCaption.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -52,24 +51,14 @@ const char* const* typeTexts(int iCount)
     }
 }
 
-// Channel types whose inputs are locked: average-only sensors, and the
-// sensors whose trace functions need the user-rights flag while it is clear.
+// Channel types whose inputs are locked: the single-measurement sensor,
+// average-only sensors, and the sensors whose trace functions need the
+// user-rights flag while it is clear; a directional sensor keeps its inputs.
 bool feedsLockedForChanType(M_INT32 iChanType)
 {
-    switch (iChanType) {
-    case EPCT_R31X:
-    case EPCT_R313:
-    case EPCT_R301:
-    case EPCT_R317:
-    case EPCT_R335:
-        return true;
-    case EPCT_R315:
-    case EPCT_R325:
-    case EPCT_R333:
-        return !g_bAuthority;
-    default:
-        return false;
-    }
+    return iChanType == EPCT_R31X ||
+           ((CTvPmSettsBase::isAvgOnlyChanType(iChanType) || CTvPmSettsBase::isLockedChanType(iChanType)) &&
+            !CMeasBase::isDirChanType(iChanType));
 }
 
 // Host types without calculation inputs (some only while the flag is clear).
@@ -99,8 +88,8 @@ bool feedsLockedForHostType(M_INT32 iHostType)
 CMeasFeed::CMeasFeed(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasBase(pDrv, parent), m_iRetryCnt(0)
 {
     const int r = m_iRowCnt;
-    m_pLblOpt = makeCaption(r);
-    m_pRBtnOpt = makeButtonRow(r, 3, 0);
+    m_pLblOpt = makeCaption(r, "m_pLblOpt");
+    m_pRBtnOpt = makeButtonRow(r, "m_pRBtnOpt", 3, 0);
     const int y = captionRect(r + 1).y();
     const int h = captionRect(r + 1).height();
     m_pQLblChan = new QLabel(this);
@@ -109,10 +98,10 @@ CMeasFeed::CMeasFeed(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasBase(pDrv, paren
     m_pQLblGorD->setGeometry(155, y, 50, h);
     m_pQLblType = new QLabel(this);
     m_pQLblType->setGeometry(210, y, 80, h);
-    m_pLblFeed1 = makeCaption(r + 2);
+    m_pLblFeed1 = makeCaption(r + 2, "m_pLblFeed1");
     m_pMCmbFeed1 = new CTvPmMultiCmb(this);
     m_pMCmbFeed1->setGeometry(fieldRect(r + 2));
-    m_pLblFeed2 = makeCaption(r + 3);
+    m_pLblFeed2 = makeCaption(r + 3, "m_pLblFeed2");
     m_pMCmbFeed2 = new CTvPmMultiCmb(this);
     m_pMCmbFeed2->setGeometry(fieldRect(r + 3));
     m_iRowCnt = r + 4;
@@ -129,14 +118,10 @@ CMeasFeed::CMeasFeed(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasBase(pDrv, paren
         pSel->setItemEnabled(0, false);
     }
 
-    m_pLblOpt->setObjectName("m_pLblOpt");
-    m_pRBtnOpt->setObjectName("m_pRBtnOpt");
     m_pQLblChan->setObjectName("m_pQLblChan");
     m_pQLblGorD->setObjectName("m_pQLblGorD");
     m_pQLblType->setObjectName("m_pQLblType");
-    m_pLblFeed1->setObjectName("m_pLblFeed1");
     m_pMCmbFeed1->setObjectName("m_pMCmbFeed1");
-    m_pLblFeed2->setObjectName("m_pLblFeed2");
     m_pMCmbFeed2->setObjectName("m_pMCmbFeed2");
 
     adaptToChanMode(0, 0);
@@ -346,7 +331,6 @@ void CMeasFeed::setDirFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32 iMath, M_I
 {
     if (iHost == -1 || iHost != m_iHost || !isDirHostType(m_iHostType) || iMeas != m_iCurMeas)
         return;
-    setMeasValue(ESI_MEAS_MATH, iMath, iMeas);
     // Only a changed direction is sent, with its type.
     if (iF1Dir != curInt(ESI_MEAS_FEED1_GATE)) {
         setMeasValue(ESI_MEAS_FEED1_GATE, iF1Dir, iMeas);
@@ -369,7 +353,7 @@ void CMeasFeed::setDirFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32 iMath, M_I
 
 M_INT32 CMeasFeed::setFeedOptFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iOpt)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     showQuietly(m_pRBtnOpt, iOpt);
     return setFeedOpt();
@@ -377,7 +361,7 @@ M_INT32 CMeasFeed::setFeedOptFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iOpt)
 
 M_INT32 CMeasFeed::setFeed1GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGorD)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed1GorD(iGorD);
     return setFeed1GorD();
@@ -385,7 +369,7 @@ M_INT32 CMeasFeed::setFeed1GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGo
 
 M_INT32 CMeasFeed::setFeed1TypeFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iType)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed1Type(iType);
     return setFeed1Type();
@@ -393,7 +377,7 @@ M_INT32 CMeasFeed::setFeed1TypeFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iTy
 
 M_INT32 CMeasFeed::setFeed2GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGorD)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed2GorD(iGorD);
     return setFeed2GorD();
@@ -401,7 +385,7 @@ M_INT32 CMeasFeed::setFeed2GorDFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iGo
 
 M_INT32 CMeasFeed::setFeed2TypeFromExt(M_INT32 iChan, M_INT32 iMeas, M_INT32 iType)
 {
-    if (!isBoundChan(iChan) || iMeas != m_iCurMeas)
+    if (!isShown(iChan, iMeas))
         return M_ERROR_NOT_CURRENT;
     setUiFeed2Type(iType);
     return setFeed2Type();
@@ -674,7 +658,7 @@ void CMeasFeed::retranslateUi()
     m_pLblFeed1->setText(tr("输入1:"));
     m_pLblFeed2->setText(tr("输入2:"));
     for (QLabel* pCaption : {m_pLblOpt, m_pLblFeed1, m_pLblFeed2})
-        TvMeasCaption::fitFont(pCaption);
+        fitCaptionFont(pCaption);
     m_pQLblGorD->setText(m_pMCmbFeed1->count(1) == kDirCount ? tr("方向") : tr("门"));
     retranslateColumns(m_pMCmbFeed1);
     retranslateColumns(m_pMCmbFeed2);

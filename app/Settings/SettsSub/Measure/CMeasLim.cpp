@@ -3,7 +3,6 @@
 #include "CGlobal.h"
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
-#include "TvMeasCaption.h"
 #include "TvPmValueFunc.h"
 
 #include <QCheckBox>
@@ -36,20 +35,13 @@ CMeasLim::CMeasLim(CTvPmUsbDrv* pDrv, QWidget* parent) : CMeasFeed(pDrv, parent)
         m_szLimCmd[i] = kLimCmd[i];
 
     const int r = m_iRowCnt;
-    m_pQChkMeasLim = new QCheckBox(this);
-    m_pQChkMeasLim->setGeometry(captionRect(r));
-    m_pLblUpperLim = makeCaption(r + 1);
-    m_pDblUpperLim = makeUnitField(r + 1, {"dBm"}, 0, -1000, 1000, 2, 90.0);
-    m_pLblLowerLim = makeCaption(r + 2);
-    m_pDblLowerLim = makeUnitField(r + 2, {"dBm"}, 0, -1000, 1000, 2, -90.0);
+    m_pQChkMeasLim = makeCheck(captionRect(r), "m_pQChkMeasLim");
+    m_pLblUpperLim = makeCaption(r + 1, "m_pLblUpperLim");
+    m_pDblUpperLim = makeUnitField(r + 1, "m_pDblUpperLim", {"dBm"}, 0, -1000, 1000, 2, 90.0);
+    m_pLblLowerLim = makeCaption(r + 2, "m_pLblLowerLim");
+    m_pDblLowerLim = makeUnitField(r + 2, "m_pDblLowerLim", {"dBm"}, 0, -1000, 1000, 2, -90.0);
     m_iRowCnt = r + 3;
     disableLimitWidgets();
-
-    m_pQChkMeasLim->setObjectName("m_pQChkMeasLim");
-    m_pLblUpperLim->setObjectName("m_pLblUpperLim");
-    m_pDblUpperLim->setObjectName("m_pDblUpperLim");
-    m_pLblLowerLim->setObjectName("m_pLblLowerLim");
-    m_pDblLowerLim->setObjectName("m_pDblLowerLim");
 
     watchWidget(m_pQChkMeasLim, this, &CMeasLim::slot_measureLimitSettsChanged,
                 [this] { return applyLimitState(); });
@@ -89,18 +81,10 @@ void CMeasLim::GetPowerLimEn()
         return;
     }
     // Text answers of any length: only the table's words count.
-    QStringList listAnswers;
-    for (int m = 0; m < 4; ++m) {
-        QString strReply;
-        const QByteArray baQuery = QByteArray(limCmd(ELC_STATE, m)) + '?';
-        if (queryHostText(m_iHost, baQuery.constData(), strReply)) {
-            setMeasValue(ESI_MEAS_LIMIT_STATE, wordValue(strReply, switchWords()), m);
-            listAnswers << strReply;
-        } else {
-            listAnswers << QStringLiteral("(failed)");
-        }
-    }
-    qDebug().noquote() << QStringLiteral("测量极限使能:") << listAnswers.join(QLatin1Char(' '));
+    queryMeasItems(
+        ESI_MEAS_LIMIT_STATE, measCount(),
+        [this](M_INT32 m) { return QByteArray(limCmd(ELC_STATE, m)) + '?'; }, readAs(ERK_ONOFF), EMS_REPLY,
+        "测量极限使能:");
 }
 
 void CMeasLim::queryLimit(ELimCmd eGroup, ESettsItemID eItem, M_INT32 iMeas)
@@ -114,13 +98,9 @@ void CMeasLim::queryLimit(ELimCmd eGroup, ESettsItemID eItem, M_INT32 iMeas)
 
 void CMeasLim::queryLimits(ELimCmd eGroup, ESettsItemID eItem, const char* pszCaption)
 {
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    QStringList listShown;
-    for (int m = 0; m < iCount; ++m) {
-        queryLimit(eGroup, eItem, m);
-        listShown << QString::number(measReal(eItem, m));
-    }
-    qDebug().noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
+    queryMeasItems(
+        eItem, measCount(), [this, eGroup](M_INT32 m) { return QByteArray(limCmd(eGroup, m)) + '?'; },
+        readAs(ERK_REAL), EMS_STORED, pszCaption);
 }
 
 void CMeasLim::GetUpperLim()
@@ -155,7 +135,9 @@ M_INT32 CMeasLim::queryMeasLimitFail(M_INT32 iHost, M_INT32 iMeas)
 {
     if (!m_pPmDrv || iMeas < 0 || iMeas > 3)
         return 0;
-    if (m_pPmDrv->getSettsValue_INT(ESI_MEAS_LIMIT_STATE, iHost, -2, iMeas) != 1)
+    const M_INT32 iState =
+        m_pPmDrv->getSettsValue_INT(ESI_MEAS_LIMIT_STATE, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas);
+    if (iState != 1)
         return 0;
     M_INT32 iFail = 0;
     const QByteArray baQuery = QStringLiteral("CALC%1:LIM:FAIL?").arg(iMeas + 1).toLatin1();
@@ -168,15 +150,17 @@ M_INT32 CMeasLim::queryMeasLimitFail(M_INT32 iHost, M_INT32 iMeas)
 void CMeasLim::updateAllWidgets()
 {
     CMeasFeed::updateAllWidgets();
-    showLimitState(curInt(ESI_MEAS_LIMIT_STATE));
-    adaptLimitUnit(m_iHost, m_iCurMeas);
-    showUpperLim(curReal(ESI_MEAS_LIMIT_UPPER));
-    showLowerLim(curReal(ESI_MEAS_LIMIT_LOWER));
+    showLimits();
 }
 
 void CMeasLim::updateMeasWidgets()
 {
     CMeasFeed::updateMeasWidgets();
+    showLimits();
+}
+
+void CMeasLim::showLimits()
+{
     showLimitState(curInt(ESI_MEAS_LIMIT_STATE));
     adaptLimitUnit(m_iHost, m_iCurMeas);
     showUpperLim(curReal(ESI_MEAS_LIMIT_UPPER));
@@ -215,7 +199,9 @@ M_INT32 CMeasLim::limitValueKind(M_INT32 iMeas)
 
 void CMeasLim::adaptLimitUnit(M_INT32 iHost, M_INT32 iMeas)
 {
-    const M_INT32 iUnit = m_pPmDrv ? m_pPmDrv->getSettsValue_INT(ESI_MEAS_UNIT, iHost, -2, iMeas) : 0;
+    const M_INT32 iUnit =
+        m_pPmDrv ? m_pPmDrv->getSettsValue_INT(ESI_MEAS_UNIT, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                 : 0;
     const M_INT32 iKind = (iHost == -1 || iMeas > 3) ? 0 : limitValueKind(iMeas);
     // Units are set quietly: a new list is no edit of the limit.
     CQuiet quiet(this);
@@ -343,8 +329,7 @@ void CMeasLim::slot_clearMeasureLimmit(M_INT32 iChan)
     if (!isBoundChan(iChan))
         return;
     // Each measurement is cleared when its own limit checking is on.
-    const int iCount = m_iChanType == EPCT_R31X ? 1 : 4;
-    for (int m = 0; m < iCount; ++m)
+    for (int m = 0; m < measCount(); ++m)
         clearMeasLimit(m);
 }
 
@@ -405,6 +390,6 @@ void CMeasLim::retranslateUi()
     m_pQChkMeasLim->setText(tr("测量极限"));
     m_pLblUpperLim->setText(tr("测量上限:"));
     m_pLblLowerLim->setText(tr("测量下限:"));
-    TvMeasCaption::fitFont(m_pLblUpperLim);
-    TvMeasCaption::fitFont(m_pLblLowerLim);
+    fitCaptionFont(m_pLblUpperLim);
+    fitCaptionFont(m_pLblLowerLim);
 }

@@ -84,6 +84,8 @@ private:
     // After a change of the measurement: units follow, the fail state is
     // cleared, and the limits are read again while measurement is stopped.
     void followLimits();
+    // State, units and both limits of the measurement shown, from the store.
+    void showLimits();
     void queryLimit(ELimCmd eGroup, ESettsItemID eItem, M_INT32 iMeas);
     void queryLimits(ELimCmd eGroup, ESettsItemID eItem, const char* pszCaption);
     M_INT32 applyLimit(bool bUpper);

@@ -17,12 +17,12 @@ CMeasSet::~CMeasSet() = default;
 
 M_INT32 CMeasSet::hostInt(ESettsItemID eItem, M_INT32 iHost, M_INT32 iMeas)
 {
-    return m_pPmDrv ? m_pPmDrv->getSettsValue_INT(eItem, iHost, -2, iMeas) : 0;
+    return m_pPmDrv ? m_pPmDrv->getSettsValue_INT(eItem, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas) : 0;
 }
 
 bool CMeasSet::hostHasSetts(M_INT32 iHost)
 {
-    return m_pPmDrv && m_pPmDrv->getSubSetts(ESS_MEAS, iHost, -2) != nullptr;
+    return m_pPmDrv && m_pPmDrv->getSubSetts(ESS_MEAS, iHost, CTvPmSettsValue::HOST_FIRST_CHAN) != nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -128,5 +128,7 @@ M_REAL64 CMeasSet::getMeasRelValue(M_INT32 iHost, M_INT32 iMeas)
     // The status, as a number: callers tell it from a reference by its size.
     if (iHost == -1)
         return static_cast<M_REAL64>(M_ERROR_INVALID_HOST);
-    return m_pPmDrv ? m_pPmDrv->getSettsValue_REAL(ESI_MEAS_REL_VALUE, iHost, -2, iMeas) : 0.0;
+    return m_pPmDrv ? m_pPmDrv->getSettsValue_REAL(ESI_MEAS_REL_VALUE, iHost,
+                                                   CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
+                    : 0.0;
 }
