@@ -165,9 +165,6 @@ protected:
     // The value an item widget holds: combo index, button id, check state
     // (0 or 1), spin box value.
     static M_REAL64 widgetValue(const QWidget* pWidget);
-    // A unit field's value as shown: CTvPmDBLSpin::value() itself drops the
-    // rounding noise of its unit scaling.
-    static M_REAL64 unitValue(const CTvPmDBLSpin* pField) { return pField->value(); }
     // While an object of this class lives, the panel's change slot ignores the
     // change signals of its widgets, so setting them runs no applier.
     class CQuiet

@@ -268,12 +268,12 @@ M_INT32 CGateSet::setCurrentGate()
 
 M_INT32 CGateSet::setGateStart()
 {
-    return applyNumber(ESI_GATE_START, unitValue(m_pDblGateStart), gateCmd(EGC_START), m_iCurGate);
+    return applyNumber(ESI_GATE_START, m_pDblGateStart->value(), gateCmd(EGC_START), m_iCurGate);
 }
 
 M_INT32 CGateSet::setGateLength()
 {
-    return applyNumber(ESI_GATE_LENGTH, unitValue(m_pDblGateLength), gateCmd(EGC_LENGTH), m_iCurGate);
+    return applyNumber(ESI_GATE_LENGTH, m_pDblGateLength->value(), gateCmd(EGC_LENGTH), m_iCurGate);
 }
 
 void CGateSet::readBack(ESettsItemID eItem, EGateCmd eQuery, const char* pszCaption)
@@ -311,7 +311,7 @@ M_INT32 CGateSet::setAutoGateEnabled()
 
 M_INT32 CGateSet::applyReference(ESettsItemID eItem, ESettsItemID eOther, CTvPmDBLSpin* pField, EGateCmd eCmd)
 {
-    M_REAL64 v = unitValue(pField);
+    M_REAL64 v = pField->value();
     const M_REAL64 dOther = getSettsValue_REAL(eOther, m_iCurGate);
     if (v + dOther > kRefSumMax) {
         // Pushed down by the other reference; never below 0 %, which the
@@ -339,7 +339,7 @@ M_INT32 CGateSet::setAutoGateReference1()
 
 M_INT32 CGateSet::setAutoGateReference2()
 {
-    qDebug() << "right reference" << unitValue(m_pDblGateRef2) << "left reference"
+    qDebug() << "right reference" << m_pDblGateRef2->value() << "left reference"
              << getSettsValue_REAL(ESI_GATE_AUTO_REF1, m_iCurGate);
     return applyReference(ESI_GATE_AUTO_REF2, ESI_GATE_AUTO_REF1, m_pDblGateRef2, EGC_REF2);
 }

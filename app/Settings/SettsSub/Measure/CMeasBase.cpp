@@ -80,7 +80,8 @@ bool CMeasBase::isGatedChanType(M_INT32 iChanType)
 
 bool CMeasBase::isDirChanType(M_INT32 iChanType)
 {
-    return iChanType == EPCT_R304 || iChanType == EPCT_R303 || iChanType == EPCT_R305;
+    // The directional sensors are the ones that measure bursts.
+    return isBurstChanType(iChanType);
 }
 
 const char* CMeasBase::measCmd(EMeasCmd eGroup, M_INT32 iMeas) const

@@ -258,7 +258,7 @@ M_INT32 CMeasLim::applyLimit(bool bUpper)
     const ESettsItemID eItem = bUpper ? ESI_MEAS_LIMIT_UPPER : ESI_MEAS_LIMIT_LOWER;
     const ELimCmd eGroup = bUpper ? ELC_UPPER : ELC_LOWER;
     CTvPmDBLSpin* pField = bUpper ? m_pDblUpperLim : m_pDblLowerLim;
-    const M_REAL64 v = unitValue(pField);
+    const M_REAL64 v = pField->value();
 
     // The instrument's own range; a query that fails leaves the default.
     M_REAL64 dMax = kLimitMaxDefault;
