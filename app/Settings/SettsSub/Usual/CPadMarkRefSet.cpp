@@ -245,13 +245,14 @@ void CPadMarkRefSet::showRefDelta(M_INT32 iUnit)
 
 void CPadMarkRefSet::setMarkTime(M_INT32 iMark)
 {
-    const M_REAL64 dTime = markField(iMark)->value();
     const auto pfnSet = iMark == 0 ? &CMarkSet::setMark1TimeFromExt : &CMarkSet::setMark2TimeFromExt;
-    M_REAL64 dMax = 0;
-    M_REAL64 dMin = 0;
-    if (!handOver(m_pMarkSet.data(), pfnSet, dTime, markCopy(iMark), {}) && m_pMarkSet &&
-        m_pMarkSet->getMarkTimeRange(m_iChan, dMax, dMin) == 0)
-        keepAtEdge(dTime, dMin, dMax, markCopy(iMark));
+    // The panel keeps a time beyond the trace window at its nearer edge and
+    // reports that as refused: the copy takes the time the panel stored
+    // (without the panel nothing was stored and the copy stays).
+    handOver(m_pMarkSet.data(), pfnSet, markField(iMark)->value(), markCopy(iMark), [this, iMark] {
+        if (m_pMarkSet)
+            markCopy(iMark) = storedReal(iMark == 0 ? ESI_MARK_TIME1 : ESI_MARK_TIME2);
+    });
     showMark(iMark);
     showMarkDelta();
 }
@@ -271,14 +272,13 @@ void CPadMarkRefSet::setRefLevel(M_INT32 iRef)
     const M_REAL64 dLevel = refField(iRef)->value();
     const M_INT32 iUnit = storedInt(ESI_TRAC_UNIT);
     const auto pfnSet = iRef == 0 ? &CRefSet::setRef1AmpFromExt : &CRefSet::setRef2AmpFromExt;
-    M_REAL64 dMax = 0;
-    M_REAL64 dMin = 0;
-    if (!handOver(m_pRefSet.data(), pfnSet, iUnit, dLevel, refCopy(iRef), {})) {
-        if (m_pRefSet && m_pRefSet->getRefAmpRange(m_iChan, dMax, dMin) == 0)
-            keepAtEdge(dLevel, dMin, dMax, refCopy(iRef));
-        // The field shows the level in effect, never a refused entry.
+    // A level beyond the visible range is kept at its nearer edge the same
+    // way; the field shows the level in effect, never a refused entry.
+    handOver(m_pRefSet.data(), pfnSet, iUnit, dLevel, refCopy(iRef), [this, iRef, iUnit] {
+        if (m_pRefSet)
+            refCopy(iRef) = storedReal(iRef == 0 ? ESI_REF_LINE1 : ESI_REF_LINE2);
         showRef(iRef, iUnit);
-    }
+    });
     showRefDelta(iUnit);
 }
 

@@ -72,16 +72,6 @@ protected:
     {
         return settle(pPanel && accepted((pPanel->*pfnSet)(m_iChan, iSecond, value)), value, copy, fnShow);
     }
-    // A value the panel refused for lying outside its window [dMin, dMax] was
-    // kept at the nearer end: the copy follows.
-    static void keepAtEdge(M_REAL64 dValue, M_REAL64 dMin, M_REAL64 dMax, M_REAL64& dCopy)
-    {
-        if (dValue > dMax)
-            dCopy = dMax;
-        else if (dValue < dMin)
-            dCopy = dMin;
-    }
-
     // Runs fnSet while pWidget's signals are held back, so that showing a
     // value never reaches a setter.
     template <class F> static void quietly(QObject* pWidget, F fnSet)
