@@ -107,8 +107,10 @@ void CPadMarkRefSet::loadChanSetts(M_INT32 iChan, M_INT32 iChanType)
 void CPadMarkRefSet::loadChanSettsCopy(M_INT32 iChan, M_INT32 iChanType, const SSensorSettings& sChan)
 {
     bindChan(iChan, iChanType);
-    m_iRefUnit = storedInt(ESI_TRAC_UNIT);
     m_sCopy = sChan;
+    // The fields take the channel's unit as on a store load: fields left in
+    // the kind of the channel shown before refuse an entry in the unit shown.
+    switchRefUnit(storedInt(ESI_TRAC_UNIT));
     refreshRanges();
     quietly(m_pQCmbCalType, [this] { m_pQCmbCalType->setCurrentIndex(CAL_AVERAGE); });
     quietly(m_pQCmbCalObj, [this] { m_pQCmbCalObj->setCurrentIndex(0); });
@@ -147,6 +149,13 @@ void CPadMarkRefSet::refreshRanges()
         m_pDigMark1->setRange(dMin, dMax);
         m_pDigMark2->setRange(dMin, dMax);
     }
+    refreshRefRange();
+}
+
+void CPadMarkRefSet::refreshRefRange()
+{
+    M_REAL64 dMax = 0;
+    M_REAL64 dMin = 0;
     if (m_pRefSet && m_pRefSet->getRefAmpRange(m_iChan, dMax, dMin) == 0) {
         m_pDigRef1->setRange(dMin, dMax);
         m_pDigRef2->setRange(dMin, dMax);
@@ -160,18 +169,10 @@ void CPadMarkRefSet::switchRefUnit(M_INT32 iUnit)
         for (M_INT32 iRef : {0, 1}) {
             CDigitalInput* pField = refField(iRef);
             quietly(pField, [&] { pField->switchKind(iUnit == UNIT_W ? 6 : 5); });
-            if (iUnit == UNIT_W)
-                showSplit(pField, refCopy(iRef));
-            else
-                quietly(pField, [&] { pField->setValue(refCopy(iRef), 0); });
+            showRef(iRef, iUnit);
         }
     }
-    M_REAL64 dMax = 0;
-    M_REAL64 dMin = 0;
-    if (m_pRefSet && m_pRefSet->getRefAmpRange(m_iChan, dMax, dMin) == 0) {
-        m_pDigRef1->setRange(dMin, dMax);
-        m_pDigRef2->setRange(dMin, dMax);
-    }
+    refreshRefRange();
     showRefDelta(iUnit);
 }
 
@@ -270,7 +271,8 @@ void CPadMarkRefSet::SetMark2Time()
 void CPadMarkRefSet::setRefLevel(M_INT32 iRef)
 {
     const M_REAL64 dLevel = refField(iRef)->value();
-    const M_INT32 iUnit = storedInt(ESI_TRAC_UNIT);
+    // The level is a number in the unit of the field it was entered in.
+    const M_INT32 iUnit = m_iRefUnit;
     const auto pfnSet = iRef == 0 ? &CRefSet::setRef1AmpFromExt : &CRefSet::setRef2AmpFromExt;
     // A level beyond the visible range is kept at its nearer edge the same
     // way; the field shows the level in effect, never a refused entry.

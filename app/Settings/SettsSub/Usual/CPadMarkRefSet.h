@@ -62,6 +62,7 @@ private:
     void setMarkTime(M_INT32 iMark);
     void setRefLevel(M_INT32 iRef);
     void showMark(M_INT32 iMark);
+    void refreshRefRange();
     void showRef(M_INT32 iRef, M_INT32 iUnit);
     void showMarkDelta();
     void showRefDelta(M_INT32 iUnit);
