@@ -54,6 +54,16 @@ M_REAL64 CPadPage::storedReal(ESettsItemID eItem, M_INT32 iSub) const
     return m_pCore ? m_pCore->getSettsValue_REAL(eItem, m_iHost, m_iChan, iSub) : 0.0;
 }
 
+M_INT32 CPadPage::storedChanInt(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem)
+{
+    return pCore ? pCore->getSettsValue_INT(eItem, pCore->chan2host(iChan), iChan, 0) : 0;
+}
+
+M_REAL64 CPadPage::storedChanReal(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem)
+{
+    return pCore ? pCore->getSettsValue_REAL(eItem, pCore->chan2host(iChan), iChan, 0) : 0.0;
+}
+
 void CPadPage::showSplit(CDigitalInput* pField, M_REAL64 dValue, M_INT32 iDecimals)
 {
     double dMantissa = dValue;

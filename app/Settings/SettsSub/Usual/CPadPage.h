@@ -42,6 +42,11 @@ public:
     static bool isTraceType(M_INT32 iChanType);
     // A setter's result: 0 and the positive success codes are accepted.
     static bool accepted(M_INT32 iStatus) { return iStatus >= 0; }
+    // An item of channel iChan in the store, on the instrument that holds the
+    // channel now (0 when absent or without a core): for the host that relays
+    // changes of any channel to the pages.
+    static M_INT32 storedChanInt(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem);
+    static M_REAL64 storedChanReal(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem);
 
 protected:
     // Channel, its type and its host (from the instrument table).
