@@ -51,6 +51,8 @@ public:
 protected:
     // Channel, its type and its host (from the instrument table).
     void bindChan(M_INT32 iChan, M_INT32 iChanType);
+    // A change reported for iChan concerns the page (never without a channel).
+    bool isPageChan(M_INT32 iChan) const { return iChan != -1 && iChan == m_iChan; }
     // The channel's stored record; false (record untouched) when the store
     // holds none for the page's host and channel.
     bool readChanRecord(SSensorSettings& sRecord) const;

@@ -315,7 +315,7 @@ void CPadTracSet::SetTracVideoBand()
 
 void CPadTracSet::AutoUpdateHParamSlot(M_INT32 iChan, M_REAL64 dHStart, M_REAL64 dHScale)
 {
-    if (iChan == -1 || iChan != m_iChan)
+    if (!isPageChan(iChan))
         return;
     m_sCopy.dTracXStart = dHStart;
     m_sCopy.dTracXScale = dHScale;
@@ -326,7 +326,7 @@ void CPadTracSet::AutoUpdateHParamSlot(M_INT32 iChan, M_REAL64 dHStart, M_REAL64
 
 void CPadTracSet::AutoUpdateVParamSlot(M_INT32 iChan, M_INT32 iUnit, M_REAL64 dVCent, M_REAL64 dVScale)
 {
-    if (iChan == -1 || iChan != m_iChan || (iUnit != UNIT_DBM && iUnit != UNIT_W))
+    if (!isPageChan(iChan) || (iUnit != UNIT_DBM && iUnit != UNIT_W))
         return;
     vCentre(iUnit) = dVCent;
     vScale(iUnit) = dVScale;
