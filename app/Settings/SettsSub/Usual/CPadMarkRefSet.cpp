@@ -193,10 +193,7 @@ void CPadMarkRefSet::showRef(M_INT32 iRef, M_INT32 iUnit)
     } else if (iUnit == UNIT_W) {
         double dMantissa = dLevel;
         int iPrefix = 0;
-        if (GetFixValAndUnit(dLevel, dMantissa, iPrefix) != 0) {
-            dMantissa = dLevel;
-            iPrefix = 0;
-        }
+        splitValue(dLevel, dMantissa, iPrefix);
         quietly(pField, [&] { pField->setValueAsKind(dMantissa, iPrefix, 6); });
     }
 }

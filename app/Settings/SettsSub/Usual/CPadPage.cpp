@@ -64,15 +64,19 @@ M_REAL64 CPadPage::storedChanReal(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID 
     return pCore ? pCore->getSettsValue_REAL(eItem, pCore->chan2host(iChan), iChan, 0) : 0.0;
 }
 
-void CPadPage::showSplit(CDigitalInput* pField, M_REAL64 dValue, M_INT32 iDecimals)
+void CPadPage::splitValue(M_REAL64 dValue, double& dMantissa, int& iPrefix)
 {
-    double dMantissa = dValue;
-    int iPrefix = 0;
-    // A value beyond the prefixes is shown in the base unit.
     if (GetFixValAndUnit(dValue, dMantissa, iPrefix) != 0) {
         dMantissa = dValue;
         iPrefix = 0;
     }
+}
+
+void CPadPage::showSplit(CDigitalInput* pField, M_REAL64 dValue, M_INT32 iDecimals)
+{
+    double dMantissa = dValue;
+    int iPrefix = 0;
+    splitValue(dValue, dMantissa, iPrefix);
     quietly(pField, [&] {
         if (iDecimals < 0)
             pField->setValue(dMantissa, iPrefix);

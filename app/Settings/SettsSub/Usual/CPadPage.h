@@ -87,7 +87,10 @@ protected:
         fnSet();
     }
     // A value with an SI prefix (time, frequency, power): mantissa and prefix
-    // index as the driver splits them; iDecimals < 0 keeps the field's own.
+    // index as the driver splits them; a value beyond the prefixes stays in
+    // the base unit (prefix 0).
+    static void splitValue(M_REAL64 dValue, double& dMantissa, int& iPrefix);
+    // The value so split in a field; iDecimals < 0 keeps the field's own.
     static void showSplit(CDigitalInput* pField, M_REAL64 dValue, M_INT32 iDecimals = -1);
     // A widget in a grid cell of one row, named after its member.
     template <class T>
