@@ -172,8 +172,8 @@ void CPadTracSet::applyEnabling()
 
 void CPadTracSet::adaptToTracUnit()
 {
-    const bool bWatt = m_pQBtnGrpUnit->checkedId() == UNIT_W;
-    const SVertKinds& k = bWatt ? kVertWatt : kVertDbm;
+    const M_INT32 iUnit = copyUnit();
+    const SVertKinds& k = iUnit == UNIT_W ? kVertWatt : kVertDbm;
     quietly(m_pDigVCent, [&] {
         m_pDigVCent->switchKind(k.iCentreKind);
         m_pDigVCent->setRange(k.dCentreMin, k.dCentreMax);
@@ -182,7 +182,6 @@ void CPadTracSet::adaptToTracUnit()
         m_pDigVScale->switchKind(k.iScaleKind);
         m_pDigVScale->setRange(k.dScaleMin, k.dScaleMax);
     });
-    const M_INT32 iUnit = bWatt ? UNIT_W : UNIT_DBM;
     showVertical(m_pDigVCent, vCentre(iUnit));
     showVertical(m_pDigVScale, vScale(iUnit));
 }
