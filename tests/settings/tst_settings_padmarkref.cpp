@@ -211,6 +211,43 @@ private slots:
         QCOMPARE(text(rig.oPage, "m_pQLblRefDeltaVal"), QString("0.003dBm"));
     }
 
+    // A load from a record the caller read puts the reference fields into the
+    // new channel's trace unit as a store load does: a level entered with the
+    // unit shown is taken in that unit.
+    void copyLoadTraceUnit_data()
+    {
+        QTest::addColumn<int>("shownUnit");
+        QTest::addColumn<int>("loadedUnit");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dBm after W") << 1 << 0 << "-10dBm" << -10.0 << 5 << "-10.00dBm";
+        QTest::newRow("W after dBm") << 0 << 1 << "2mW" << 0.002 << 6 << "2.00mW";
+    }
+    void copyLoadTraceUnit()
+    {
+        QFETCH(int, shownUnit);
+        QFETCH(int, loadedUnit);
+        QFETCH(QString, input);
+        QFETCH(double, stored);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        m_oBench.setStore(m_iHost, CHAN_B, kWindow);
+        core().setSettsValue(ESI_TRAC_UNIT, shownUnit, m_iHost, CHAN_A, 0);
+        core().setSettsValue(ESI_TRAC_UNIT, loadedUnit, m_iHost, CHAN_B, 0);
+        SRig rig(core(), m_iHost, CHAN_B);
+        const SSensorSettings* pRecord = core().chanSettsRecord(m_iHost, CHAN_B, false);
+        QVERIFY(pRecord);
+        rig.oPage.loadChanSettsCopy(CHAN_B, EPCT_R316, *pRecord);
+        for (const char* pszField : {"m_pDigRef1", "m_pDigRef2"})
+            QCOMPARE(child<CDigitalInput>(rig.oPage, pszField)->kind(), kind);
+        QVERIFY(keypad(rig.oPage, "m_pDigRef1", input));
+        QVERIFY(near(core().getSettsValue_REAL(ESI_REF_LINE1, m_iHost, CHAN_B, 0), stored));
+        QVERIFY(near(rig.oPage.copy().dRefLine1, stored));
+        QCOMPARE(text(rig.oPage, "m_pDigRef1"), shown);
+    }
+
     // The marker fields' range is the trace window, after every change of it.
     void ranges()
     {

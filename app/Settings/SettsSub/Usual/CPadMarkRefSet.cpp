@@ -107,8 +107,10 @@ void CPadMarkRefSet::loadChanSetts(M_INT32 iChan, M_INT32 iChanType)
 void CPadMarkRefSet::loadChanSettsCopy(M_INT32 iChan, M_INT32 iChanType, const SSensorSettings& sChan)
 {
     bindChan(iChan, iChanType);
-    m_iRefUnit = storedInt(ESI_TRAC_UNIT);
     m_sCopy = sChan;
+    // The fields take the channel's unit as on a store load: fields left in
+    // the kind of the channel shown before refuse an entry in the unit shown.
+    switchRefUnit(storedInt(ESI_TRAC_UNIT));
     refreshRanges();
     quietly(m_pQCmbCalType, [this] { m_pQCmbCalType->setCurrentIndex(CAL_AVERAGE); });
     quietly(m_pQCmbCalObj, [this] { m_pQCmbCalObj->setCurrentIndex(0); });
@@ -147,6 +149,13 @@ void CPadMarkRefSet::refreshRanges()
         m_pDigMark1->setRange(dMin, dMax);
         m_pDigMark2->setRange(dMin, dMax);
     }
+    refreshRefRange();
+}
+
+void CPadMarkRefSet::refreshRefRange()
+{
+    M_REAL64 dMax = 0;
+    M_REAL64 dMin = 0;
     if (m_pRefSet && m_pRefSet->getRefAmpRange(m_iChan, dMax, dMin) == 0) {
         m_pDigRef1->setRange(dMin, dMax);
         m_pDigRef2->setRange(dMin, dMax);
@@ -160,18 +169,10 @@ void CPadMarkRefSet::switchRefUnit(M_INT32 iUnit)
         for (M_INT32 iRef : {0, 1}) {
             CDigitalInput* pField = refField(iRef);
             quietly(pField, [&] { pField->switchKind(iUnit == UNIT_W ? 6 : 5); });
-            if (iUnit == UNIT_W)
-                showSplit(pField, refCopy(iRef));
-            else
-                quietly(pField, [&] { pField->setValue(refCopy(iRef), 0); });
+            showRef(iRef, iUnit);
         }
     }
-    M_REAL64 dMax = 0;
-    M_REAL64 dMin = 0;
-    if (m_pRefSet && m_pRefSet->getRefAmpRange(m_iChan, dMax, dMin) == 0) {
-        m_pDigRef1->setRange(dMin, dMax);
-        m_pDigRef2->setRange(dMin, dMax);
-    }
+    refreshRefRange();
     showRefDelta(iUnit);
 }
 
@@ -192,10 +193,7 @@ void CPadMarkRefSet::showRef(M_INT32 iRef, M_INT32 iUnit)
     } else if (iUnit == UNIT_W) {
         double dMantissa = dLevel;
         int iPrefix = 0;
-        if (GetFixValAndUnit(dLevel, dMantissa, iPrefix) != 0) {
-            dMantissa = dLevel;
-            iPrefix = 0;
-        }
+        splitValue(dLevel, dMantissa, iPrefix);
         quietly(pField, [&] { pField->setValueAsKind(dMantissa, iPrefix, 6); });
     }
 }
@@ -245,13 +243,14 @@ void CPadMarkRefSet::showRefDelta(M_INT32 iUnit)
 
 void CPadMarkRefSet::setMarkTime(M_INT32 iMark)
 {
-    const M_REAL64 dTime = markField(iMark)->value();
     const auto pfnSet = iMark == 0 ? &CMarkSet::setMark1TimeFromExt : &CMarkSet::setMark2TimeFromExt;
-    M_REAL64 dMax = 0;
-    M_REAL64 dMin = 0;
-    if (!handOver(m_pMarkSet.data(), pfnSet, dTime, markCopy(iMark), {}) && m_pMarkSet &&
-        m_pMarkSet->getMarkTimeRange(m_iChan, dMax, dMin) == 0)
-        keepAtEdge(dTime, dMin, dMax, markCopy(iMark));
+    // The panel keeps a time beyond the trace window at its nearer edge and
+    // reports that as refused: the copy takes the time the panel stored
+    // (without the panel nothing was stored and the copy stays).
+    handOver(m_pMarkSet.data(), pfnSet, markField(iMark)->value(), markCopy(iMark), [this, iMark] {
+        if (m_pMarkSet)
+            markCopy(iMark) = storedReal(iMark == 0 ? ESI_MARK_TIME1 : ESI_MARK_TIME2);
+    });
     showMark(iMark);
     showMarkDelta();
 }
@@ -269,16 +268,16 @@ void CPadMarkRefSet::SetMark2Time()
 void CPadMarkRefSet::setRefLevel(M_INT32 iRef)
 {
     const M_REAL64 dLevel = refField(iRef)->value();
-    const M_INT32 iUnit = storedInt(ESI_TRAC_UNIT);
+    // The level is a number in the unit of the field it was entered in.
+    const M_INT32 iUnit = m_iRefUnit;
     const auto pfnSet = iRef == 0 ? &CRefSet::setRef1AmpFromExt : &CRefSet::setRef2AmpFromExt;
-    M_REAL64 dMax = 0;
-    M_REAL64 dMin = 0;
-    if (!handOver(m_pRefSet.data(), pfnSet, iUnit, dLevel, refCopy(iRef), {})) {
-        if (m_pRefSet && m_pRefSet->getRefAmpRange(m_iChan, dMax, dMin) == 0)
-            keepAtEdge(dLevel, dMin, dMax, refCopy(iRef));
-        // The field shows the level in effect, never a refused entry.
+    // A level beyond the visible range is kept at its nearer edge the same
+    // way; the field shows the level in effect, never a refused entry.
+    handOver(m_pRefSet.data(), pfnSet, iUnit, dLevel, refCopy(iRef), [this, iRef, iUnit] {
+        if (m_pRefSet)
+            refCopy(iRef) = storedReal(iRef == 0 ? ESI_REF_LINE1 : ESI_REF_LINE2);
         showRef(iRef, iUnit);
-    }
+    });
     showRefDelta(iUnit);
 }
 

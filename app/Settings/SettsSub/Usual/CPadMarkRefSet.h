@@ -62,6 +62,7 @@ private:
     void setMarkTime(M_INT32 iMark);
     void setRefLevel(M_INT32 iRef);
     void showMark(M_INT32 iMark);
+    void refreshRefRange();
     void showRef(M_INT32 iRef, M_INT32 iUnit);
     void showMarkDelta();
     void showRefDelta(M_INT32 iUnit);
@@ -70,7 +71,6 @@ private:
     M_REAL64& refCopy(M_INT32 iRef) { return iRef == 0 ? m_sCopy.dRefLine1 : m_sCopy.dRefLine2; }
     CDigitalInput* markField(M_INT32 iMark) const { return iMark == 0 ? m_pDigMark1 : m_pDigMark2; }
     CDigitalInput* refField(M_INT32 iRef) const { return iRef == 0 ? m_pDigRef1 : m_pDigRef2; }
-    bool isPageChan(M_INT32 iChan) const { return iChan != -1 && iChan == m_iChan; }
 
     QPointer<CMarkSet> m_pMarkSet;
     QPointer<CRefSet> m_pRefSet;

@@ -186,7 +186,7 @@ void CPadMeasSet::resetSetts()
 
 void CPadMeasSet::syncMeasNum(M_INT32 iChan)
 {
-    if (iChan == -1 || iChan != m_iChan || !m_pCore)
+    if (!isPageChan(iChan) || !m_pCore)
         return;
     const M_INT32 iCurrent = m_pCore->getSettsValue_INT(ESI_MEAS_CURRENT, m_pCore->chan2host(iChan),
                                                         CTvPmSettsValue::HOST_FIRST_CHAN, 0);
@@ -198,7 +198,7 @@ void CPadMeasSet::syncMeasNum(M_INT32 iChan)
 
 void CPadMeasSet::onTracUnitChanged(M_INT32 iChan, M_INT32 iTracUnit)
 {
-    if (iChan == -1 || iChan != m_iChan)
+    if (!isPageChan(iChan))
         return;
     setUiMeasUnit(iTracUnit);
     SetMeasUnit();
@@ -394,11 +394,8 @@ void CPadMeasSet::adaptToChanMode(M_INT32 iChanMode, M_INT32 iTrigMeth)
 
 void CPadMeasSet::adaptToCurChanMode()
 {
-    if (!m_pCore)
-        return;
-    const M_INT32 iHost = m_pCore->chan2host(m_iChan);
-    adaptToChanMode(m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, iHost, m_iChan, 0),
-                    m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, m_iChan, 0));
+    if (m_pCore)
+        adaptToChanMode(storedInt(ESI_CHAN_DET_MODE), storedInt(ESI_TRIG_METHOD));
 }
 
 void CPadMeasSet::enableRelWidgets(M_INT32 iOn)

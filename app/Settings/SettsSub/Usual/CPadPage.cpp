@@ -54,15 +54,29 @@ M_REAL64 CPadPage::storedReal(ESettsItemID eItem, M_INT32 iSub) const
     return m_pCore ? m_pCore->getSettsValue_REAL(eItem, m_iHost, m_iChan, iSub) : 0.0;
 }
 
-void CPadPage::showSplit(CDigitalInput* pField, M_REAL64 dValue, M_INT32 iDecimals)
+M_INT32 CPadPage::storedChanInt(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem)
 {
-    double dMantissa = dValue;
-    int iPrefix = 0;
-    // A value beyond the prefixes is shown in the base unit.
+    return pCore ? pCore->getSettsValue_INT(eItem, pCore->chan2host(iChan), iChan, 0) : 0;
+}
+
+M_REAL64 CPadPage::storedChanReal(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem)
+{
+    return pCore ? pCore->getSettsValue_REAL(eItem, pCore->chan2host(iChan), iChan, 0) : 0.0;
+}
+
+void CPadPage::splitValue(M_REAL64 dValue, double& dMantissa, int& iPrefix)
+{
     if (GetFixValAndUnit(dValue, dMantissa, iPrefix) != 0) {
         dMantissa = dValue;
         iPrefix = 0;
     }
+}
+
+void CPadPage::showSplit(CDigitalInput* pField, M_REAL64 dValue, M_INT32 iDecimals)
+{
+    double dMantissa = dValue;
+    int iPrefix = 0;
+    splitValue(dValue, dMantissa, iPrefix);
     quietly(pField, [&] {
         if (iDecimals < 0)
             pField->setValue(dMantissa, iPrefix);

@@ -42,10 +42,17 @@ public:
     static bool isTraceType(M_INT32 iChanType);
     // A setter's result: 0 and the positive success codes are accepted.
     static bool accepted(M_INT32 iStatus) { return iStatus >= 0; }
+    // An item of channel iChan in the store, on the instrument that holds the
+    // channel now (0 when absent or without a core): for the host that relays
+    // changes of any channel to the pages.
+    static M_INT32 storedChanInt(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem);
+    static M_REAL64 storedChanReal(CTvPmCore* pCore, M_INT32 iChan, ESettsItemID eItem);
 
 protected:
     // Channel, its type and its host (from the instrument table).
     void bindChan(M_INT32 iChan, M_INT32 iChanType);
+    // A change reported for iChan concerns the page (never without a channel).
+    bool isPageChan(M_INT32 iChan) const { return iChan != -1 && iChan == m_iChan; }
     // The channel's stored record; false (record untouched) when the store
     // holds none for the page's host and channel.
     bool readChanRecord(SSensorSettings& sRecord) const;
@@ -72,16 +79,6 @@ protected:
     {
         return settle(pPanel && accepted((pPanel->*pfnSet)(m_iChan, iSecond, value)), value, copy, fnShow);
     }
-    // A value the panel refused for lying outside its window [dMin, dMax] was
-    // kept at the nearer end: the copy follows.
-    static void keepAtEdge(M_REAL64 dValue, M_REAL64 dMin, M_REAL64 dMax, M_REAL64& dCopy)
-    {
-        if (dValue > dMax)
-            dCopy = dMax;
-        else if (dValue < dMin)
-            dCopy = dMin;
-    }
-
     // Runs fnSet while pWidget's signals are held back, so that showing a
     // value never reaches a setter.
     template <class F> static void quietly(QObject* pWidget, F fnSet)
@@ -90,7 +87,10 @@ protected:
         fnSet();
     }
     // A value with an SI prefix (time, frequency, power): mantissa and prefix
-    // index as the driver splits them; iDecimals < 0 keeps the field's own.
+    // index as the driver splits them; a value beyond the prefixes stays in
+    // the base unit (prefix 0).
+    static void splitValue(M_REAL64 dValue, double& dMantissa, int& iPrefix);
+    // The value so split in a field; iDecimals < 0 keeps the field's own.
     static void showSplit(CDigitalInput* pField, M_REAL64 dValue, M_INT32 iDecimals = -1);
     // A widget in a grid cell of one row, named after its member.
     template <class T>

@@ -172,8 +172,8 @@ void CPadTracSet::applyEnabling()
 
 void CPadTracSet::adaptToTracUnit()
 {
-    const bool bWatt = m_pQBtnGrpUnit->checkedId() == UNIT_W;
-    const SVertKinds& k = bWatt ? kVertWatt : kVertDbm;
+    const M_INT32 iUnit = copyUnit();
+    const SVertKinds& k = iUnit == UNIT_W ? kVertWatt : kVertDbm;
     quietly(m_pDigVCent, [&] {
         m_pDigVCent->switchKind(k.iCentreKind);
         m_pDigVCent->setRange(k.dCentreMin, k.dCentreMax);
@@ -182,7 +182,6 @@ void CPadTracSet::adaptToTracUnit()
         m_pDigVScale->switchKind(k.iScaleKind);
         m_pDigVScale->setRange(k.dScaleMin, k.dScaleMax);
     });
-    const M_INT32 iUnit = bWatt ? UNIT_W : UNIT_DBM;
     showVertical(m_pDigVCent, vCentre(iUnit));
     showVertical(m_pDigVScale, vScale(iUnit));
 }
@@ -315,7 +314,7 @@ void CPadTracSet::SetTracVideoBand()
 
 void CPadTracSet::AutoUpdateHParamSlot(M_INT32 iChan, M_REAL64 dHStart, M_REAL64 dHScale)
 {
-    if (iChan == -1 || iChan != m_iChan)
+    if (!isPageChan(iChan))
         return;
     m_sCopy.dTracXStart = dHStart;
     m_sCopy.dTracXScale = dHScale;
@@ -326,7 +325,7 @@ void CPadTracSet::AutoUpdateHParamSlot(M_INT32 iChan, M_REAL64 dHStart, M_REAL64
 
 void CPadTracSet::AutoUpdateVParamSlot(M_INT32 iChan, M_INT32 iUnit, M_REAL64 dVCent, M_REAL64 dVScale)
 {
-    if (iChan == -1 || iChan != m_iChan || (iUnit != UNIT_DBM && iUnit != UNIT_W))
+    if (!isPageChan(iChan) || (iUnit != UNIT_DBM && iUnit != UNIT_W))
         return;
     vCentre(iUnit) = dVCent;
     vScale(iUnit) = dVScale;

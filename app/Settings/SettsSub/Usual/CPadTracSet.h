@@ -58,7 +58,7 @@ private:
     void initConnections();
     void setRanges();
     void showCopy();
-    // Kinds and fixed ranges of the vertical fields for the unit buttons.
+    // Kinds and fixed ranges of the vertical fields for the copy's unit.
     void adaptToTracUnit();
     void applyEnabling();
     void showUnit();

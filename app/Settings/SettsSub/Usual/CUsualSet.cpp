@@ -131,15 +131,17 @@ void CUsualSet::initConnections()
 
 void CUsualSet::followSettings(CSettings* pSettings)
 {
-    connect(pSettings, &CSettings::Signal_ChanModeChanged, this,
-            [this](M_INT32 iChan) { GetChModeChangSlot(iChan, storedChanInt(iChan, ESI_CHAN_DET_MODE)); });
+    connect(pSettings, &CSettings::Signal_ChanModeChanged, this, [this](M_INT32 iChan) {
+        GetChModeChangSlot(iChan, CPadPage::storedChanInt(m_pCore, iChan, ESI_CHAN_DET_MODE));
+    });
     connect(pSettings, &CSettings::Signal_TrigMethChanged, this, &CUsualSet::GetTrigMethChangSlot);
     // The reference fields take a new trace unit however it came (the dock, the
     // refresh); the measurement unit follows only the page's own unit change.
     connect(pSettings, &CSettings::Signal_TracSettsChanged, this,
             [this](M_INT32 iChan, M_E_SETTS_ITEM_ID eItem) {
                 if (eItem == ESI_TRAC_UNIT)
-                    m_pPadMarkRefSet->TraceUnitChangeSlot(iChan, storedChanInt(iChan, ESI_TRAC_UNIT));
+                    m_pPadMarkRefSet->TraceUnitChangeSlot(
+                        iChan, CPadPage::storedChanInt(m_pCore, iChan, ESI_TRAC_UNIT));
                 else
                     m_pPadMarkRefSet->TraceCoordinateChangeSlot(iChan);
             });
@@ -147,14 +149,14 @@ void CUsualSet::followSettings(CSettings* pSettings)
             [this](M_INT32 iChan, M_E_SETTS_ITEM_ID eItem) {
                 if (eItem == ESI_MARK_TIME1 || eItem == ESI_MARK_TIME2)
                     m_pPadMarkRefSet->GetMarkTimefromExtSlot(iChan, eItem == ESI_MARK_TIME1 ? 0 : 1,
-                                                             storedChanReal(iChan, eItem));
+                                                             CPadPage::storedChanReal(m_pCore, iChan, eItem));
             });
     connect(pSettings, &CSettings::Signal_RefSettsChanged, this,
             [this](M_INT32 iChan, M_E_SETTS_ITEM_ID eItem) {
                 if (eItem == ESI_REF_LINE1 || eItem == ESI_REF_LINE2)
-                    m_pPadMarkRefSet->GetRefAmpfromExtSlot(iChan, storedChanInt(iChan, ESI_TRAC_UNIT),
-                                                           eItem == ESI_REF_LINE1 ? 0 : 1,
-                                                           storedChanReal(iChan, eItem));
+                    m_pPadMarkRefSet->GetRefAmpfromExtSlot(
+                        iChan, CPadPage::storedChanInt(m_pCore, iChan, ESI_TRAC_UNIT),
+                        eItem == ESI_REF_LINE1 ? 0 : 1, CPadPage::storedChanReal(m_pCore, iChan, eItem));
             });
     connect(
         pSettings, &CSettings::signal_measSettsChanged, this, [this](M_INT32 iHost, M_E_SETTS_ITEM_ID eItem) {
@@ -166,16 +168,6 @@ void CUsualSet::followSettings(CSettings* pSettings)
 void CUsualSet::setTrigMethPanel(CTgMeSet* pTgMeSet)
 {
     m_pPadTrigSet->setTrigMethPanel(pTgMeSet);
-}
-
-M_INT32 CUsualSet::storedChanInt(M_INT32 iChan, ESettsItemID eItem) const
-{
-    return m_pCore ? m_pCore->getSettsValue_INT(eItem, m_pCore->chan2host(iChan), iChan, 0) : 0;
-}
-
-M_REAL64 CUsualSet::storedChanReal(M_INT32 iChan, ESettsItemID eItem) const
-{
-    return m_pCore ? m_pCore->getSettsValue_REAL(eItem, m_pCore->chan2host(iChan), iChan, 0) : 0.0;
 }
 
 // ---------------------------------------------------------------------------
@@ -226,7 +218,8 @@ void CUsualSet::loadChanSetts(M_INT32 iChan, M_INT32 iChanType)
     m_pPadMarkRefSet->loadChanSetts(iChan, iChanType);
     // The pages enable by the channel's mode and method from the start, not
     // only after the next change.
-    adaptPagesToMode(storedChanInt(iChan, ESI_CHAN_DET_MODE), storedChanInt(iChan, ESI_TRIG_METHOD));
+    adaptPagesToMode(CPadPage::storedChanInt(m_pCore, iChan, ESI_CHAN_DET_MODE),
+                     CPadPage::storedChanInt(m_pCore, iChan, ESI_TRIG_METHOD));
 }
 
 void CUsualSet::loadChanSettsCopy(M_INT32 iChan, M_INT32 iChanType)
@@ -287,7 +280,7 @@ void CUsualSet::GetChModeChangSlot(M_INT32 iChan, M_INT32 iChMode)
     if (!isHostChan(iChan))
         return;
     m_pPadTrigSet->followChanMode(iChMode);
-    const M_INT32 iMeth = storedChanInt(iChan, ESI_TRIG_METHOD);
+    const M_INT32 iMeth = CPadPage::storedChanInt(m_pCore, iChan, ESI_TRIG_METHOD);
     m_pPadChanSet->adaptToChanMode(iChMode, iMeth);
     m_pPadTracSet->adaptToChanMode(iChMode, iMeth);
     // The measurement panel changed the inputs' types with the mode.
@@ -300,7 +293,8 @@ void CUsualSet::GetTrigMethChangSlot(M_INT32 iChan)
     if (!isHostChan(iChan))
         return;
     m_pPadTrigSet->followStoredMethod();
-    adaptPagesToMode(storedChanInt(iChan, ESI_CHAN_DET_MODE), storedChanInt(iChan, ESI_TRIG_METHOD));
+    adaptPagesToMode(CPadPage::storedChanInt(m_pCore, iChan, ESI_CHAN_DET_MODE),
+                     CPadPage::storedChanInt(m_pCore, iChan, ESI_TRIG_METHOD));
 }
 
 void CUsualSet::GetTracUnitChangeMeasSlot(M_INT32 iChan, M_INT32 iTracUnit)

@@ -109,8 +109,6 @@ private:
     void adaptPagesToMode(M_INT32 iChanMode, M_INT32 iTrigMeth);
     void retranslateButtons();
     bool isHostChan(M_INT32 iChan) const { return iChan != -1 && iChan == m_iChan; }
-    M_INT32 storedChanInt(M_INT32 iChan, ESettsItemID eItem) const;
-    M_REAL64 storedChanReal(M_INT32 iChan, ESettsItemID eItem) const;
 
     QGridLayout* m_pQGridUsual;
     QStackedWidget* m_pQStackPages;
