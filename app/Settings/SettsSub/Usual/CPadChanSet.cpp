@@ -158,8 +158,7 @@ void CPadChanSet::adaptToChanType(M_INT32 iChanType)
     m_pQBtnOutZero->setVisible(!bType1);
     m_pQBtnZero->setVisible(bType1);
     if (!bType1)
-        m_pQBtnInnZero->setEnabled(iChanType != EPCT_R304 && iChanType != EPCT_R303 &&
-                                   iChanType != EPCT_R305);
+        m_pQBtnInnZero->setEnabled(!CTvPmSettsBase::isBurstChanType(iChanType));
 }
 
 void CPadChanSet::adaptToChanMode(M_INT32 iChanMode, M_INT32 iTrigMeth)
