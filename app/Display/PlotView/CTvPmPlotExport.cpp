@@ -1,6 +1,7 @@
 // Export of the plotted points of a graph to its history folder (the context
 // menu's "导出至文件"): a workbook when the spreadsheet object is available,
 // else CSV text. The file format lives in CTvPmHistoryFile.
+#include "CGlobal.h"
 #include "CTvPmCore.h"
 #include "CTvPmHistoryFile.h"
 #include "CTvPmMsgBox.h"
@@ -16,9 +17,9 @@ void CTvPmPlot::slot_saveAsFormFile()
     markAcquiring(false);
 
     const QString strDir = QDir(m_strHistoryDir).absolutePath();
-    const bool bDirOk = QDir(strDir).exists() || QDir().mkpath(strDir);
     const QString strBase =
         CTvPmHistoryFile::fileBaseName(strDir, m_strHostIDN, QDateTime::currentDateTime());
+    const bool bDirOk = CGlobal::makeFileDir(strBase);
 
     auto* pProgress = new CTvPmProgress(tr("数据保存"), QStringLiteral(":/image/images/icon/data_log.png"),
                                         tr("数据保存中……"), 0, 100, this);
