@@ -80,6 +80,7 @@ private slots:
     void exportFailures_data();
     void exportFailures();
     void unsafeInstrumentName();
+    void exportBeyondSheetRows();
 
 private:
     std::unique_ptr<CTvPmPlotTrace> boundTrace(const QVector<double>& vecTrace);
@@ -434,6 +435,24 @@ void TstDisplayHistoryFile::unsafeInstrumentName()
     QCOMPARE(files.size(), 1);
     QVERIFY(QFileInfo(files.first()).fileName().startsWith("___.._R314Q_P1_x_"));
     QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files), QStringList{"running.log"});
+}
+
+// One row more than a sheet holds (the caption row and 1048576 points): the
+// workbook is refused before any row is built, with its own message.
+void TstDisplayHistoryFile::exportBeyondSheetRows()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    m_pCore->m_oExcel.m_bAvailable = true;
+    auto p = boundTrace(QVector<double>(501, -20.0));
+    p->m_vecX = QVector<double>(1048576, -20.0);
+    p->m_vecY = p->m_vecX;
+    p->slot_saveAsFormFile();
+    QCOMPARE(closer.messages().size(), 1);
+    QVERIFY2(closer.messages().first().startsWith("数据点过多"), qPrintable(closer.messages().first()));
+    QVERIFY(filesIn("TraceHistory", ".xlsx").isEmpty());
+    QVERIFY(desktop.listOpened.isEmpty());
+    QVERIFY(p->m_bAcquiring);
 }
 
 QTEST_MAIN(TstDisplayHistoryFile)

@@ -1,6 +1,7 @@
 #include "CTvPmHistoryFile.h"
 
 #include "CPMExcel.h"
+#include "OfficeStatus.h"
 #include "TvPmPlotTypes.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@ namespace {
 // Longest instrument name kept in a file name: with the date part and the
 // extension the name stays far below the 255 bytes file systems allow.
 constexpr int kMaxNameChars = 100;
-// Rows of one sheet in the workbook format.
-constexpr int kMaxSheetRows = 1048576;
 
 QString valueText(double dValue)
 {
@@ -104,15 +103,21 @@ bool CTvPmHistoryFile::writeCsv(const QString& strPath, const QVariantList& list
     return true;
 }
 
+bool CTvPmHistoryFile::fitsSheet(qint64 iRows, const QString& strPath, QString& strError)
+{
+    if (iRows <= OfficeLimits::kMaxRows)
+        return true;
+    strError = tr("数据点过多，超出工作表的行数上限：%1").arg(QDir::toNativeSeparators(strPath));
+    return false;
+}
+
 bool CTvPmHistoryFile::writeXlsx(CPMExcel& oExcel, const QString& strPath, const QVariantList& listRows,
                                  QString& strError)
 {
     // Checked before the workbook is touched: a fill that cannot fit would
     // otherwise leave the cleared sheet to be saved.
-    if (listRows.size() > kMaxSheetRows) {
-        strError = tr("数据点过多，超出工作表的行数上限：%1").arg(QDir::toNativeSeparators(strPath));
+    if (!fitsSheet(listRows.size(), strPath, strError))
         return false;
-    }
     if (!oExcel.open(strPath, 3))
         return false;
     bool bFilled = oExcel.clearUsedRange();

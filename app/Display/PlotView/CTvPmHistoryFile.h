@@ -57,6 +57,9 @@ public:
     static bool writeCsv(const QString& strPath, const QVariantList& listCaptions,
                          const QVector<double>& vecX, const QVector<double>& vecY,
                          const ProgressFn& fnProgress, QString& strError);
+    // Whether iRows rows fit one sheet of a workbook; when not, strError
+    // says so for the file strPath.
+    static bool fitsSheet(qint64 iRows, const QString& strPath, QString& strError);
     // Writes the rows into the workbook (opened or created for writing) and
     // saves it. The sheet's earlier content is cleared first, so no row of an
     // older export survives below shorter new data. false when the workbook
