@@ -376,6 +376,10 @@ void TstDisplayHistory::importFiles_data()
     QTest::newRow("capital CSV read as a spreadsheet")
         << "CAPS.CSV" << watts << true << "功率（W）" << int(EPAK_WATT)
         << QVector<double>{1e-3, 2e-3, 1.5e-3};
+    // Numbers without a finite value read 0 like text: the axes can be fitted.
+    QTest::newRow("csv with non-finite numbers")
+        << "nonfinite.csv" << QByteArray("t,p\n0,-10\nnan,inf\n0.2,1e400\n0.3,-nan\n") << true << "p"
+        << int(EPAK_LINEAR) << QVector<double>{-10, 0, 0, 0};
 }
 
 void TstDisplayHistory::importFiles()

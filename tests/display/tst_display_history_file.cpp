@@ -208,6 +208,11 @@ void TstDisplayHistoryFile::parseCsv_data()
     QTest::newRow("nothing but a caption")
         << "a,b\n"
         << true << "b" << QVector<double>{} << QVector<double>{} << int(EPAK_LINEAR);
+    // Not-a-number, infinities and an overflowing exponent are no usable
+    // number either: they read 0, so the points stay drawable.
+    QTest::newRow("non-finite numbers read 0")
+        << "a,b\nnan,1\ninf,-inf\n1e400,2\n3,-1e400\n"
+        << true << "b" << QVector<double>{0, 0, 0, 3} << QVector<double>{1, 0, 2, 0} << int(EPAK_LINEAR);
 }
 
 void TstDisplayHistoryFile::parseCsv()
@@ -242,6 +247,9 @@ void TstDisplayHistoryFile::parseSheet_data()
     QTest::newRow("rows of three cells skipped")
         << QVariantList{row("t", "p"), QVariant(QVariantList{1, 2, 3}), row(0.2, 5.0)} << true
         << QVector<double>{0.2};
+    QTest::newRow("non-finite cells read 0")
+        << QVariantList{row("t", "p"), row(qQNaN(), 1.0), row("inf", 2.0), row(0.5, qInf())} << true
+        << QVector<double>{0, 0, 0.5};
 }
 
 void TstDisplayHistoryFile::parseSheet()

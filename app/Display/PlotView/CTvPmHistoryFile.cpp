@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cmath>
+
 namespace {
 
 // Longest instrument name kept in a file name: with the date part and the
@@ -162,12 +164,19 @@ SHistoryFileData CTvPmHistoryFile::parseRows(const QVariantList& listRows, bool 
     }
     for (int i = iFirst; i < listRows.size(); ++i) {
         const QVariantList listCells = listRows.at(i).toList();
-        if (listCells.size() != 2)
-            continue;
-        data.vecX.append(listCells.at(0).toDouble());
-        data.vecY.append(listCells.at(1).toDouble());
+        if (listCells.size() == 2)
+            appendPoint(data, listCells.at(0).toDouble(), listCells.at(1).toDouble());
     }
     return data;
+}
+
+void CTvPmHistoryFile::appendPoint(SHistoryFileData& data, double dX, double dY)
+{
+    // "nan", "inf" or an overflowing "1e400" convert to no usable number:
+    // they read 0 like any other text that is not a number, so the axes can
+    // still be fitted and the times stay comparable.
+    data.vecX.append(std::isfinite(dX) ? dX : 0.0);
+    data.vecY.append(std::isfinite(dY) ? dY : 0.0);
 }
 
 int CTvPmHistoryFile::yAxisKindOfCaption(const QString& strCaption)

@@ -4,8 +4,8 @@
 // point. CSV text is written with QString::number('g', 6) values, no quotes,
 // no blanks; a spreadsheet gets the same rectangle from cell A1. Reading back
 // takes a first line of exactly two fields as the caption line, every further
-// line of exactly two fields as a point (a field that is not a number reads 0)
-// and skips every other line.
+// line of exactly two fields as a point (a field that is not a finite number
+// reads 0) and skips every other line.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -81,4 +81,6 @@ private:
     // sheet only when its second cell is text), every further row of exactly
     // two fields a point.
     static SHistoryFileData parseRows(const QVariantList& listRows, bool bCaptionIsText);
+    // The point a data line or row gives.
+    static void appendPoint(SHistoryFileData& data, double dX, double dY);
 };
