@@ -81,6 +81,7 @@ private slots:
     void exportThenReplay();
     void contextMenu();
     void languageSwitch();
+    void importOversizeCsv();
 
 private:
     std::unique_ptr<CTvPmPlotPower> live(int iMeas = 1);
@@ -543,6 +544,24 @@ void TstDisplayHistory::languageSwitch()
     QCOMPARE(replay->m_strTitle, QStringLiteral("t"));
     QCOMPARE(replay->m_pYLabel->text(), QStringLiteral("功率（W）"));
     delete replay.data();
+}
+
+// A CSV file longer than any history the program writes is refused unread
+// (a sparse file: the valid lines at its start would otherwise be taken).
+void TstDisplayHistory::importOversizeCsv()
+{
+    writeFile("big.csv", QByteArray("t,p\n0,-10\n"));
+    {
+        QFile f("big.csv");
+        QVERIFY(f.resize(CTvPmHistoryFile::kMaxCsvChars + 1));
+    }
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), QStringLiteral("big.csv"));
+    QVERIFY(!p->m_bImportOk);
+    QCOMPARE(closer.messages(), QStringList{QStringLiteral("导入的数据文件无法解析！")});
+    QVERIFY(p->m_vecX.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(p.isNull());
 }
 
 QTEST_MAIN(TstDisplayHistory)

@@ -34,6 +34,12 @@ public:
     // Progress of a write, 0 to 90 as rows are built.
     using ProgressFn = std::function<void(int)>;
 
+    // Longest CSV text read back: a full sheet's rows at a generous 64
+    // characters a line (an exported line takes at most 28). A longer file is
+    // no history this program wrote, and reading it whole could exhaust the
+    // memory.
+    static constexpr qint64 kMaxCsvChars = qint64(1048576) * 64;
+
     // "<dir>/<name>_MM-dd hh：mm" without extension (the colon is the
     // full-width one, which file systems accept).
     static QString fileBaseName(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen);
@@ -68,7 +74,7 @@ public:
     static bool writeXlsx(CPMExcel& oExcel, const QString& strPath, const QVariantList& listRows,
                           QString& strError);
 
-    // Reading back.
+    // Reading back. The CSV text is taken line by line straight into points.
     static SHistoryFileData parseCsvText(const QString& strText);
     static SHistoryFileData parseSheetRows(const QVariant& varRows);
     // Value axis kind of a caption: watts (4) when it holds "W" or "%", else linear (3).
@@ -77,10 +83,8 @@ public:
     static bool isCsvPath(const QString& strPath);
 
 private:
-    // Rows of fields: a first row of two fields is the caption row (in a
-    // sheet only when its second cell is text), every further row of exactly
-    // two fields a point.
-    static SHistoryFileData parseRows(const QVariantList& listRows, bool bCaptionIsText);
-    // The point a data line or row gives.
+    // The caption's text and the point a caption line or row and a data line
+    // or row give.
+    static void setCaption(SHistoryFileData& data, const QString& strYCaption);
     static void appendPoint(SHistoryFileData& data, double dX, double dY);
 };
