@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <qcustomplot.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,10 +29,11 @@ constexpr double kTraceGoal = 200.0;
 constexpr double kHistoryGoal = 100.0;
 
 // A core with one four-channel instrument and its windows, shown at a size a
-// quarter of a desktop screen gives each of four tiled windows.
+// quarter of a desktop screen gives each of four tiled windows; the history
+// holds iSamples samples.
 struct SDisplayBench
 {
-    SDisplayBench()
+    explicit SDisplayBench(int iSamples = 5000)
     {
         addHandHost(*pCore, kHost, 4, true, 0, "R314Q-BENCH",
                     {{0, 2, "R312QN-A", true}, {1, 2, "R312QN-B", true}, {2, 6, "R316A-C", true}});
@@ -47,8 +49,7 @@ struct SDisplayBench
         history = show(new CTvPmPlotPower(pCore.get()));
         history->assignHost(kHost, 0, 0);
         history->m_pAct5kPoints->trigger();
-        for (int i = 0; i < 5000; ++i)
-            stepHistory(i);
+        fillHistory(iSamples);
         newTraces(0);
         QCoreApplication::processEvents();
     }
@@ -74,10 +75,31 @@ struct SDisplayBench
             pCcdf[i] = 100.0 * std::exp(-std::pow(i / (100.0 + (n % 7)), 2.0));
     }
 
+    static double historySample(int n) { return -8.0 + 0.5 * std::sin(n / 30.0); }
+
     void stepHistory(int n)
     {
-        pCore->storePowerValue(kHost, 0, 0, -8.0 + 0.5 * std::sin(n / 30.0));
+        pCore->storePowerValue(kHost, 0, 0, historySample(n));
         history->readData();
+    }
+
+    // The history as iSamples display steps leave it, without the redraw of
+    // every step (which would make the setup outlast the timed part): the
+    // vectors and the graph take all samples but the last at once, 0.1 s
+    // apart as the history stores them, and one real step then adds the last
+    // one, scales and scrolls.
+    void fillHistory(int iSamples)
+    {
+        QVector<double>& vecX = history->m_vecX;
+        QVector<double>& vecY = history->m_vecY;
+        vecX.reserve(iSamples);
+        vecY.reserve(iSamples);
+        for (int n = 0; n + 1 < iSamples; ++n) {
+            vecX.append(vecX.isEmpty() ? 0.0 : vecX.last() + 0.1);
+            vecY.append(historySample(n));
+        }
+        history->m_pCustomPlot->graph(0)->setData(vecX, vecY, true);
+        stepHistory(iSamples - 1);
     }
 
     TempWorkDir dir; // the core writes its running log into the working folder
@@ -125,10 +147,8 @@ BENCHMARK(BM_TraceRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 // being an hour of measuring.
 void BM_HistoryRedraw(benchmark::State& state)
 {
-    SDisplayBench b;
-    int n = 5000;
-    for (; n < state.range(0); ++n)
-        b.stepHistory(n);
+    SDisplayBench b(int(state.range(0)));
+    int n = int(state.range(0));
     reportGoal(state, kHistoryGoal, timedSteps(state, [&]() { b.stepHistory(++n); }));
 }
 BENCHMARK(BM_HistoryRedraw)

@@ -3,6 +3,7 @@
 // for the settings container, and filling the result store's parameter sets.
 
 #include "CTvPmCore.h"
+#include "CTvPmViewSetts.h"
 #include "TvPmDrvTypes.h"
 
 #include <QMap>
@@ -12,13 +13,12 @@
 #include <QVector>
 
 // Stands in for the settings container (which lives in a layer above the
-// displays) as a views' constructor takes it: the answers about measurements
-// per (host, measurement), the trace's write-backs (recorded, and stored in
-// the core as the container's panels store them) and the change signals the
-// views follow, under the container's names. It does not implement the views'
-// interface: the views wrap it as they wrap the container. Unknown
+// displays) as a views' constructor takes it: the views' interface with the
+// answers about measurements per (host, measurement), the trace's write-backs
+// (recorded, and stored in the core as the container's panels store them) and
+// the change signals the views follow, under the container's names. Unknown
 // measurements answer as a fresh record.
-class CFakeSettings : public QObject
+class CFakeSettings : public QObject, public CTvPmViewSetts
 {
     Q_OBJECT
 
@@ -48,29 +48,29 @@ public:
 
     SMeas& meas(int iHost, int iMeas) { return m_mapMeas[qMakePair(iHost, iMeas)]; }
 
-    M_INT32 getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind);
-    M_INT32 getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind);
-    M_INT32 getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost);
+    M_INT32 getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind) override;
+    M_INT32 getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind) override;
+    M_INT32 getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost) override;
     M_INT32 getMeasFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32& iMath, M_INT32& iF1Chan, M_INT32& iF1Gate,
-                             M_INT32& iF1Type, M_INT32& iF2Chan, M_INT32& iF2Gate, M_INT32& iF2Type);
+                             M_INT32& iF1Type, M_INT32& iF2Chan, M_INT32& iF2Gate, M_INT32& iF2Type) override;
 
-    void setMark1TimeFromPlot(M_INT32 iChan, M_REAL64 dTime)
+    void setMark1TimeFromPlot(M_INT32 iChan, M_REAL64 dTime) override
     {
         fromPlot("mark1", ESI_MARK_TIME1, iChan, dTime);
     }
-    void setMark2TimeFromPlot(M_INT32 iChan, M_REAL64 dTime)
+    void setMark2TimeFromPlot(M_INT32 iChan, M_REAL64 dTime) override
     {
         fromPlot("mark2", ESI_MARK_TIME2, iChan, dTime);
     }
-    void setRef1AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel)
+    void setRef1AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel) override
     {
         fromPlot("ref1", ESI_REF_LINE1, iChan, dLevel);
     }
-    void setRef2AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel)
+    void setRef2AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel) override
     {
         fromPlot("ref2", ESI_REF_LINE2, iChan, dLevel);
     }
-    void applyViewScale(M_INT32 iChan) { m_vecCalls.append({QStringLiteral("scale"), iChan, 0.0}); }
+    void applyViewScale(M_INT32 iChan) override { m_vecCalls.append({QStringLiteral("scale"), iChan, 0.0}); }
 
     // The write-backs of one kind, in order.
     QVector<SCall> calls(const QString& strOp) const;

@@ -73,6 +73,7 @@ private slots:
     void exportThenReplay();
     void contextMenu();
     void languageSwitch();
+    void importOversizeCsv();
 
 private:
     std::unique_ptr<CTvPmPlotPower> live(int iMeas = 1);
@@ -368,6 +369,10 @@ void TstDisplayHistory::importFiles_data()
     QTest::newRow("capital CSV read as a spreadsheet")
         << "CAPS.CSV" << watts << true << "功率（W）" << int(EPAK_WATT)
         << QVector<double>{1e-3, 2e-3, 1.5e-3};
+    // Numbers without a finite value read 0 like text: the axes can be fitted.
+    QTest::newRow("csv with non-finite numbers")
+        << "nonfinite.csv" << QByteArray("t,p\n0,-10\nnan,inf\n0.2,1e400\n0.3,-nan\n") << true << "p"
+        << int(EPAK_LINEAR) << QVector<double>{-10, 0, 0, 0};
 }
 
 void TstDisplayHistory::importFiles()
@@ -530,6 +535,24 @@ void TstDisplayHistory::languageSwitch()
     QCOMPARE(replay->m_strTitle, QStringLiteral("t"));
     QCOMPARE(replay->m_pYLabel->text(), QStringLiteral("功率（W）"));
     delete replay.data();
+}
+
+// A CSV file longer than any history the program writes is refused unread
+// (a sparse file: the valid lines at its start would otherwise be taken).
+void TstDisplayHistory::importOversizeCsv()
+{
+    writeFile("big.csv", QByteArray("t,p\n0,-10\n"));
+    {
+        QFile f("big.csv");
+        QVERIFY(f.resize(CTvPmHistoryFile::kMaxCsvChars + 1));
+    }
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), QStringLiteral("big.csv"));
+    QVERIFY(!p->m_bImportOk);
+    QCOMPARE(closer.messages(), QStringList{QStringLiteral("导入的数据文件无法解析！")});
+    QVERIFY(p->m_vecX.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(p.isNull());
 }
 
 QTEST_MAIN(TstDisplayHistory)

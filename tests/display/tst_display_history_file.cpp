@@ -73,6 +73,7 @@ private slots:
     void exportFailures_data();
     void exportFailures();
     void unsafeInstrumentName();
+    void exportBeyondSheetRows();
 
 private:
     std::unique_ptr<CTvPmPlotTrace> boundTrace(const QVector<double>& vecTrace);
@@ -200,6 +201,11 @@ void TstDisplayHistoryFile::parseCsv_data()
     QTest::newRow("nothing but a caption")
         << "a,b\n"
         << true << "b" << QVector<double>{} << QVector<double>{} << int(EPAK_LINEAR);
+    // Not-a-number, infinities and an overflowing exponent are no usable
+    // number either: they read 0, so the points stay drawable.
+    QTest::newRow("non-finite numbers read 0")
+        << "a,b\nnan,1\ninf,-inf\n1e400,2\n3,-1e400\n"
+        << true << "b" << QVector<double>{0, 0, 0, 3} << QVector<double>{1, 0, 2, 0} << int(EPAK_LINEAR);
 }
 
 void TstDisplayHistoryFile::parseCsv()
@@ -234,6 +240,9 @@ void TstDisplayHistoryFile::parseSheet_data()
     QTest::newRow("rows of three cells skipped")
         << QVariantList{row("t", "p"), QVariant(QVariantList{1, 2, 3}), row(0.2, 5.0)} << true
         << QVector<double>{0.2};
+    QTest::newRow("non-finite cells read 0")
+        << QVariantList{row("t", "p"), row(qQNaN(), 1.0), row("inf", 2.0), row(0.5, qInf())} << true
+        << QVector<double>{0, 0, 0.5};
 }
 
 void TstDisplayHistoryFile::parseSheet()
@@ -425,6 +434,24 @@ void TstDisplayHistoryFile::unsafeInstrumentName()
     QCOMPARE(files.size(), 1);
     QVERIFY(QFileInfo(files.first()).fileName().startsWith("___.._R314Q_P1_x_"));
     QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files), QStringList{"running.log"});
+}
+
+// One row more than a sheet holds (the caption row and 1048576 points): the
+// workbook is refused before any row is built, with its own message.
+void TstDisplayHistoryFile::exportBeyondSheetRows()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    m_pCore->m_oExcel.m_bAvailable = true;
+    auto p = boundTrace(QVector<double>(501, -20.0));
+    p->m_vecX = QVector<double>(1048576, -20.0);
+    p->m_vecY = p->m_vecX;
+    p->slot_saveAsFormFile();
+    QCOMPARE(closer.messages().size(), 1);
+    QVERIFY2(closer.messages().first().startsWith("数据点过多"), qPrintable(closer.messages().first()));
+    QVERIFY(filesIn("TraceHistory", ".xlsx").isEmpty());
+    QVERIFY(desktop.listOpened.isEmpty());
+    QVERIFY(p->m_bAcquiring);
 }
 
 QTEST_MAIN(TstDisplayHistoryFile)

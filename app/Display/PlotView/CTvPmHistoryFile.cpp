@@ -1,19 +1,22 @@
 #include "CTvPmHistoryFile.h"
 
 #include "CPMExcel.h"
+#include "OfficeStatus.h"
 #include "TvPmPlotTypes.h"
 
 #include <QDir>
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cmath>
+
 namespace {
 
 // Longest instrument name kept in a file name: with the date part and the
 // extension the name stays far below the 255 bytes file systems allow.
 constexpr int kMaxNameChars = 100;
-// Rows of one sheet in the workbook format.
-constexpr int kMaxSheetRows = 1048576;
+static_assert(CTvPmHistoryFile::kMaxCsvChars == qint64(OfficeLimits::kMaxRows) * 64,
+              "a CSV history holds at most the rows of one sheet");
 
 QString valueText(double dValue)
 {
@@ -104,15 +107,21 @@ bool CTvPmHistoryFile::writeCsv(const QString& strPath, const QVariantList& list
     return true;
 }
 
+bool CTvPmHistoryFile::fitsSheet(qint64 iRows, const QString& strPath, QString& strError)
+{
+    if (iRows <= OfficeLimits::kMaxRows)
+        return true;
+    strError = tr("数据点过多，超出工作表的行数上限：%1").arg(QDir::toNativeSeparators(strPath));
+    return false;
+}
+
 bool CTvPmHistoryFile::writeXlsx(CPMExcel& oExcel, const QString& strPath, const QVariantList& listRows,
                                  QString& strError)
 {
     // Checked before the workbook is touched: a fill that cannot fit would
     // otherwise leave the cleared sheet to be saved.
-    if (listRows.size() > kMaxSheetRows) {
-        strError = tr("数据点过多，超出工作表的行数上限：%1").arg(QDir::toNativeSeparators(strPath));
+    if (!fitsSheet(listRows.size(), strPath, strError))
         return false;
-    }
     if (!oExcel.open(strPath, 3))
         return false;
     bool bFilled = oExcel.clearUsedRange();
@@ -128,41 +137,60 @@ bool CTvPmHistoryFile::writeXlsx(CPMExcel& oExcel, const QString& strPath, const
 
 SHistoryFileData CTvPmHistoryFile::parseCsvText(const QString& strText)
 {
-    const QStringList listLines = strText.split(QLatin1Char('\n'));
-    QVariantList listRows;
-    listRows.reserve(listLines.size());
-    for (const QString& strLine : listLines) {
-        QVariantList listFields;
-        for (const QString& strField : strLine.split(QLatin1Char(',')))
-            listFields.append(strField);
-        listRows.append(QVariant(listFields));
+    SHistoryFileData data;
+    // Lines split at "\n" with empty parts kept; a line of exactly two fields
+    // holds exactly one comma.
+    for (int iStart = 0, iLine = 0; iStart <= strText.size(); ++iLine) {
+        int iEnd = strText.indexOf(QLatin1Char('\n'), iStart);
+        if (iEnd < 0)
+            iEnd = strText.size();
+        const QStringRef oLine = strText.midRef(iStart, iEnd - iStart);
+        iStart = iEnd + 1;
+        const int iComma = oLine.indexOf(QLatin1Char(','));
+        if (iComma < 0 || oLine.indexOf(QLatin1Char(','), iComma + 1) >= 0)
+            continue;
+        const QStringRef oSecond = oLine.mid(iComma + 1);
+        if (iLine == 0)
+            setCaption(data, oSecond.toString());
+        else
+            appendPoint(data, oLine.left(iComma).toDouble(), oSecond.toDouble());
     }
-    return parseRows(listRows, false);
+    return data;
 }
 
 SHistoryFileData CTvPmHistoryFile::parseSheetRows(const QVariant& varRows)
 {
-    return parseRows(varRows.toList(), true);
-}
-
-SHistoryFileData CTvPmHistoryFile::parseRows(const QVariantList& listRows, bool bCaptionIsText)
-{
+    // A first row of two cells is the caption row when its second cell is
+    // text; every further row of exactly two cells is a point.
+    const QVariantList listRows = varRows.toList();
     SHistoryFileData data;
     int iFirst = 0;
     const QVariantList listHead = listRows.value(0).toList();
-    if (listHead.size() == 2 && (!bCaptionIsText || listHead.at(1).type() == QVariant::String)) {
-        data.bHasCaption = true;
-        data.strYCaption = listHead.at(1).toString();
+    if (listHead.size() == 2 && listHead.at(1).type() == QVariant::String) {
+        setCaption(data, listHead.at(1).toString());
         iFirst = 1;
     }
     for (int i = iFirst; i < listRows.size(); ++i) {
         const QVariantList listCells = listRows.at(i).toList();
-        if (listCells.size() != 2)
-            continue;
-        data.vecX.append(listCells.at(0).toDouble());
-        data.vecY.append(listCells.at(1).toDouble());
+        if (listCells.size() == 2)
+            appendPoint(data, listCells.at(0).toDouble(), listCells.at(1).toDouble());
     }
     return data;
+}
+
+void CTvPmHistoryFile::setCaption(SHistoryFileData& data, const QString& strYCaption)
+{
+    data.bHasCaption = true;
+    data.strYCaption = strYCaption;
+}
+
+void CTvPmHistoryFile::appendPoint(SHistoryFileData& data, double dX, double dY)
+{
+    // "nan", "inf" or an overflowing "1e400" convert to no usable number:
+    // they read 0 like any other text that is not a number, so the axes can
+    // still be fitted and the times stay comparable.
+    data.vecX.append(std::isfinite(dX) ? dX : 0.0);
+    data.vecY.append(std::isfinite(dY) ? dY : 0.0);
 }
 
 int CTvPmHistoryFile::yAxisKindOfCaption(const QString& strCaption)

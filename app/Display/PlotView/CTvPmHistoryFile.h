@@ -4,8 +4,8 @@
 // point. CSV text is written with QString::number('g', 6) values, no quotes,
 // no blanks; a spreadsheet gets the same rectangle from cell A1. Reading back
 // takes a first line of exactly two fields as the caption line, every further
-// line of exactly two fields as a point (a field that is not a number reads 0)
-// and skips every other line.
+// line of exactly two fields as a point (a field that is not a finite number
+// reads 0) and skips every other line.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,6 +34,12 @@ public:
     // Progress of a write, 0 to 90 as rows are built.
     using ProgressFn = std::function<void(int)>;
 
+    // Longest CSV text read back: a full sheet's rows at a generous 64
+    // characters a line (an exported line takes at most 28). A longer file is
+    // no history this program wrote, and reading it whole could exhaust the
+    // memory.
+    static constexpr qint64 kMaxCsvChars = qint64(1048576) * 64;
+
     // "<dir>/<name>_MM-dd hh：mm" without extension (the colon is the
     // full-width one, which file systems accept).
     static QString fileBaseName(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen);
@@ -57,6 +63,9 @@ public:
     static bool writeCsv(const QString& strPath, const QVariantList& listCaptions,
                          const QVector<double>& vecX, const QVector<double>& vecY,
                          const ProgressFn& fnProgress, QString& strError);
+    // Whether iRows rows fit one sheet of a workbook; when not, strError
+    // says so for the file strPath.
+    static bool fitsSheet(qint64 iRows, const QString& strPath, QString& strError);
     // Writes the rows into the workbook (opened or created for writing) and
     // saves it. The sheet's earlier content is cleared first, so no row of an
     // older export survives below shorter new data. false when the workbook
@@ -65,7 +74,7 @@ public:
     static bool writeXlsx(CPMExcel& oExcel, const QString& strPath, const QVariantList& listRows,
                           QString& strError);
 
-    // Reading back.
+    // Reading back. The CSV text is taken line by line straight into points.
     static SHistoryFileData parseCsvText(const QString& strText);
     static SHistoryFileData parseSheetRows(const QVariant& varRows);
     // Value axis kind of a caption: watts (4) when it holds "W" or "%", else linear (3).
@@ -74,8 +83,8 @@ public:
     static bool isCsvPath(const QString& strPath);
 
 private:
-    // Rows of fields: a first row of two fields is the caption row (in a
-    // sheet only when its second cell is text), every further row of exactly
-    // two fields a point.
-    static SHistoryFileData parseRows(const QVariantList& listRows, bool bCaptionIsText);
+    // The caption's text and the point a caption line or row and a data line
+    // or row give.
+    static void setCaption(SHistoryFileData& data, const QString& strYCaption);
+    static void appendPoint(SHistoryFileData& data, double dX, double dY);
 };

@@ -16,9 +16,8 @@ public:
     // The settings container itself (CSettings in the program).
     template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
     CTvPmPlotCCDF(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
-        : CTvPmPlotCCDF(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
+        : CTvPmPlotCCDF(pCore, static_cast<CTvPmViewSetts*>(pSettings), parent)
     {
-        adoptSettings(pSettings);
         if (!pSettings)
             return;
         connect(pSettings, &TSettings::Signal_CCDFHMaxChanged, this, &CTvPmPlotCCDF::slot_setCCDFHMax);

@@ -1,6 +1,7 @@
 // Export of the plotted points of a graph to its history folder (the context
 // menu's "导出至文件"): a workbook when the spreadsheet object is available,
 // else CSV text. The file format lives in CTvPmHistoryFile.
+#include "CGlobal.h"
 #include "CTvPmCore.h"
 #include "CTvPmHistoryFile.h"
 #include "CTvPmMsgBox.h"
@@ -16,9 +17,9 @@ void CTvPmPlot::slot_saveAsFormFile()
     markAcquiring(false);
 
     const QString strDir = QDir(m_strHistoryDir).absolutePath();
-    const bool bDirOk = QDir(strDir).exists() || QDir().mkpath(strDir);
     const QString strBase =
         CTvPmHistoryFile::fileBaseName(strDir, m_strHostIDN, QDateTime::currentDateTime());
+    const bool bDirOk = CGlobal::makeFileDir(strBase);
 
     auto* pProgress = new CTvPmProgress(tr("数据保存"), QStringLiteral(":/image/images/icon/data_log.png"),
                                         tr("数据保存中……"), 0, 100, this);
@@ -38,10 +39,15 @@ void CTvPmPlot::slot_saveAsFormFile()
     if (!bDirOk) {
         strError = tr("无法创建文件夹：%1").arg(QDir::toNativeSeparators(strDir));
     } else if (m_pCore && m_pCore->m_oExcel.m_bAvailable) {
-        const QVariantList listRows = CTvPmHistoryFile::sheetRows(listCaptions, vecX, vecY, fnProgress);
-        pProgress->setValue(99);
-        bWritten = CTvPmHistoryFile::writeXlsx(m_pCore->m_oExcel, strBase + QStringLiteral(".xlsx"), listRows,
-                                               strError);
+        const QString strFile = strBase + QStringLiteral(".xlsx");
+        // Counted before the rows are built: a graph too long for one sheet
+        // would otherwise cost a value object per cell for nothing.
+        const qint64 iRows = qMin(vecX.size(), vecY.size()) + (listCaptions.size() == 2 ? 1 : 0);
+        if (CTvPmHistoryFile::fitsSheet(iRows, strFile, strError)) {
+            const QVariantList listRows = CTvPmHistoryFile::sheetRows(listCaptions, vecX, vecY, fnProgress);
+            pProgress->setValue(99);
+            bWritten = CTvPmHistoryFile::writeXlsx(m_pCore->m_oExcel, strFile, listRows, strError);
+        }
     } else {
         const QString strFile = strBase + QStringLiteral(".csv");
         bWritten = CTvPmHistoryFile::writeCsv(strFile, listCaptions, vecX, vecY, fnProgress, strError);

@@ -261,8 +261,13 @@ bool CTvPmPlotPower::readFile(const QString& strFilePath, SHistoryFileData& data
         QFile file(strFilePath);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return false;
+        // Read up to one character past the bound (the size of a device or
+        // pipe says nothing): a longer file is refused as unreadable.
         QTextStream stream(&file);
-        data = CTvPmHistoryFile::parseCsvText(stream.readAll());
+        const QString strText = stream.read(CTvPmHistoryFile::kMaxCsvChars + 1);
+        if (strText.size() > CTvPmHistoryFile::kMaxCsvChars)
+            return true; // nothing read: reported as unreadable
+        data = CTvPmHistoryFile::parseCsvText(strText);
         return true;
     }
     if (!m_pCore || !m_pCore->m_oExcel.m_bAvailable)

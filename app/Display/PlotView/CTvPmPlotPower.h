@@ -26,9 +26,8 @@ public:
     // single measurement.
     template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
     CTvPmPlotPower(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
-        : CTvPmPlotPower(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
+        : CTvPmPlotPower(pCore, static_cast<CTvPmViewSetts*>(pSettings), parent)
     {
-        adoptSettings(pSettings);
         if (!pSettings)
             return;
         connect(pSettings, &TSettings::signal_measSettsChanged, this, &CTvPmPlotPower::slot_setPlotAxis);

@@ -25,9 +25,8 @@ public:
     // follows its trace, marker, reference, mode and trigger changes.
     template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
     CTvPmPlotTrace(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
-        : CTvPmPlotTrace(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
+        : CTvPmPlotTrace(pCore, static_cast<CTvPmViewSetts*>(pSettings), parent)
     {
-        adoptSettings(pSettings);
         if (!pSettings)
             return;
         connect(pSettings, &TSettings::Signal_TracSettsChanged, this, &CTvPmPlotTrace::slot_setPlotAxis);

@@ -28,9 +28,8 @@ public:
     // single measurement reach the readout.
     template <class TSettings, TvPmIfSettsContainer<TSettings> = 0>
     CTvPmPowerView(CTvPmCore* pCore, TSettings* pSettings, QWidget* parent = nullptr)
-        : CTvPmPowerView(pCore, static_cast<CTvPmViewSetts*>(nullptr), parent)
+        : CTvPmPowerView(pCore, static_cast<CTvPmViewSetts*>(pSettings), parent)
     {
-        adoptSettings(pSettings);
         if (!pSettings)
             return;
         connect(pSettings, &TSettings::signal_measSettsChanged, this, &CTvPmPowerView::slot_setActiveMeasNum);

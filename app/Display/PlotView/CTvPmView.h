@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <atomic>
-#include <memory>
 
 class CTvPmCore;
 
@@ -69,18 +68,8 @@ public slots:
     virtual void slot_timerStartOrStop(bool bOn);
 
 protected:
-    // Takes the settings container: the interface itself when the class
-    // implements it, else a wrapper of the container owned by the view.
-    template <class TSettings> void adoptSettings(TSettings* pSettings)
-    {
-        if constexpr (std::is_base_of<CTvPmViewSetts, TSettings>::value) {
-            m_pOwnedSetts.reset();
-            m_pSettings = pSettings;
-        } else {
-            m_pOwnedSetts.reset(pSettings ? new CTvPmViewSettsOf<TSettings>(pSettings) : nullptr);
-            m_pSettings = m_pOwnedSetts.get();
-        }
-    }
+    // Takes the settings container (not owned; may be null).
+    void adoptSettings(CTvPmViewSetts* pSettings) { m_pSettings = pSettings; }
     // Value class of a measurement as the container reports it (0 power,
     // 1 ratio, 2 unitless, 3 percent); a power without a container.
     int measValueKind(int iHost, int iMeas, int iDirHost) const;
@@ -104,7 +93,4 @@ public:
     int m_iViewType;
     // The settings container (not owned); null when the view has none.
     CTvPmViewSetts* m_pSettings;
-
-private:
-    std::unique_ptr<CTvPmViewSetts> m_pOwnedSetts;
 };

@@ -1,11 +1,10 @@
 #pragma once
 // What the measurement views ask of the settings container and tell it. The
 // container lives in a layer above the displays, so the views reach it only
-// through this interface. A view's constructor takes the container itself
-// (any QObject class with these operations and the change signals the view
-// follows, CSettings in the program): it wraps the container in
-// CTvPmViewSettsOf and connects the signals, so one constructor call joins a
-// view and the container.
+// through this interface. A view's constructor takes the container itself (a
+// QObject class that implements this interface and has the change signals the
+// view follows, CSettings in the program) and connects the signals, so one
+// constructor call joins a view and the container.
 
 #include "TvPmTypes.h"
 
@@ -16,8 +15,6 @@
 class CTvPmViewSetts
 {
 public:
-    virtual ~CTvPmViewSetts() = default;
-
     // --- Measurements of an instrument (readout, power history) -----------------
     // Kind 0: the stored relative-measurement state; kind 1: the stored gain
     // state; kind 2: limit checking on; any other kind 0.
@@ -43,56 +40,15 @@ public:
     // An automatic setup stored new scales, marker times and reference
     // levels: the panels show them and the vertical scale is sent.
     virtual void applyViewScale(M_INT32 iChan) = 0;
+
+protected:
+    // The views never own the container: nothing deletes it through here.
+    ~CTvPmViewSetts() = default;
 };
 
-// The interface over a container class that offers the same operations under
-// the same names (it need not derive from the interface).
-template <class TSettings> class CTvPmViewSettsOf final : public CTvPmViewSetts
-{
-public:
-    explicit CTvPmViewSettsOf(TSettings* pSettings) : m_pSettings(pSettings) {}
-
-    M_INT32 getMeasFlag(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind) override
-    {
-        return m_pSettings->getMeasFlag(iHost, iMeas, iKind);
-    }
-    M_INT32 getMeasLimitFail(M_INT32 iHost, M_INT32 iMeas, M_INT32 iKind) override
-    {
-        return m_pSettings->getMeasLimitFail(iHost, iMeas, iKind);
-    }
-    M_INT32 getMeasValueKind(M_INT32 iHost, M_INT32 iMeas, M_INT32 iDirHost) override
-    {
-        return m_pSettings->getMeasValueKind(iHost, iMeas, iDirHost);
-    }
-    M_INT32 getMeasFeedSetts(M_INT32 iHost, M_INT32 iMeas, M_INT32& iMath, M_INT32& iF1Chan, M_INT32& iF1Gate,
-                             M_INT32& iF1Type, M_INT32& iF2Chan, M_INT32& iF2Gate, M_INT32& iF2Type) override
-    {
-        return m_pSettings->getMeasFeedSetts(iHost, iMeas, iMath, iF1Chan, iF1Gate, iF1Type, iF2Chan, iF2Gate,
-                                             iF2Type);
-    }
-    void setMark1TimeFromPlot(M_INT32 iChan, M_REAL64 dTime) override
-    {
-        m_pSettings->setMark1TimeFromPlot(iChan, dTime);
-    }
-    void setMark2TimeFromPlot(M_INT32 iChan, M_REAL64 dTime) override
-    {
-        m_pSettings->setMark2TimeFromPlot(iChan, dTime);
-    }
-    void setRef1AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel) override
-    {
-        m_pSettings->setRef1AmpFromPlot(iChan, dLevel);
-    }
-    void setRef2AmpFromPlot(M_INT32 iChan, M_REAL64 dLevel) override
-    {
-        m_pSettings->setRef2AmpFromPlot(iChan, dLevel);
-    }
-    void applyViewScale(M_INT32 iChan) override { m_pSettings->applyViewScale(iChan); }
-
-private:
-    TSettings* m_pSettings;
-};
-
-// The views' constructors that take a container accept QObject classes only,
-// so that a text (the power history's file path) never reads as a container.
+// The views' constructors that take a container accept QObject classes that
+// implement the interface only, so that a text (the power history's file
+// path) never reads as a container.
 template <class TSettings>
-using TvPmIfSettsContainer = std::enable_if_t<std::is_base_of<QObject, TSettings>::value, int>;
+using TvPmIfSettsContainer = std::enable_if_t<
+    std::is_base_of<QObject, TSettings>::value && std::is_base_of<CTvPmViewSetts, TSettings>::value, int>;
