@@ -86,8 +86,11 @@ CTvPmCorrFile::EWriteResult CTvPmCorrFile::writeSheet(CPMExcel* pExcel, const QS
               pExcel->setCellContent(i, 1, sheetValue(corrPercentToDb(gainPercent.at(i))),
                                      CPMExcel::NF_GENERAL);
     }
-    if (bOk)
-        pExcel->save();
-    pExcel->close();
-    return bOk ? EWR_DONE : EWR_FAILED;
+    // One save, by close(), and only of a complete sheet: a cell that failed
+    // leaves the file as it was.
+    if (!bOk) {
+        pExcel->discard();
+        return EWR_FAILED;
+    }
+    return pExcel->close() ? EWR_DONE : EWR_FAILED;
 }
