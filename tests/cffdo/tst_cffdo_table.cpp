@@ -2,12 +2,13 @@
 // duplicate test of a new frequency, add, edit, delete, clear and double click
 // with their dialogs and boxes, the row and button rules, OK and Cancel, a failed
 // read, CSV and spreadsheet import and export (files checked by openpyxl, and
-// workbooks written by it read back), a failed workbook save, the file dialogs
-// and the language switch.
+// workbooks written by it read back), a CSV file too large to read, a failed
+// workbook save, the file dialogs and the language switch.
 #include "CPMExcel.h"
 #include "CTvPmCorrEdit.h"
 #include "CTvPmCorrTbl.h"
 #include "CffdoTestSupport.h"
+#include "OfficeStatus.h"
 #include "TempWorkDir.h"
 #include "TvOpenpyxl.h"
 #include "TvPmCorrUnits.h"
@@ -174,6 +175,7 @@ private slots:
     void failedRead();
     void csvImport_data();
     void csvImport();
+    void csvTooLargeIsNotRead();
     void csvExportText();
     void csvRoundTrip();
     void exportKinds_data();
@@ -672,6 +674,25 @@ void TstCffdoTable::csvImport()
     QVERIFY2(near(t->gainsDb(), gainsDb, 1e-9), qPrintable(doublesText(t->gainsDb())));
     QCOMPARE(t->cell(0, 0), CTvPmCorrTbl::freqText(hz.first(), decimals));
     QCOMPARE(t->changes, changes + 1);
+}
+
+void TstCffdoTable::csvTooLargeIsNotRead()
+{
+    // Sparse: one byte over the limit without filling the disk.
+    const QString path = samplePath(QStringLiteral("huge.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(OfficeLimits::kMaxCsvBytes + 1));
+    f.close();
+    CTableUnderTest* t = make(ghz({7}), percent({7}));
+    const int changes = t->changes;
+    m_pRun->then(CModalRunner::file(path));
+    t->slot_readFromFile();
+    QVERIFY(m_pRun->done());
+    // As for a file that does not open: the table stays, without a word.
+    QCOMPARE(t->frequencies(), ghz({7}));
+    QCOMPARE(t->changes, changes);
+    QVERIFY(m_pRun->boxTexts.isEmpty());
 }
 
 void TstCffdoTable::csvExportText()
