@@ -2,7 +2,6 @@
 
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
-#include "pmtv.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -92,30 +91,12 @@ QString CTvPmOneFetch::valueText(M_INT32 iKind, M_INT32 iUnit, M_INT32 iResoluti
 {
     if (dValue > M_NO_VALUE_LIMIT)
         return QStringLiteral("--.--");
-    char szValue[256] = {0};
-    char szUnit[256] = {0};
-    int iResult = 0;
-    switch (iKind) {
-    case 1:
-        iResult = M_ShowRatioByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit,
-                                          iResolution, 0);
-        break;
-    case 2:
-        iResult =
-            M_ShowUnitlessByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
-        break;
-    case 3:
-        iResult =
-            M_ShowPercentByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
-        break;
-    default:
-        iResult = M_ShowPowerByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit,
-                                          iResolution);
-        break;
-    }
-    if (iResult < 0)
+    // Any other kind shows as power.
+    QString strValue, strUnit;
+    if (!CGlobal::measValueText(iKind >= 1 && iKind <= 3 ? iKind : 0, dValue, iUnit, iResolution, strValue,
+                                strUnit))
         return QStringLiteral("--.--");
-    return QStringLiteral("%1%2").arg(QString::fromLatin1(szValue), QString::fromLatin1(szUnit));
+    return strValue + strUnit;
 }
 
 QString CTvPmOneFetch::nameText() const
