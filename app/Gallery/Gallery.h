@@ -32,8 +32,10 @@ void addCFandFDOEntries(QList<GalleryEntry>&);
 void addUsualEntries(QList<GalleryEntry>&);
 
 class CTvPmCore;
-// The core of the entries bound to instruments: the driver's four simulated
-// instruments, connected and listed; nothing is sent anywhere.
+// A new core with the driver's four simulated instruments, connected and listed
+// in host order as the instrument list numbers them; nothing is sent anywhere.
+CTvPmCore* newGallerySimCore();
+// One such core for the entries bound to instruments that show stored defaults.
 CTvPmCore& gallerySimCore();
 
 // Sample text in the language the gallery currently shows (0 Chinese, 1 English), for

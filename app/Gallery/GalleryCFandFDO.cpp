@@ -8,8 +8,7 @@
 #include "CTvPmFDOs.h"
 #include "CTvPmUsbDrv.h"
 #include "Gallery.h"
-
-#include <cmath>
+#include "TvPmCorrUnits.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ void samplePoints(QList<double>& freq, QList<double>& gain, int& freqCount, int&
     static const double dB[] = {0.125, -0.250, 0.375, -0.500, 0.625, -0.750};
     for (int i = 0; i < 6; ++i) {
         freq << (i + 1) * 1e9 + i * 2.5e5;
-        gain << 100.0 * std::pow(10.0, dB[i] / 10.0);
+        gain << corrDbToPercent(dB[i]);
     }
     freqCount = freq.size();
     gainCount = gain.size();

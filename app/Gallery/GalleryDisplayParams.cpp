@@ -62,16 +62,15 @@ template <class F> auto inWorkDir(F fnMake)
     return result;
 }
 
-// Host 1 of the simulated instruments is a peak power meter whose channel 1
-// traces pulses; every instrument gets readings, channel 1 every parameter set.
+// A core of its own, as the readings and settings below would show in the
+// other entries: host 1 of the simulated instruments is a peak power meter whose
+// channel 1 traces pulses; every instrument gets readings, channel 1 every
+// parameter set.
 CTvPmCore& galleryCore()
 {
     static CTvPmCore* s_pCore = inWorkDir([] {
-        auto* pCore = new CTvPmCore(nullptr);
-        pCore->setSimulate(true);
-        pCore->findAllInstr(nullptr);
+        CTvPmCore* pCore = newGallerySimCore();
         for (int h = 0; h < 4; ++h) {
-            pCore->setPmConnState(h, true);
             for (double d : {-21.5, -3.25, -12.75})
                 pCore->storePowerValue(h, 0, 0, d + h);
         }

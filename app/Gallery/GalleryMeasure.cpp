@@ -7,23 +7,25 @@
 #include "CTvPmCore.h"
 #include "Gallery.h"
 
-// One core for every entry, with the driver's four simulated instruments,
-// connected and listed in host order as the instrument list numbers them;
-// host 1 is a peak power meter with a peak sensor. It lives as long as the
-// process: destroyed with the statics it would outlive the application.
+// Host 1 is a peak power meter with a peak sensor.
+CTvPmCore* newGallerySimCore()
+{
+    auto* pCore = new CTvPmCore;
+    pCore->setSimulate(true);
+    pCore->simulateFind(4);
+    int iRow = 0;
+    for (int iHost : pCore->m_mapPmInfo.keys()) {
+        pCore->setPmConnState(iHost, true);
+        pCore->m_hashDevNumToHost.insert(iRow++, iHost);
+    }
+    return pCore;
+}
+
+// It lives as long as the process: destroyed with the statics it would outlive
+// the application.
 CTvPmCore& gallerySimCore()
 {
-    static CTvPmCore* s_pCore = [] {
-        auto* pCore = new CTvPmCore;
-        pCore->setSimulate(true);
-        pCore->simulateFind(4);
-        int iRow = 0;
-        for (int iHost : pCore->m_mapPmInfo.keys()) {
-            pCore->setPmConnState(iHost, true);
-            pCore->m_hashDevNumToHost.insert(iRow++, iHost);
-        }
-        return pCore;
-    }();
+    static CTvPmCore* s_pCore = newGallerySimCore();
     return *s_pCore;
 }
 

@@ -64,6 +64,12 @@ public:
     static QString timeText(double dValue, int iPrecision, bool bPrefixOnly);
     static QString freqText(double dValue, int iDecimals, bool bPrefixOnly);
     static int measValueKind(int iDirHost, int iRelState, int iMath, int iFeedGate, int iFeedType);
+    // The number and unit texts of a reading of measValueKind's kind iKind (0 power,
+    // 1 ratio, 2 unitless, 3 percent) at the measurement's unit and resolution;
+    // false, with empty texts, for another kind and false also when the formatter
+    // refuses the value (the texts are then what it left).
+    static bool measValueText(int iKind, double dValue, int iUnit, int iResolution, QString& strValue,
+                              QString& strUnit);
     static QString htmlColorText(const QString& strText, const QStringList& listKeys, const QString& strSize,
                                  const QString& strColor, bool bBold);
     static QString replaceColor(const QString& strText, const QString& strColor);

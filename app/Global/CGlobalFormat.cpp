@@ -210,6 +210,37 @@ int CGlobal::measValueKind(int iDirHost, int iRelState, int iMath, int iFeedGate
     return bRel ? 1 : 0;
 }
 
+bool CGlobal::measValueText(int iKind, double dValue, int iUnit, int iResolution, QString& strValue,
+                            QString& strUnit)
+{
+    char szValue[256] = {0};
+    char szUnit[256] = {0};
+    int iResult = -1;
+    switch (iKind) {
+    case 0:
+        iResult = M_ShowPowerByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit,
+                                          iResolution);
+        break;
+    case 1:
+        iResult = M_ShowRatioByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit,
+                                          iResolution, 0);
+        break;
+    case 2:
+        iResult =
+            M_ShowUnitlessByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
+        break;
+    case 3:
+        iResult =
+            M_ShowPercentByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
+        break;
+    default:
+        break;
+    }
+    strValue = QString::fromLatin1(szValue);
+    strUnit = QString::fromLatin1(szUnit);
+    return iResult >= 0;
+}
+
 QString CGlobal::htmlColorText(const QString& strText, const QStringList& listKeys, const QString& strSize,
                                const QString& strColor, bool bBold)
 {

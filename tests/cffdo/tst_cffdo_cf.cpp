@@ -1,8 +1,9 @@
 // The calibration-factor list: what a reply becomes in the table (pairs, an odd
 // count, a failed query), the write to pmsim with the measurement cycle held around
-// it and its wait, the default point after clearing, nothing written after a failed
-// or odd read, the window of a host type 1 instrument closing itself, decimals and
-// duplicates by instrument type, the point limit on import, and the language switch.
+// it and its wait, a close asked for during that wait, the default point after
+// clearing, nothing written after a failed or odd read, the window of a host type 1
+// instrument closing itself, decimals and duplicates by instrument type, the point
+// limit on import, and the language switch.
 #include "CDriverFixture.h"
 #include "CDrvTestBench.h"
 #include "CTvPmCF.h"
@@ -41,6 +42,7 @@ private slots:
     void unreadFactorsAreNotOverwritten();
     void failedWriteIsShown();
     void waitGrowsWithPoints();
+    void closeDuringWriteWaits();
     void typeOneClosesItself();
     void decimalsByType_data();
     void decimalsByType();
@@ -263,6 +265,27 @@ void TstCffdoCf::waitGrowsWithPoints()
     // About 4 ms per point: 100 points hold the measurement for 400 ms at the least.
     QVERIFY2(held >= 380, qPrintable(QString::number(held)));
     QCOMPARE(progress, QStringList({"校准因子", "数据写入中..."}));
+}
+
+void TstCffdoCf::closeDuringWriteWaits()
+{
+    QByteArrayList values;
+    for (int i = 0; i < 100; ++i)
+        values << QByteArray::number(1e9 + i * 1e7, 'g', 12) << "100";
+    CTvPmCF* w = openScripted(values.join(','));
+    QSignalSpy spy(w, &CTvPmCF::signal_setMainStartOrStop);
+    int closeAnswer = -1;
+    connect(w, &CTvPmCF::signal_setMainStartOrStop, this, [&](M_INT32 iFlag) {
+        // The main window closes the window when its instrument goes, which
+        // may come during the wait after the write (about 400 ms here).
+        if (iFlag == 1)
+            QTimer::singleShot(50, w, [&closeAnswer, w] { closeAnswer = w->close() ? 1 : 0; });
+    });
+    pressOk(w);
+    QCOMPARE(closeAnswer, 0);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    QCOMPARE(spy.at(1).at(0).toInt(), 0);
 }
 
 void TstCffdoCf::typeOneClosesItself()

@@ -2,11 +2,13 @@
 // duplicate test of a new frequency, add, edit, delete, clear and double click
 // with their dialogs and boxes, the row and button rules, OK and Cancel, a failed
 // read, CSV and spreadsheet import and export (files checked by openpyxl, and
-// workbooks written by it read back), the file dialogs and the language switch.
+// workbooks written by it read back), a CSV file too large to read, a failed
+// workbook save, the file dialogs and the language switch.
 #include "CPMExcel.h"
 #include "CTvPmCorrEdit.h"
 #include "CTvPmCorrTbl.h"
 #include "CffdoTestSupport.h"
+#include "OfficeStatus.h"
 #include "TempWorkDir.h"
 #include "TvOpenpyxl.h"
 #include "TvPmCorrUnits.h"
@@ -15,9 +17,11 @@
 
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -171,12 +175,14 @@ private slots:
     void failedRead();
     void csvImport_data();
     void csvImport();
+    void csvTooLargeIsNotRead();
     void csvExportText();
     void csvRoundTrip();
     void exportKinds_data();
     void exportKinds();
     void workbookReadByOpenpyxl();
     void workbookFromOpenpyxl();
+    void failedWorkbookSaveKeepsFile();
     void oneColumnWorkbookImportsNothing();
     void fileDialogs_data();
     void fileDialogs();
@@ -670,6 +676,25 @@ void TstCffdoTable::csvImport()
     QCOMPARE(t->changes, changes + 1);
 }
 
+void TstCffdoTable::csvTooLargeIsNotRead()
+{
+    // Sparse: one byte over the limit without filling the disk.
+    const QString path = samplePath(QStringLiteral("huge.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(OfficeLimits::kMaxCsvBytes + 1));
+    f.close();
+    CTableUnderTest* t = make(ghz({7}), percent({7}));
+    const int changes = t->changes;
+    m_pRun->then(CModalRunner::file(path));
+    t->slot_readFromFile();
+    QVERIFY(m_pRun->done());
+    // As for a file that does not open: the table stays, without a word.
+    QCOMPARE(t->frequencies(), ghz({7}));
+    QCOMPARE(t->changes, changes);
+    QVERIFY(m_pRun->boxTexts.isEmpty());
+}
+
 void TstCffdoTable::csvExportText()
 {
     CTableUnderTest* t = make({1e9, 1.5e9, 2.0000004e9}, percent({0, 3.0103, -90}));
@@ -767,6 +792,43 @@ void TstCffdoTable::workbookFromOpenpyxl()
              qPrintable(doublesText(t->frequencies())));
     QVERIFY(near(t->gainsDb(), {0.5, -0.25, 1.0}, 1e-9));
     QCOMPARE(t->cell(2, 0), QStringLiteral("6.000000001"));
+}
+
+void TstCffdoTable::failedWorkbookSaveKeepsFile()
+{
+    // A name the folder holds but whose scratch file for the save (the name and
+    // seven characters more) is too long: the workbook opens, its save fails.
+    const QString path = samplePath(QString(245, QLatin1Char('x')) + QStringLiteral(".xlsx"));
+    QVERIFY(TvOpenpyxl::writeRows(path, QJsonArray{QJsonArray{9.0, 9.0}}));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    CTableUnderTest* t = make(ghz({1, 2}), percent({0.5, 1}));
+    // The file is chosen without the dialog's question whether to replace it.
+    const CModalRunner::Step choose = [path](QWidget* w) {
+        if (auto* pDlg = qobject_cast<QFileDialog*>(w))
+            pDlg->setOption(QFileDialog::DontConfirmOverwrite);
+        return CModalRunner::file(path)(w);
+    };
+    // The office layer tells of the failed save in a message box of its own.
+    QStringList officeTexts;
+    const CModalRunner::Step officeBox = [&officeTexts](QWidget* w) {
+        auto* pBox = qobject_cast<QMessageBox*>(w);
+        if (!pBox)
+            return false;
+        officeTexts << pBox->text();
+        pBox->accept();
+        return true;
+    };
+    m_pRun->then(choose).then(officeBox).then(m_pRun->box());
+    t->slot_saveToFile();
+    QVERIFY(m_pRun->done());
+    // The save's own failure once, then the export's.
+    QCOMPARE(officeTexts.size(), 1);
+    QCOMPARE(m_pRun->boxTexts, QStringList{QStringLiteral("表格数据导出失败！")});
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 void TstCffdoTable::oneColumnWorkbookImportsNothing()

@@ -153,6 +153,7 @@ private slots:
         QTest::newRow("ratio linear, not from dB") << 1 << 1 << 3 << 50.0 << "50.0 %";
         QTest::newRow("unitless") << 2 << 0 << 4 << 1500.0 << "1.500k";
         QTest::newRow("percent") << 3 << 0 << 3 << 50.0 << "50.0 %";
+        QTest::newRow("another kind as power") << 7 << 0 << 3 << 0.0 << "+0.00dBm";
     }
     void valueTexts()
     {

@@ -1,6 +1,7 @@
 #include "CTvPmCorrFile.h"
 
 #include "CPMExcel.h"
+#include "OfficeStatus.h"
 #include "TvPmCorrUnits.h"
 
 #include <QFile>
@@ -28,6 +29,9 @@ bool CTvPmCorrFile::readCsvLines(const QString& path, QStringList& lines)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // Read whole: a file larger than any table the office layer reads is not one.
+    if (file.size() > OfficeLimits::kMaxCsvBytes)
         return false;
     // A spreadsheet program saves CSV files with a byte order mark; the stream
     // drops it so that the first line still converts.
@@ -86,8 +90,11 @@ CTvPmCorrFile::EWriteResult CTvPmCorrFile::writeSheet(CPMExcel* pExcel, const QS
               pExcel->setCellContent(i, 1, sheetValue(corrPercentToDb(gainPercent.at(i))),
                                      CPMExcel::NF_GENERAL);
     }
-    if (bOk)
-        pExcel->save();
-    pExcel->close();
-    return bOk ? EWR_DONE : EWR_FAILED;
+    // One save, by close(), and only of a complete sheet: a cell that failed
+    // leaves the file as it was.
+    if (!bOk) {
+        pExcel->discard();
+        return EWR_FAILED;
+    }
+    return pExcel->close() ? EWR_DONE : EWR_FAILED;
 }

@@ -25,7 +25,7 @@ public:
 
     // The lines of a CSV file, split at "\n" with empty parts kept (a byte order
     // mark at the start is not part of the first line); false when the file
-    // cannot be opened.
+    // cannot be opened or is larger than OfficeLimits::kMaxCsvBytes.
     static bool readCsvLines(const QString& path, QStringList& lines);
     // The rows of the current sheet's used range, each a list of cell values;
     // false when the workbook does not open. The workbook is closed again.

@@ -7,6 +7,7 @@
 #include "TvPmCorrUnits.h"
 #include "VtCfFdoLog.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -32,7 +33,7 @@ const char* const kStateStyle = "QLabel{    color: #FF8A80;}";
 
 CTvPmCorrTbl::CTvPmCorrTbl(CTvPmUsbDrv* core, int host, QWidget* parent)
     : CTvPmWindow(parent), m_pCore(core), m_iFreqCount(0), m_iGainCount(0), m_iHost(host),
-      m_iMaxPoints(kMinRows), m_iDecimals(6), m_bReadFailed(false), m_iReadStatus(0)
+      m_iMaxPoints(kMinRows), m_iDecimals(6), m_bReadFailed(false), m_iReadStatus(0), m_bWriting(false)
 {
     // Its availability decides between spreadsheet and CSV files for the life
     // of the window.
@@ -140,6 +141,16 @@ void CTvPmCorrTbl::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         retranslateTexts();
     CTvPmWindow::changeEvent(event);
+}
+
+void CTvPmCorrTbl::closeEvent(QCloseEvent* event)
+{
+    if (m_bWriting) {
+        qCDebug(lcVtCfFdo) << "正在写入仪器，写入结束后关闭";
+        event->ignore();
+        return;
+    }
+    CTvPmWindow::closeEvent(event);
 }
 
 void CTvPmCorrTbl::retranslateTexts()
@@ -391,7 +402,11 @@ void CTvPmCorrTbl::slot_itemDClicked(M_INT32 iRow, M_INT32 iColumn)
 
 void CTvPmCorrTbl::slot_sendDataToDevice()
 {
+    // A close asked for meanwhile (the instrument was unplugged) waits for
+    // the close below.
+    m_bWriting = true;
     sendData();
+    m_bWriting = false;
     close();
 }
 

@@ -74,6 +74,10 @@ protected:
     virtual void tableChanged() = 0;
 
     void changeEvent(QEvent* event) override;
+    // Refused while OK writes: the write waits in event loops of its own, and a
+    // window deleted there would be used again when the wait ends. OK closes
+    // the window right after the write anyway.
+    void closeEvent(QCloseEvent* event) override;
     virtual void retranslateTexts();
 
     // Where frequency f (Hz) keeps the list ascending; -1 when a held frequency
@@ -119,4 +123,6 @@ private:
     QLabel* m_pQLblState;
     bool m_bReadFailed;
     M_INT32 m_iReadStatus;
+    // OK is writing the table to the instrument.
+    bool m_bWriting;
 };

@@ -2,7 +2,6 @@
 
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
-#include "pmtv.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -43,6 +42,7 @@ void CTvPmOneFetch::setHost(M_INT32 iHost)
     m_iHost = iHost;
     const STvPmInfo info = m_pCore->m_mapPmInfo.value(iHost);
     m_strName = info.strName;
+    m_pLblName->setText(m_strName);
     m_bDirHost = info.iHostType == EPHT_R304 || info.iHostType == EPHT_R303 || info.iHostType == EPHT_R305;
 }
 
@@ -53,9 +53,18 @@ bool CTvPmOneFetch::isGone() const
     return !m_pCore->checkPmIsConn(m_iHost) || m_pCore->getPmIDN(m_iHost) != m_strName;
 }
 
+namespace {
+// Each acquisition pass shows every tile again, mostly with the same texts: a
+// label refits its font only for a text that changed (a resize refits anyway).
+void showText(CTvPmLabel* pLabel, const QString& strText)
+{
+    if (pLabel->text() != strText)
+        pLabel->setText(strText);
+}
+} // namespace
+
 void CTvPmOneFetch::setValue(M_REAL64 dValue)
 {
-    m_pLblName->setText(m_strName);
     if (isGone()) {
         showGone();
         return;
@@ -64,48 +73,30 @@ void CTvPmOneFetch::setValue(M_REAL64 dValue)
     auto item = [this](ESettsItemID eItem) { return m_pCore->getSettsValue_INT(eItem, m_iHost, -2, 0); };
     const int iChan = m_pCore->getChanInDriver(m_iHost, item(ESI_MEAS_FEED1_CHAN));
     const double dFreq = m_pCore->getSettsValue_REAL(ESI_CHAN_FREQUENCY, m_iHost, iChan, 0);
-    m_pLblFreq->setText(CGlobal::freqText(dFreq, 3, false));
+    showText(m_pLblFreq, CGlobal::freqText(dFreq, 3, false));
     const int iKind =
         CGlobal::measValueKind(m_bDirHost ? 1 : 0, item(ESI_MEAS_REL_STATE), item(ESI_MEAS_MATH),
                                item(ESI_MEAS_FEED1_GATE), item(ESI_MEAS_FEED1_TYPE));
-    m_pLblValue->setText(valueText(iKind, item(ESI_MEAS_UNIT), item(ESI_MEAS_RESOLUTION), dValue));
+    showText(m_pLblValue, valueText(iKind, item(ESI_MEAS_UNIT), item(ESI_MEAS_RESOLUTION), dValue));
 }
 
 void CTvPmOneFetch::showGone()
 {
     m_bGone = true;
-    m_pLblFreq->setText(QString());
-    m_pLblValue->setText(tr("设备已断开"));
+    showText(m_pLblFreq, QString());
+    showText(m_pLblValue, tr("设备已断开"));
 }
 
 QString CTvPmOneFetch::valueText(M_INT32 iKind, M_INT32 iUnit, M_INT32 iResolution, M_REAL64 dValue)
 {
     if (dValue > M_NO_VALUE_LIMIT)
         return QStringLiteral("--.--");
-    char szValue[256] = {0};
-    char szUnit[256] = {0};
-    int iResult = 0;
-    switch (iKind) {
-    case 1:
-        iResult = M_ShowRatioByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit,
-                                          iResolution, 0);
-        break;
-    case 2:
-        iResult =
-            M_ShowUnitlessByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
-        break;
-    case 3:
-        iResult =
-            M_ShowPercentByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
-        break;
-    default:
-        iResult = M_ShowPowerByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit,
-                                          iResolution);
-        break;
-    }
-    if (iResult < 0)
+    // Any other kind shows as power.
+    QString strValue, strUnit;
+    if (!CGlobal::measValueText(iKind >= 1 && iKind <= 3 ? iKind : 0, dValue, iUnit, iResolution, strValue,
+                                strUnit))
         return QStringLiteral("--.--");
-    return QStringLiteral("%1%2").arg(QString::fromLatin1(szValue), QString::fromLatin1(szUnit));
+    return strValue + strUnit;
 }
 
 QString CTvPmOneFetch::nameText() const

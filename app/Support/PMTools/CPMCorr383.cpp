@@ -135,12 +135,8 @@ void CPMCorr383::InitWidgets()
 void CPMCorr383::InitData()
 {
     m_strNamePattern = QLatin1String(kPatterns[0]);
-    m_iModelIndex = -1;
     m_iParity = 1;
-    m_mapTempText.clear();
-    m_mapPowerPoints.clear();
-    m_mapPointValues.clear();
-    m_strOutText.clear();
+    resetRun();
 }
 
 void CPMCorr383::InitConnections()

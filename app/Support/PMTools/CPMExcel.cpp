@@ -206,10 +206,15 @@ bool CPMExcel::close()
     if (!m_bAvailable || !m_bOpened)
         return true;
     const bool bSaved = save() || m_iOpenMode == 1;
+    discard();
+    return bSaved;
+}
+
+void CPMExcel::discard()
+{
     m_pWorkSheet = nullptr;
     m_pWorkBook.reset();
     m_bOpened = false;
-    return bSaved;
 }
 
 void CPMExcel::selectSheet(const QString& sheetName)

@@ -48,6 +48,9 @@ public:
     bool save();
     // Saves a writable workbook and closes it; false only when that save failed.
     bool close() override;
+    // Closes the workbook without writing it: the file keeps what it held
+    // before (a new file stays as open created it).
+    void discard();
     void selectSheet(const QString& sheetName);
     void selectSheet(int sheetIndex);
     void deleteSheet(const QString& sheetName);
