@@ -4,7 +4,6 @@
 #include "CTvPmPilotLamp.h"
 #include "CTvPmReadoutLabel.h"
 #include "TvGlobalTypes.h"
-#include "pmtv.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -304,32 +303,14 @@ void CTvPmPowerView::showExtreme(int iHost, int iMeas, int iKind, int iUnit, int
 void CTvPmPowerView::valueTexts(double dValue, int iKind, int iUnit, int iResolution, QString& strValue,
                                 QString& strUnit)
 {
-    char szValue[256] = {0};
-    char szUnit[256] = {0};
-    switch (iKind) {
-    case 0:
-        M_ShowPowerByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit, iResolution);
-        break;
-    case 1:
-        M_ShowRatioByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iUnit, iResolution,
-                                0);
-        break;
-    case 2:
-        M_ShowUnitlessByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
-        break;
-    case 3:
-        M_ShowPercentByResolution(szValue, sizeof szValue, szUnit, sizeof szUnit, dValue, iResolution);
-        break;
-    default:
-        break;
-    }
-    if (szValue[0] == '\0') {
+    CGlobal::measValueText(iKind, dValue, iUnit, iResolution, strValue, strUnit);
+    if (strValue.isEmpty()) {
         strValue = QStringLiteral("--");
         strUnit = QStringLiteral(" ");
         return;
     }
-    strValue = CGlobal::padText(QString::fromLatin1(szValue), 8, QLatin1Char(' '), false);
-    strUnit = CGlobal::padText(QString::fromLatin1(szUnit), 3, QLatin1Char(' '), true);
+    strValue = CGlobal::padText(strValue, 8, QLatin1Char(' '), false);
+    strUnit = CGlobal::padText(strUnit, 3, QLatin1Char(' '), true);
 }
 
 QString CTvPmPowerView::funcCaption(int iHost, int iMeas)

@@ -6,7 +6,6 @@
 #include "CTvPmPushBtn.h"
 #include "CTvPmRadioBtn.h"
 #include "TvPmValueFunc.h"
-#include "pmtv.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -316,25 +315,9 @@ void CMeasBase::showRelativeValue(M_REAL64 dVal)
                                              curInt(ESI_MEAS_FEED1_TYPE));
     const int iUnit = curInt(ESI_MEAS_UNIT);
     const int iRes = curInt(ESI_MEAS_RESOLUTION);
-    char szValue[256] = {0};
-    char szUnit[256] = {0};
-    switch (iKind) {
-    case 0:
-        M_ShowPowerByResolution(szValue, sizeof(szValue), szUnit, sizeof(szUnit), dVal, iUnit, iRes);
-        break;
-    case 1:
-        M_ShowRatioByResolution(szValue, sizeof(szValue), szUnit, sizeof(szUnit), dVal, iUnit, iRes, 0);
-        break;
-    case 2:
-        M_ShowUnitlessByResolution(szValue, sizeof(szValue), szUnit, sizeof(szUnit), dVal, iRes);
-        break;
-    case 3:
-        M_ShowPercentByResolution(szValue, sizeof(szValue), szUnit, sizeof(szUnit), dVal, iRes);
-        break;
-    default:
-        break;
-    }
-    m_pLblRelPwr->setText(QString::fromLatin1(szValue) + QString::fromLatin1(szUnit));
+    QString strValue, strUnit;
+    CGlobal::measValueText(iKind, dVal, iUnit, iRes, strValue, strUnit);
+    m_pLblRelPwr->setText(strValue + strUnit);
 }
 
 // ---------------------------------------------------------------------------

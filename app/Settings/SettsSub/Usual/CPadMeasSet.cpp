@@ -3,7 +3,6 @@
 #include "CGlobal.h"
 #include "CMeasSet.h"
 #include "CTvPmCore.h"
-#include "pmtv.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,7 +22,6 @@ constexpr int kDirTypeRows = 5;
 constexpr int kRevTypeRows = 8;
 constexpr int kGateRows = 4;
 constexpr int kDirRows = 3;
-constexpr unsigned kTextSize = 256;
 bool isGated(M_INT32 iChanType)
 {
     return CMeasBase::isGatedChanType(iChanType);
@@ -420,26 +418,14 @@ void CPadMeasSet::showRelValue()
     const M_INT32 g = storedInt(ESI_MEAS_FEED1_GATE, m_iMeas);
     const M_INT32 t = storedInt(ESI_MEAS_FEED1_TYPE, m_iMeas);
     const int iKind = CGlobal::measValueKind(iDirHost, 0, m, g, t);
-    char szValue[kTextSize] = {0};
-    char szUnit[kTextSize] = {0};
+    // The stored reference of the percent kind is a fraction; any other kind
+    // shows as power.
+    const int iShown = iKind >= 1 && iKind <= 3 ? iKind : 0;
     const double v = m_sMeasItem.dMeasRelValue;
-    const int u = m_sMeasItem.iMeasUnit;
-    const int r = m_sMeasItem.iMeasResolution;
-    switch (iKind) {
-    case 1:
-        M_ShowRatioByResolution(szValue, kTextSize, szUnit, kTextSize, v, u, r, 0);
-        break;
-    case 2:
-        M_ShowUnitlessByResolution(szValue, kTextSize, szUnit, kTextSize, v, r);
-        break;
-    case 3:
-        M_ShowPercentByResolution(szValue, kTextSize, szUnit, kTextSize, v * 100.0, r);
-        break;
-    default:
-        M_ShowPowerByResolution(szValue, kTextSize, szUnit, kTextSize, v, u, r);
-        break;
-    }
-    m_pQLblRelPwr->setText(QString::fromLatin1(szValue) + QString::fromLatin1(szUnit));
+    QString strValue, strUnit;
+    CGlobal::measValueText(iShown, iShown == 3 ? v * 100.0 : v, m_sMeasItem.iMeasUnit,
+                           m_sMeasItem.iMeasResolution, strValue, strUnit);
+    m_pQLblRelPwr->setText(strValue + strUnit);
 }
 
 // ---------------------------------------------------------------------------
