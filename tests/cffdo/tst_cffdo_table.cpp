@@ -183,6 +183,7 @@ private slots:
     void workbookReadByOpenpyxl();
     void workbookFromOpenpyxl();
     void failedWorkbookSaveKeepsFile();
+    void unopenedCsvExportIsReported();
     void oneColumnWorkbookImportsNothing();
     void fileDialogs_data();
     void fileDialogs();
@@ -829,6 +830,27 @@ void TstCffdoTable::failedWorkbookSaveKeepsFile()
     QCOMPARE(m_pRun->boxTexts, QStringList{QStringLiteral("表格数据导出失败！")});
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TstCffdoTable::unopenedCsvExportIsReported()
+{
+    // The folder chosen in the dialog is gone when the file is written, so the
+    // file cannot be opened for writing.
+    const QString folder = samplePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/e.csv");
+    CTableUnderTest* t = make(ghz({1}), percent({0.5}));
+    const CModalRunner::Step choose = [path, folder](QWidget* w) {
+        const bool bTaken = CModalRunner::file(path)(w);
+        if (bTaken)
+            QDir(folder).removeRecursively();
+        return bTaken;
+    };
+    m_pRun->then(choose).then(m_pRun->box());
+    t->slot_saveToFile();
+    QVERIFY(m_pRun->done());
+    QCOMPARE(m_pRun->boxTexts, QStringList{QStringLiteral("表格数据导出失败！")});
+    QVERIFY(!QFile::exists(path));
 }
 
 void TstCffdoTable::oneColumnWorkbookImportsNothing()

@@ -533,9 +533,11 @@ void CTvPmCorrTbl::slot_saveToFile()
         !bSpreadsheet || CTvPmCorrFile::isCsvPath(path)
             ? CTvPmCorrFile::writeCsv(path, m_listFreq, m_listGain)
             : CTvPmCorrFile::writeSheet(m_pExcel, path, m_listFreq, m_listGain);
+    // A file that could not be opened is an export that did not happen: said
+    // like any other failure, so that nobody counts on a file that is not there.
     if (eResult == CTvPmCorrFile::EWR_DONE)
         CTvPmMsgBox::showMessage(this, EMBK_INFO, tr("提示"), tr("表格数据导出完成！"), QDialogButtonBox::Ok);
-    else if (eResult == CTvPmCorrFile::EWR_FAILED)
+    else
         CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"), tr("表格数据导出失败！"),
                                  QDialogButtonBox::Ok);
 }
