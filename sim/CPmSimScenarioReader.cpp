@@ -158,7 +158,7 @@ bool CPmSimScenarioReader::parseMisbehaviour(const QJsonObject& obj, SPmSimMisbe
         else if (k == QLatin1String("refuseConnections"))
             rec.bRefuseConnections = v.toBool();
         else if (k == QLatin1String("instrument") || k == QLatin1String("pushError") ||
-                 k == QLatin1String("clear"))
+                 k == QLatin1String("clear") || k == QLatin1String("usbUnplug"))
             continue; // handled by the caller
         else
             return fail(pError, QStringLiteral("unknown misbehaviour key \"%1\"").arg(k));

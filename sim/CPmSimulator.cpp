@@ -5,6 +5,7 @@
 #include "CPmSimPortmapper.h"
 #include "CPmSimScenarioReader.h"
 #include "CPmSimSocketServer.h"
+#include "CPmSimUsbtmcServer.h"
 #include "CPmSimVxi11Server.h"
 #include "PmSimLog.h"
 
@@ -108,6 +109,12 @@ void CPmSimulator::setIdleTimeout(int ms)
     m_iIdleTimeoutMs = ms;
 }
 
+void CPmSimulator::setUsbtmcRoot(const QString& root)
+{
+    QMutexLocker lock(&m_oMutex);
+    m_strUsbtmcRoot = root;
+}
+
 bool CPmSimulator::isRunning() const
 {
     QMutexLocker lock(&m_oMutex);
@@ -145,6 +152,7 @@ bool CPmSimulator::startInThread(QString* pError)
     QMutexLocker lock(&m_oMutex);
     m_mapDevices.clear();
     m_mapSocketServers.clear();
+    m_mapUsbServers.clear();
     m_mapEndpoints.clear();
     m_listOrder.clear();
     const SPmSimScenario& sc = m_oScenario;
@@ -184,6 +192,19 @@ bool CPmSimulator::startInThread(QString* pError)
                 return false;
             }
             ep.uiVxi11Port = vx->port();
+        }
+        if (!m_strUsbtmcRoot.isEmpty()) {
+            SPmSimUsbIdentity id;
+            id.usVid = s_usUsbVendor;
+            id.usPid = s_usUsbProduct;
+            id.strSerial = cfg.strSerial;
+            id.strManufacturer = cfg.strManufacturer;
+            id.strProduct = cfg.strModel;
+            auto* usb = new CPmSimUsbtmcServer(dev.get(), m_pContext);
+            if (!usb->plug(m_strUsbtmcRoot, m_mapUsbServers.size(), id, pError))
+                return false;
+            ep.strUsbResource = id.resource();
+            m_mapUsbServers.insert(cfg.strName, usb);
         }
         m_mapEndpoints.insert(cfg.strName, ep);
     }
@@ -229,6 +250,7 @@ void CPmSimulator::stop()
     m_pThread = nullptr;
     m_pContext = nullptr;
     m_mapSocketServers.clear();
+    m_mapUsbServers.clear();
     m_mapDevices.clear();
 }
 
@@ -238,6 +260,7 @@ void CPmSimulator::stopInThread()
     QMutexLocker lock(&m_oMutex);
     qDeleteAll(m_pContext->children());
     m_mapSocketServers.clear();
+    m_mapUsbServers.clear();
 }
 
 QStringList CPmSimulator::instrumentNames() const
@@ -287,6 +310,25 @@ bool CPmSimulator::setMisbehaviour(const QString& name, const SPmSimMisbehaviour
     return true;
 }
 
+bool CPmSimulator::unplugUsb(const QString& name)
+{
+    CPmSimUsbtmcServer* usb;
+    QObject* ctx;
+    {
+        QMutexLocker lock(&m_oMutex);
+        usb = m_mapUsbServers.value(name);
+        ctx = m_pContext;
+    }
+    if (!usb || !ctx)
+        return false;
+    if (QThread::currentThread() == ctx->thread())
+        usb->unplug();
+    else
+        QMetaObject::invokeMethod(
+            ctx, [usb] { usb->unplug(); }, Qt::BlockingQueuedConnection);
+    return true;
+}
+
 SPmSimMisbehaviour CPmSimulator::misbehaviour(const QString& name) const
 {
     CPmSimDevice* dev = device(name);
@@ -328,6 +370,11 @@ bool CPmSimulator::applyControlJson(const QByteArray& json, QString* pError)
         if (!CPmSimScenarioReader::parseMisbehaviour(o, mis, pError))
             return false;
         setMisbehaviour(name, mis);
+        if (o.value(QLatin1String("usbUnplug")).toBool() && !unplugUsb(name)) {
+            if (pError)
+                *pError = QStringLiteral("\"%1\" is not served as a USB device").arg(name);
+            return false;
+        }
         if (o.contains(QLatin1String("pushError"))) {
             const QJsonObject e = o.value(QLatin1String("pushError")).toObject();
             pushError(name, e.value(QLatin1String("code")).toInt(-300),

@@ -15,6 +15,7 @@
 class CPmSimConnectionGuard;
 class CPmSimDevice;
 class CPmSimSocketServer;
+class CPmSimUsbtmcServer;
 class QThread;
 
 struct SPmSimEndpoint
@@ -25,6 +26,7 @@ struct SPmSimEndpoint
     quint16 uiVxi11Port = 0;      // 0: no VXI-11 service
     quint16 uiPortmapperPort = 0; // portmapper answering for this address
     QString strVxi11Device;
+    QString strUsbResource; // "USB0::...::INSTR" when served as a USBTMC device, else empty
     QString instrResource() const;  // "TCPIP0::<address>::<device>::INSTR"
     QString socketResource() const; // "TCPIP0::<address>::<port>::SOCKET"
 };
@@ -51,6 +53,13 @@ public:
     // While connections cannot be accepted (file descriptors exhausted), those
     // without traffic for this long are closed to make room. Before start().
     void setIdleTimeout(int ms);
+    // Also serves every instrument as a USBTMC device (usbtmc0, usbtmc1, ... in
+    // scenario order) entered in fake sysfs and /dev trees under this folder:
+    // VISA finds them with VANTREL_VISA_SYSFS_ROOT=<root>/sys and
+    // VANTREL_VISA_DEV_ROOT=<root>/dev. Empty (the default): no USB. Before start().
+    void setUsbtmcRoot(const QString& root);
+    static const quint16 s_usUsbVendor = 0x3399;
+    static const quint16 s_usUsbProduct = 0x1004;
 
     bool start(QString* pError = nullptr);
     void stop();
@@ -64,6 +73,8 @@ public:
     SPmSimMisbehaviour misbehaviour(const QString& name) const;
     bool clearMisbehaviour(const QString& name) { return setMisbehaviour(name, SPmSimMisbehaviour()); }
     bool pushError(const QString& name, int code, const QString& text);
+    // Pulls the instrument's USB device out: its entry goes and its node fails.
+    bool unplugUsb(const QString& name);
     // One JSON object: {"instrument": name, misbehaviour keys..., "pushError": {"code", "text"},
     // "clear": true}. Without "instrument" it applies to every instrument.
     bool applyControlJson(const QByteArray& json, QString* pError);
@@ -93,11 +104,13 @@ private:
     bool m_bAnyFreePorts = false;
     bool m_bPortmapperFallback = false;
     int m_iIdleTimeoutMs;
+    QString m_strUsbtmcRoot;
     QThread* m_pThread = nullptr;
     QObject* m_pContext = nullptr; // lives in m_pThread, parent of every server
     CPmSimCommandLog m_oLog;
     QMap<QString, std::shared_ptr<CPmSimDevice>> m_mapDevices;
     QMap<QString, CPmSimSocketServer*> m_mapSocketServers;
+    QMap<QString, CPmSimUsbtmcServer*> m_mapUsbServers;
     QMap<QString, SPmSimEndpoint> m_mapEndpoints;
     QStringList m_listOrder;
 };

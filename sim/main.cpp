@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         "  {\"instrument\":\"peak1\",\"pushError\":{\"code\":-310,\"text\":\"System error\"}}\n"
         "  {\"instrument\":\"peak1\",\"clear\":true}\n"
         "Keys: replyDelayMs, noReply, garbageReply, blockFault (none|truncated|oversized),\n"
-        "closeAfter, refuseConnections, pushError, clear."));
+        "closeAfter, refuseConnections, pushError, clear, usbUnplug (with --usbtmc-root)."));
     p.addHelpOption();
     const QCommandLineOption optScenario(QStringLiteral("scenario"),
                                          QStringLiteral("Scenario JSON file (default: embedded)."),
@@ -101,10 +101,16 @@ int main(int argc, char** argv)
         QStringLiteral(
             "When no more connections can be accepted, close those quiet for this long (default: 60000)."),
         QStringLiteral("ms"));
+    const QCommandLineOption optUsbtmc(
+        QStringLiteral("usbtmc-root"),
+        QStringLiteral("Also serve every instrument as a USBTMC device: a pseudo-terminal entered as\n"
+                       "<dir>/dev/usbtmcN with its sysfs entry under <dir>/sys. VISA finds them with\n"
+                       "VANTREL_VISA_SYSFS_ROOT=<dir>/sys and VANTREL_VISA_DEV_ROOT=<dir>/dev."),
+        QStringLiteral("dir"));
     const QCommandLineOption optDump(QStringLiteral("dump-default-scenario"),
                                      QStringLiteral("Print the embedded scenario and exit."));
     p.addOptions({optScenario, optConf, optNoConf, optCorePorts, optLog, optPmap, optAnyPort, optDet, optSeed,
-                  optControl, optIdle, optDump});
+                  optControl, optIdle, optUsbtmc, optDump});
     p.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -128,6 +134,8 @@ int main(int argc, char** argv)
         sc.iPortmapperPort = p.value(optPmap).toInt();
     sim.setScenario(sc);
     sim.setAnyFreePorts(p.isSet(optAnyPort));
+    if (p.isSet(optUsbtmc))
+        sim.setUsbtmcRoot(QDir(p.value(optUsbtmc)).absolutePath());
     sim.setPortmapperFallback(true);
     if (p.isSet(optIdle)) {
         bool ok = false;
@@ -172,6 +180,8 @@ int main(int argc, char** argv)
                 << ep.uiPortmapperPort << ")";
         if (ep.uiSocketPort)
             out << " " << ep.socketResource();
+        if (!ep.strUsbResource.isEmpty())
+            out << " " << ep.strUsbResource;
         out << "\n";
     }
     out << "pmsim ready\n";

@@ -8,6 +8,10 @@ CPmSimFixture::~CPmSimFixture()
     stop();
     if (!m_strConf.isEmpty())
         qunsetenv("VANTREL_VISA_CONF");
+    if (m_bUsbtmc) {
+        qunsetenv("VANTREL_VISA_SYSFS_ROOT");
+        qunsetenv("VANTREL_VISA_DEV_ROOT");
+    }
 }
 
 bool CPmSimFixture::fail(const QString& strError)
@@ -30,6 +34,12 @@ bool CPmSimFixture::start(const QByteArray& baScenario)
     m_oSim.setAnyFreePorts(true);
     m_oSim.setPortmapperPort(0);
     m_oSim.setDeterministic(m_bDeterministic);
+    if (m_bUsbtmc) {
+        const QString strRoot = m_oDir.filePath(QStringLiteral("usbtmc"));
+        m_oSim.setUsbtmcRoot(strRoot);
+        qputenv("VANTREL_VISA_SYSFS_ROOT", (strRoot + QStringLiteral("/sys")).toLocal8Bit());
+        qputenv("VANTREL_VISA_DEV_ROOT", (strRoot + QStringLiteral("/dev")).toLocal8Bit());
+    }
     if (!m_oSim.start(&strError))
         return fail(strError);
     m_strConf = m_oDir.filePath(QStringLiteral("visa.ini"));

@@ -24,6 +24,12 @@ public:
     // (on by default).
     void setDeterministic(bool bOn) { m_bDeterministic = bOn; }
     void setCorePortsInConf(bool bOn) { m_bCorePorts = bOn; }
+    // Before start(): every instrument also served as a USBTMC device on a
+    // pseudo-terminal, entered in fake sysfs and /dev trees of the working
+    // folder that VANTREL_VISA_SYSFS_ROOT and VANTREL_VISA_DEV_ROOT name while
+    // the fixture lives (off by default). The status byte and clear need the
+    // test executable to link vt_usbtmc_ioctl.
+    void setUsbtmc(bool bOn) { m_bUsbtmc = bOn; }
 
     // Loads the scenario (JSON text; empty: the default scenario), starts it and
     // writes the configuration. False with errorString() on failure.
@@ -51,4 +57,5 @@ private:
     QString m_strError;
     bool m_bDeterministic = true;
     bool m_bCorePorts = true;
+    bool m_bUsbtmc = false;
 };

@@ -99,3 +99,24 @@ QByteArray CVisaTestSession::readBlock()
     const QByteArray baDigits = readExactly(baHead.at(1) - '0');
     return baHead + baDigits + readExactly(baDigits.toInt() + 1);
 }
+
+QStringList CVisaTestSession::findAll(ViSession rm, const char* expr, ViStatus* pStatus)
+{
+    QStringList out;
+    ViFindList list = 0;
+    ViUInt32 count = 0;
+    char desc[VI_FIND_BUFLEN];
+    *pStatus = viFindRsrc(rm, expr, &list, &count, desc);
+    if (*pStatus < 0)
+        return out;
+    out << QString::fromLatin1(desc);
+    for (ViUInt32 i = 1; i < count; ++i) {
+        if (viFindNext(list, desc) != VI_SUCCESS)
+            return out << "<viFindNext failed>";
+        out << QString::fromLatin1(desc);
+    }
+    if (viFindNext(list, desc) != VI_ERROR_RSRC_NFOUND)
+        out << "<list not exhausted>";
+    viClose(list);
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <visa.h>
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <memory>
 
@@ -19,6 +20,10 @@ public:
     // raw socket, reads end at a line feed), for handing to code that takes the
     // driver's sessions; null when the resource does not open.
     static std::unique_ptr<CVisaTestSession> openLikeDriver(const QByteArray& baRsrc);
+    // Every resource viFindRsrc and viFindNext list for expr, in their order
+    // (with a marker entry when the list breaks off or runs on); empty when the
+    // search fails, with its status in *pStatus.
+    static QStringList findAll(ViSession rm, const char* expr, ViStatus* pStatus);
     CVisaTestSession(const CVisaTestSession&) = delete;
     CVisaTestSession& operator=(const CVisaTestSession&) = delete;
 

@@ -1,5 +1,6 @@
 // Resource handling of libvisa32: search expressions over configured and
 // USBTMC resources, resource text parsing and aliases, session lifecycle.
+#include "CVisaTestSession.h"
 #include "TvVisaTestEnv.h"
 #include "visa.h"
 
@@ -30,26 +31,6 @@ const QByteArray kConf = "; bench resources\n"
                          "[host 127.0.0.2]\n"
                          "vxi11_port = 40123\n";
 
-QStringList findAll(ViSession rm, const char* expr, ViStatus* status)
-{
-    QStringList out;
-    ViFindList list = 0;
-    ViUInt32 count = 0;
-    char desc[VI_FIND_BUFLEN];
-    *status = viFindRsrc(rm, expr, &list, &count, desc);
-    if (*status < 0)
-        return out;
-    out << QString::fromLatin1(desc);
-    for (ViUInt32 i = 1; i < count; ++i) {
-        if (viFindNext(list, desc) != VI_SUCCESS)
-            return out << "<viFindNext failed>";
-        out << QString::fromLatin1(desc);
-    }
-    if (viFindNext(list, desc) != VI_ERROR_RSRC_NFOUND)
-        out << "<list not exhausted>";
-    viClose(list);
-    return out;
-}
 
 bool writeFile(const QString& path, const QByteArray& text)
 {
@@ -136,7 +117,7 @@ void TstVisaResource::search()
     ViSession rm = 0;
     QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
     ViStatus st = VI_SUCCESS;
-    const QStringList found = findAll(rm, expr.constData(), &st);
+    const QStringList found = CVisaTestSession::findAll(rm, expr.constData(), &st);
     QCOMPARE(st, static_cast<ViStatus>(status));
     QCOMPARE(found, expected);
     viClose(rm);
@@ -235,7 +216,7 @@ void TstVisaResource::missingConfigFindsNothing()
     ViSession rm = 0;
     QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
     ViStatus st = VI_SUCCESS;
-    QCOMPARE(findAll(rm, "?*", &st), QStringList());
+    QCOMPARE(CVisaTestSession::findAll(rm, "?*", &st), QStringList());
     QCOMPARE(st, VI_ERROR_RSRC_NFOUND);
     viClose(rm);
 }
@@ -310,7 +291,7 @@ void TstVisaResource::usbtmcEnumeration()
     QCOMPARE(viOpenDefaultRM(&rm), VI_SUCCESS);
     ViStatus st = VI_SUCCESS;
     // The configured USB resource follows the devices present.
-    QCOMPARE(findAll(rm, "USB[0-1]*::?*INSTR", &st),
+    QCOMPARE(CVisaTestSession::findAll(rm, "USB[0-1]*::?*INSTR", &st),
              QStringList({"USB0::0x1AB1::0x0588::DM3R1234::INSTR", "USB0::0x0957::0x1796::0::1::INSTR",
                           "USB0::0x1234::0x5678::SN1::INSTR"}));
     QCOMPARE(st, VI_SUCCESS);

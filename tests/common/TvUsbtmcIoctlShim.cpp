@@ -1,0 +1,117 @@
+// ioctl() of the test executable in place of the C library's: the usbtmc
+// driver's control requests on a pseudo-terminal that pmsim serves as a USBTMC
+// device (sim/CPmSimUsbtmcServer) go to pmsim over its control socket; every
+// other request goes to the C library (through the sanitizer's interceptor in
+// sanitizer builds, which comes next in the lookup order).
+//
+// Linked into the executable rather than preloaded: the executable comes first
+// in symbol lookup, so libvisa32's ioctl() calls land here with or without
+// AddressSanitizer, whose runtime must be the first preloaded library.
+
+#include "PmSimUsbtmcControl.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstddef>
+#include <cstring>
+#include <dlfcn.h>
+#include <linux/ioctl.h>
+#include <linux/usb/tmc.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using IoctlFn = int (*)(int, unsigned long, ...);
+
+// The device path behind an open descriptor, empty when unknown.
+std::string terminalOf(int fd)
+{
+    char link[64];
+    char path[256];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n <= 0)
+        return std::string();
+    path[n] = '\0';
+    return path;
+}
+
+// One control request to the device on this terminal. -1 with errno ENODEV
+// when no device answers there, as the driver says of a device that is gone.
+int control(const std::string& terminal, char request, unsigned char* pValue)
+{
+    const std::string name = PmSimUsbtmcControl::abstractName(terminal);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (name.size() + 1 > sizeof addr.sun_path) {
+        errno = ENODEV;
+        return -1;
+    }
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    const socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const int s = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    char answer[2] = {PmSimUsbtmcControl::g_cStatusRefused, 0};
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+                    send(s, &request, 1, MSG_NOSIGNAL) == 1 && recv(s, answer, sizeof answer, 0) == 2;
+    close(s);
+    if (!ok) {
+        errno = ENODEV;
+        return -1;
+    }
+    if (answer[0] != PmSimUsbtmcControl::g_cStatusOk) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (pValue)
+        *pValue = static_cast<unsigned char>(answer[1]);
+    return 0;
+}
+
+// True when the request was a usbtmc one on a simulated device; *pResult is then its result.
+bool usbtmcRequest(int fd, unsigned long request, void* arg, int* pResult)
+{
+    if (_IOC_TYPE(request) != USBTMC_IOC_NR)
+        return false;
+    const std::string terminal = terminalOf(fd);
+    if (terminal.compare(0, 9, "/dev/pts/") != 0)
+        return false;
+    switch (request) {
+    case USBTMC488_IOCTL_READ_STB:
+        *pResult = control(terminal, PmSimUsbtmcControl::g_cReadStb, static_cast<unsigned char*>(arg));
+        return true;
+    case USBTMC_IOCTL_CLEAR:
+        *pResult = control(terminal, PmSimUsbtmcControl::g_cClear, nullptr);
+        return true;
+    case USBTMC_IOCTL_SET_TIMEOUT:
+    case USBTMC_IOCTL_CONFIG_TERMCHAR:
+    case USBTMC_IOCTL_EOM_ENABLE:
+        // Settings of the driver's own reads and writes: the device accepts them.
+        *pResult = control(terminal, PmSimUsbtmcControl::g_cSetting, nullptr);
+        return true;
+    default:
+        errno = ENOTTY;
+        *pResult = -1;
+        return true;
+    }
+}
+
+} // namespace
+
+// Visible to the libraries however the build hides symbols by default.
+extern "C" __attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, ...)
+{
+    va_list ap;
+    va_start(ap, request);
+    void* arg = va_arg(ap, void*);
+    va_end(ap);
+    int result = 0;
+    if (usbtmcRequest(fd, request, arg, &result))
+        return result;
+    static const IoctlFn s_pfnNext = reinterpret_cast<IoctlFn>(dlsym(RTLD_NEXT, "ioctl"));
+    return s_pfnNext(fd, request, arg);
+}
