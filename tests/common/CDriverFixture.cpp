@@ -9,7 +9,7 @@ CDriverFixture::~CDriverFixture()
 bool CDriverFixture::adopt(std::unique_ptr<CTvPmUsbDrv> pDrv)
 {
     m_pDrv = std::move(pDrv);
-    const int iStatus = m_pDrv->findAllInstr("TCPIP[0-9]*::?*INSTR");
+    const int iStatus = m_pDrv->findAllInstr(m_bUsb ? "USB[0-1]*::?*INSTR" : "TCPIP[0-9]*::?*INSTR");
     if (iStatus < 0 || m_pDrv->m_mapPmInfo.isEmpty()) {
         m_strError = QStringLiteral("the search found no instrument (status %1)").arg(iStatus);
         return false;
@@ -26,7 +26,11 @@ int CDriverFixture::hostOf(const CTvPmUsbDrv* pDrv, const CPmSimulator& oSim, co
         return -1;
     const SPmSimEndpoint ep = oSim.endpoint(strName);
     for (auto it = pDrv->m_mapPmInfo.constBegin(); it != pDrv->m_mapPmInfo.constEnd(); ++it) {
-        if (it.value().strIpAddr == ep.strAddress)
+        const bool bUsb = it.value().iRemoteWay == ERW_USB;
+        if (bUsb ? !ep.strUsbResource.isEmpty() &&
+                       ep.strUsbResource.contains(QStringLiteral("::") + it.value().strSerialNo + QStringLiteral("::"),
+                                                  Qt::CaseInsensitive)
+                 : it.value().strIpAddr == ep.strAddress)
             return it.key();
     }
     return -1;

@@ -21,6 +21,13 @@ public:
     CDriverFixture& operator=(const CDriverFixture&) = delete;
 
     CPmSimFixture& simFixture() { return m_oSim; }
+    // Before start(): the instruments served as USBTMC devices as well
+    // (CPmSimFixture::setUsbtmc), and the search made over USB instead of LAN.
+    void setUsbtmc(bool bOn)
+    {
+        m_oSim.setUsbtmc(bOn);
+        m_bUsb = bOn;
+    }
     CPmSimulator& sim() { return m_oSim.sim(); }
     const CPmSimulator& sim() const { return m_oSim.sim(); }
     // Starts the simulator (see CPmSimFixture::start).
@@ -51,7 +58,8 @@ public:
     void disconnect() { m_pDrv.reset(); }
     CTvPmUsbDrv* driver() const { return m_pDrv.get(); }
 
-    // Host id of a simulated instrument (by its address), -1 when not found.
+    // Host id of a simulated instrument (by its address, or its serial number
+    // in the USB resource text for a USB host), -1 when not found.
     int hostOf(const QString& strName) const { return hostOf(m_pDrv.get(), sim(), strName); }
     // The same in the table of any driver that searched these instruments.
     static int hostOf(const CTvPmUsbDrv* pDrv, const CPmSimulator& oSim, const QString& strName);
@@ -63,4 +71,5 @@ private:
     CPmSimFixture m_oSim;
     std::unique_ptr<CTvPmUsbDrv> m_pDrv;
     QString m_strError;
+    bool m_bUsb = false;
 };
