@@ -1,13 +1,23 @@
 #include "CTvSysUdevMonitor.h"
 
 #include "TvSysDeviceChange.h"
+#include "VtSystemLog.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QSocketNotifier>
 
 #include <libudev.h>
 
-CTvSysUdevMonitor::CTvSysUdevMonitor(QObject* parent) : ITvUsbMonitor(parent) {}
+CTvSysUdevMonitor::CTvSysUdevMonitor(QObject* parent, const QString& strUdevControl)
+    : ITvUsbMonitor(parent), m_strUdevControl(strUdevControl)
+{
+}
+
+QByteArray CTvSysUdevMonitor::netlinkSource(const QString& strUdevControl)
+{
+    return QFileInfo::exists(strUdevControl) ? QByteArrayLiteral("udev") : QByteArrayLiteral("kernel");
+}
 
 CTvSysUdevMonitor::~CTvSysUdevMonitor()
 {
@@ -26,8 +36,13 @@ bool CTvSysUdevMonitor::start()
         m_pUdev = udev_new();
     if (m_pUdev == nullptr)
         return false;
-    if (m_pMonitor == nullptr)
-        m_pMonitor = udev_monitor_new_from_netlink(m_pUdev, "udev");
+    if (m_pMonitor == nullptr) {
+        m_baSource = netlinkSource(m_strUdevControl);
+        if (m_baSource == "kernel")
+            qCInfo(lcVtSystem, "udevd is not running (no %s): USB plug events are taken from the kernel",
+                   qPrintable(m_strUdevControl));
+        m_pMonitor = udev_monitor_new_from_netlink(m_pUdev, m_baSource.constData());
+    }
     if (m_pMonitor == nullptr ||
         udev_monitor_filter_add_match_subsystem_devtype(m_pMonitor, "usb", "usb_device") < 0 ||
         udev_monitor_enable_receiving(m_pMonitor) < 0)

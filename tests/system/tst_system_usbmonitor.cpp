@@ -22,6 +22,8 @@ private slots:
     void interfaceName();
     void messageRecord();
     void defaultMonitorIsUdev();
+    void sourceFollowsUdevd_data();
+    void sourceFollowsUdevd();
 };
 
 void TstSystemUsbMonitor::actions_data()
@@ -118,6 +120,51 @@ void TstSystemUsbMonitor::defaultMonitorIsUdev()
     // says so; twice is harmless.
     const bool bStarted = mon->start();
     QCOMPARE(mon->start(), bStarted);
+}
+
+namespace {
+QStringList g_listSystemLog;
+void keepSystemLog(QtMsgType, const QMessageLogContext& ctx, const QString& text)
+{
+    if (ctx.category && QByteArray(ctx.category) == "vantrel.system")
+        g_listSystemLog << text;
+}
+} // namespace
+
+void TstSystemUsbMonitor::sourceFollowsUdevd_data()
+{
+    QTest::addColumn<bool>("udevd");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("logLines");
+    QTest::newRow("udevd runs") << true << QByteArray("udev") << 0;
+    // Without udevd its source stays silent: the kernel's events are taken, and the log says so once.
+    QTest::newRow("no udevd") << false << QByteArray("kernel") << 1;
+}
+
+void TstSystemUsbMonitor::sourceFollowsUdevd()
+{
+    QFETCH(bool, udevd);
+    QTemporaryDir dir;
+    const QString control = dir.filePath(QStringLiteral("control"));
+    if (udevd) {
+        QFile f(control);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QTEST(CTvSysUdevMonitor::netlinkSource(control), "source");
+    g_listSystemLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepSystemLog);
+    bool started = false;
+    {
+        CTvSysUdevMonitor mon(nullptr, control);
+        started = mon.start() && mon.start();
+        QTEST(mon.source(), "source");
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY(started);
+    QTEST(g_listSystemLog.size(), "logLines");
+    if (!udevd)
+        QVERIFY2(g_listSystemLog.value(0).contains(QLatin1String("udevd is not running")),
+                 qPrintable(g_listSystemLog.value(0)));
 }
 
 QTEST_GUILESS_MAIN(TstSystemUsbMonitor)
