@@ -3,7 +3,8 @@
 // that finds nothing, a search that waits for the acquisition worker, the
 // Disconnect command, instruments lost while measuring (connection closed,
 // simulator stopped), and USB instruments pulled out and plugged in, also
-// while the connect or disconnect dialog is open.
+// while the connect or disconnect dialog is open; instruments on USB alone
+// (pmsim's USBTMC devices) found, measured and one pulled out.
 #include "CDriverFixture.h"
 #include "CFakeSysServices.h"
 #include "CFakeUsbMonitor.h"
@@ -121,6 +122,7 @@ private slots:
     void usbPlugOutDuringConnectDialog();
     void usbPlugInDuringDisconnectDialog();
     void usbPlugInDuringLanDialog();
+    void usbInstrumentsMeasuredAndPulledOut();
 
 private:
     // Connects the instruments named (all for "*") through the Connect command.
@@ -572,6 +574,35 @@ void TstMainwndConnect::usbPlugInDuringLanDialog()
     QTRY_VERIFY(w.core()->checkPmIsConn(CNaviPane::validHostNamed(w.core(), name("peak1"))));
     QCOMPARE(w.core()->connectedInstrumentCount(1), 3);
     QVERIFY(w.isMeasuring());
+}
+
+void TstMainwndConnect::usbInstrumentsMeasuredAndPulledOut()
+{
+    // The instruments served as USBTMC devices, and nothing for the LAN search.
+    m_pBench = std::make_unique<CMainWndSimBench>();
+    m_pBench->simFixture().setUsbtmc(true);
+    QVERIFY(m_pBench->startUnconnected(QByteArray(), false));
+    QVERIFY(m_pBench->simFixture().writeConf({}));
+    CMainWndProbe& w = m_pBench->wnd();
+    SMeterLinkSeen seen;
+    connectThrough({"*"}, &seen);
+    QCOMPARE(seen.listRows.size(), 3);
+    QVERIFY(w.isMeasuring());
+    for (const QString& strSim : m_pBench->sim().instrumentNames())
+        QCOMPARE(w.core()->m_mapPmInfo.value(m_pBench->hostOf(strSim)).iRemoteWay, int(ERW_USB));
+    QCOMPARE(viewTable(w), (QStringList{name("peak1") + "/0/0", name("avg1") + "/0/0", name("dir1") + "/0/0", "-"}));
+    QTRY_VERIFY(!fetchTimes(m_pBench->sim(), "avg1").isEmpty());
+    QCOMPARE(m_pBench->sim().commandLog("avg1").constLast().strTransport, QStringLiteral("USBTMC"));
+
+    // Pulled out: the detector's removal scan finds it gone.
+    w.stopMeasuring();
+    CModalCloser closer(keepLostBox(w));
+    QVERIFY(m_pBench->sim().unplugUsb("peak1"));
+    CFakeUsbMonitor::last()->plugOut(kUsbName);
+    QTRY_VERIFY_WITH_TIMEOUT(w.m_pMsgBoxLost != nullptr, 10000);
+    QCOMPARE(w.m_pMsgBoxLost->text(), QString::fromUtf8("设备(%1)已断开").arg(name("peak1")));
+    QVERIFY(w.m_pNaviPane->rowText(0).endsWith(QString::fromUtf8("(断开)")));
+    QCOMPARE(viewTable(w), (QStringList{"-", name("avg1") + "/0/0", name("dir1") + "/0/0", "-"}));
 }
 
 QTEST_MAIN(TstMainwndConnect)
