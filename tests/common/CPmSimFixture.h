@@ -28,7 +28,7 @@ public:
     // pseudo-terminal, entered in fake sysfs and /dev trees of the working
     // folder that VANTREL_VISA_SYSFS_ROOT and VANTREL_VISA_DEV_ROOT name while
     // the fixture lives (off by default). The status byte and clear need the
-    // test executable to link vt_usbtmc_ioctl.
+    // test executable to link vt_usbtmc_shim.
     void setUsbtmc(bool bOn) { m_bUsbtmc = bOn; }
 
     // Loads the scenario (JSON text; empty: the default scenario), starts it and

@@ -2,8 +2,9 @@
 // (a pseudo-terminal standing in for /dev/usbtmcN, a sysfs entry for each):
 // the search lists them, they open, and reads end where the kernel driver ends
 // them (end of message, the count, the termination character); block replies
-// arrive whole; the status byte and clear reach the instrument (through the
-// ioctl of tests/common/TvUsbtmcIoctlShim.cpp); a device pulled out fails.
+// arrive whole; the status byte and clear reach the instrument and a silent
+// instrument's read times out (through tests/common/TvUsbtmcShim.cpp); a
+// device pulled out fails.
 
 #include "CPmSimFixture.h"
 #include "CVisaTestSession.h"
@@ -25,6 +26,7 @@ private slots:
     void blockReplyWhole();
     void statusByte();
     void clearDropsPendingReply();
+    void silentInstrumentTimesOut();
     void pulledOutDevice();
 
 private:
@@ -156,6 +158,22 @@ void TstVisaUsbtmc::clearDropsPendingReply()
     QCOMPARE(viReadSTB(s.vi(), &stb), VI_SUCCESS);
     QCOMPARE(stb & 0x10, 0);
     ViStatus st = VI_ERROR_SYSTEM_ERROR;
+    QCOMPARE(s.query("*IDN?", &st), m_pFix->sim().execute("avg1", "*IDN?") + '\n');
+    QCOMPARE(st, VI_SUCCESS);
+}
+
+void TstVisaUsbtmc::silentInstrumentTimesOut()
+{
+    CVisaTestSession s(m_pFix->sim().endpoint("avg1").strUsbResource.toLatin1(), 300);
+    QCOMPARE(s.openStatus(), VI_SUCCESS);
+    SPmSimMisbehaviour mis;
+    mis.bNoReply = true;
+    QVERIFY(m_pFix->sim().setMisbehaviour("avg1", mis));
+    ViStatus st = VI_SUCCESS;
+    QVERIFY(s.query("*IDN?", &st).isEmpty());
+    QCOMPARE(st, VI_ERROR_TMO);
+    // The instrument answers again: the session goes on.
+    QVERIFY(m_pFix->sim().clearMisbehaviour("avg1"));
     QCOMPARE(s.query("*IDN?", &st), m_pFix->sim().execute("avg1", "*IDN?") + '\n');
     QCOMPARE(st, VI_SUCCESS);
 }

@@ -1,22 +1,30 @@
-// ioctl() of the test executable in place of the C library's: the usbtmc
-// driver's control requests on a pseudo-terminal that pmsim serves as a USBTMC
-// device (sim/CPmSimUsbtmcServer) go to pmsim over its control socket; every
-// other request goes to the C library (through the sanitizer's interceptor in
-// sanitizer builds, which comes next in the lookup order).
+// What the kernel's usbtmc driver does and a pseudo-terminal does not, for the
+// terminals pmsim serves as USBTMC devices (sim/CPmSimUsbtmcServer), in the
+// test executable in place of the C library's functions:
+// - ioctl(): the driver's control requests go to pmsim over its control
+//   socket (status byte, clear; settings are accepted);
+// - read(): a descriptor whose time-out was set that way fails with ETIMEDOUT
+//   when nothing arrives within it, as the driver's read does, instead of
+//   waiting for ever; close() forgets the time-out.
+// Everything else goes on to the C library (through the sanitizer's
+// interceptors in sanitizer builds, which come next in the lookup order).
 //
 // Linked into the executable rather than preloaded: the executable comes first
-// in symbol lookup, so libvisa32's ioctl() calls land here with or without
+// in symbol lookup, so libvisa32's calls land here with or without
 // AddressSanitizer, whose runtime must be the first preloaded library.
 
 #include "PmSimUsbtmcControl.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
 #include <linux/ioctl.h>
 #include <linux/usb/tmc.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,6 +33,24 @@
 namespace {
 
 using IoctlFn = int (*)(int, unsigned long, ...);
+using ReadFn = ssize_t (*)(int, void*, size_t);
+using CloseFn = int (*)(int);
+
+// Read time-out per descriptor of a simulated device, in milliseconds; 0 for
+// every other descriptor, -1 for none (infinite).
+const int kMaxFd = 4096;
+std::atomic<int> g_aiReadTmoMs[kMaxFd];
+
+void setReadTmo(int fd, int iTmoMs)
+{
+    if (fd >= 0 && fd < kMaxFd)
+        g_aiReadTmoMs[fd].store(iTmoMs, std::memory_order_relaxed);
+}
+
+int readTmo(int fd)
+{
+    return fd >= 0 && fd < kMaxFd ? g_aiReadTmoMs[fd].load(std::memory_order_relaxed) : 0;
+}
 
 // The device path behind an open descriptor, empty when unknown.
 std::string terminalOf(int fd)
@@ -87,7 +113,13 @@ bool usbtmcRequest(int fd, unsigned long request, void* arg, int* pResult)
     case USBTMC_IOCTL_CLEAR:
         *pResult = control(terminal, PmSimUsbtmcControl::g_cClear, nullptr);
         return true;
-    case USBTMC_IOCTL_SET_TIMEOUT:
+    case USBTMC_IOCTL_SET_TIMEOUT: {
+        *pResult = control(terminal, PmSimUsbtmcControl::g_cSetting, nullptr);
+        const unsigned int uiTmo = *static_cast<const unsigned int*>(arg);
+        if (*pResult == 0)
+            setReadTmo(fd, uiTmo > unsigned(INT_MAX) ? -1 : int(uiTmo));
+        return true;
+    }
     case USBTMC_IOCTL_CONFIG_TERMCHAR:
     case USBTMC_IOCTL_EOM_ENABLE:
         // Settings of the driver's own reads and writes: the device accepts them.
@@ -114,4 +146,29 @@ extern "C" __attribute__((visibility("default"))) int ioctl(int fd, unsigned lon
         return result;
     static const IoctlFn s_pfnNext = reinterpret_cast<IoctlFn>(dlsym(RTLD_NEXT, "ioctl"));
     return s_pfnNext(fd, request, arg);
+}
+
+extern "C" __attribute__((visibility("default"))) ssize_t read(int fd, void* buf, size_t count)
+{
+    static const ReadFn s_pfnNext = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "read"));
+    const int iTmo = readTmo(fd);
+    if (iTmo != 0) {
+        pollfd p{fd, POLLIN, 0};
+        int n;
+        do {
+            n = poll(&p, 1, iTmo);
+        } while (n < 0 && errno == EINTR);
+        if (n == 0) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+    }
+    return s_pfnNext(fd, buf, count);
+}
+
+extern "C" __attribute__((visibility("default"))) int close(int fd)
+{
+    static const CloseFn s_pfnNext = reinterpret_cast<CloseFn>(dlsym(RTLD_NEXT, "close"));
+    setReadTmo(fd, 0);
+    return s_pfnNext(fd);
 }
