@@ -120,13 +120,12 @@ void CPmSimUsbtmcServer::readInput()
 {
     if (m_iMaster < 0)
         return;
-    // Input waits in the terminal, not here, while earlier input is still being run.
-    if (m_oInput.size() < PmSimLimits::g_iReadChunk) {
-        QByteArray chunk(PmSimLimits::g_iReadChunk, Qt::Uninitialized);
-        const ssize_t n = ::read(m_iMaster, chunk.data(), size_t(chunk.size()));
-        if (n > 0)
-            m_oInput.append(chunk.left(int(n)));
-    }
+    // Called only while no message is running: input waits in the terminal, not
+    // here, while earlier input is (the notifier is off meanwhile).
+    QByteArray chunk(PmSimLimits::g_iReadChunk, Qt::Uninitialized);
+    const ssize_t n = ::read(m_iMaster, chunk.data(), size_t(chunk.size()));
+    if (n > 0)
+        m_oInput.append(chunk.left(int(n)));
     process();
 }
 
