@@ -1,5 +1,5 @@
 // Scenarios, seeded noise, the command log, the VISA configuration the simulator
-// writes, and the pmsim program itself.
+// writes, and the pmsim program itself, also serving USBTMC devices.
 
 #include "CPmSimInstrument.h"
 #include "CPmSimScenarioReader.h"
@@ -7,10 +7,14 @@
 #include "SimTestClients.h"
 #include "TempWorkDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,6 +322,51 @@ private slots:
         QVERIFY(p2.waitForFinished(10000));
         QCOMPARE(p2.exitCode(), 2);
         QVERIFY(p2.readAllStandardError().contains("no instruments"));
+    }
+
+    void pmsimProgramUsbtmc()
+    {
+        // Served as USBTMC devices: the entries appear under the root, the
+        // device node answers as the kernel driver's node does, a control line
+        // pulls one out, and stopping takes every entry away.
+        TempWorkDir dir;
+        const QString exe = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + QStringLiteral("/bin/pmsim");
+        const QString root = dir.filePath(QStringLiteral("usb"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(exe, {QStringLiteral("--any-port"), QStringLiteral("--no-visa-conf"), QStringLiteral("--usbtmc-root"),
+                      root});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("pmsim ready\n"), 20000);
+        QVERIFY2(out.contains(" USB0::0x3399::0x1004::ZKPR013001::INSTR\n"), out.constData());
+        QCOMPARE(QDir(root + QStringLiteral("/sys/class/usbmisc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{"usbtmc0", "usbtmc1", "usbtmc2"}));
+        QFile vid(root + QStringLiteral("/sys/class/usbmisc/usbtmc1/device/../idVendor"));
+        QVERIFY(vid.open(QIODevice::ReadOnly));
+        QCOMPARE(vid.readAll(), QByteArray("3399\n"));
+
+        const QByteArray node = (root + QStringLiteral("/dev/usbtmc1")).toLocal8Bit();
+        const int fd = ::open(node.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "*IDN?\n", 6), ssize_t(6));
+        pollfd pfd{fd, POLLIN, 0};
+        QCOMPARE(::poll(&pfd, 1, 10000), 1);
+        char reply[256];
+        const ssize_t n = ::read(fd, reply, sizeof reply);
+        ::close(fd);
+        QCOMPARE(QByteArray(reply, int(qMax<ssize_t>(n, 0))), QByteArray("Tarvek Technology,R313K,ZKPR013001,1.4.0\n"));
+
+        p.write("{\"instrument\":\"avg1\",\"usbUnplug\":true}\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString::fromLocal8Bit(node)), 5000);
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/dev/usbtmc0")));
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QDir(root + QStringLiteral("/dev")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
+        QCOMPARE(QDir(root + QStringLiteral("/sys/class/usbmisc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 
