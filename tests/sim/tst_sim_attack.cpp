@@ -234,6 +234,13 @@ void TstSimAttack::floodDoesNotStallOthers_data()
     QTest::newRow("10 MB of empty RPC fragments to the portmapper")
         << "portmapper" << QByteArray(10 << 20, '\0');
     QTest::newRow("one 8 MB device_write") << "device_write" << QByteArray("*CLS\n").repeated(1600000);
+    // Messages just under the longest kept, each two million table values:
+    // refused at the first value past the table's limit, not converted whole.
+    const QByteArray values = QByteArray("1,").repeated(2000000) + "1\n";
+    QTest::newRow("table frequencies, 8 x 4 MB")
+        << "SOCKET" << (QByteArray("MEM:TABL1:FREQ ") + values).repeated(8);
+    QTest::newRow("calibration factors, 8 x 4 MB")
+        << "SOCKET" << (QByteArray("MEM:TABL:CFAC ") + values).repeated(8);
 }
 
 void TstSimAttack::floodDoesNotStallOthers()
