@@ -122,8 +122,20 @@ QByteArray CMdnsPacket::announcement(const QString& strHostName, quint32 uiIpv4,
     return out;
 }
 
-QByteArray CMdnsPacket::readName(const char* pData, int iLen, int* pPos)
+int CMdnsPacket::controlByteAt(const char* p, int n)
 {
+    for (int i = 0; i < n; ++i) {
+        const quint8 b = quint8(p[i]);
+        if (b < 0x20 || b == 0x7F)
+            return i;
+    }
+    return -1;
+}
+
+QByteArray CMdnsPacket::readName(const char* pData, int iLen, int* pPos, bool* pOk)
+{
+    if (pOk != nullptr)
+        *pOk = false;
     qint32 err = MDNS_OK;
     if (pData == nullptr)
         err = MDNS_ERR_NULL_POINTER;
@@ -177,6 +189,8 @@ QByteArray CMdnsPacket::readName(const char* pData, int iLen, int* pPos)
             return {};
         if (p + b >= iLen) // every label byte and the byte after it inside the packet
             return {};
+        if (controlByteAt(pData + p + 1, b) >= 0)
+            return {};
         // Pointers may lead over the same labels again; the length limit of a
         // name keeps a hostile chain from growing it without end.
         wireLen += b + 1;
@@ -193,5 +207,7 @@ QByteArray CMdnsPacket::readName(const char* pData, int iLen, int* pPos)
     while (name.endsWith('.'))
         name.chop(1);
     *pPos = endPos;
+    if (pOk != nullptr)
+        *pOk = true;
     return name;
 }

@@ -39,8 +39,15 @@ public:
     // first pointer) and the name comes back with the labels joined by "."; on
     // any fault (running past the datagram, a pointer that does not go back
     // before everything read so far, a label over 63 bytes, a name over 255
-    // bytes) the name is empty and *pPos unchanged.
-    static QByteArray readName(const char* pData, int iLen, int* pPos);
+    // bytes, a control byte in a label) the name is empty, *pPos unchanged and
+    // *pOk (when given) false; a name read whole sets it true, the root's
+    // empty name included.
+    static QByteArray readName(const char* pData, int iLen, int* pPos, bool* pOk = nullptr);
+
+    // Where the first control byte (below 0x20, or 0x7F) of the n bytes at p
+    // lies, -1 when there is none. Line ends and other control bytes would
+    // forge lines of "ServerSrv.txt" and of every list the program shows.
+    static int controlByteAt(const char* p, int n);
 
     static quint16 readU16(const char* p);
     static void appendU16(QByteArray& out, quint16 v);

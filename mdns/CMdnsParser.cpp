@@ -102,9 +102,11 @@ bool applyTxtString(SResponse& r, const QByteArray& str)
     if (eq < 0)
         return false;
     QByteArray value = str.mid(eq + 1);
-    const int zero = value.indexOf('\0');
-    if (zero >= 0)
-        value.truncate(zero);
+    // Cut at a zero byte, and at any other control byte, which no text of
+    // an instrument holds and which would forge lines of the list file.
+    const int control = CMdnsPacket::controlByteAt(value.constData(), value.size());
+    if (control >= 0)
+        value.truncate(control);
     for (const SKey& k : keys) {
         if (!str.contains(k.key))
             continue;
@@ -174,28 +176,47 @@ qint32 CMdnsParser::parseResponse(const char* pData, int iLen)
     // response about other services leaves a known port alone.
     r.record.usScpiRawPort = 0;
     QByteArray lastName;
-    const quint16 count = quint16(CMdnsPacket::readU16(pData + 6) + CMdnsPacket::readU16(pData + 8) +
-                                  CMdnsPacket::readU16(pData + 10));
+    const int count =
+        CMdnsPacket::readU16(pData + 6) + CMdnsPacket::readU16(pData + 8) + CMdnsPacket::readU16(pData + 10);
+    // More records than 16 bits can count is a forged header, not an empty response.
+    if (count > 0xFFFF)
+        return MDNS_ERR_NAME_PARSE;
     if (count == 0)
         return MDNS_OK;
 
     const quint8* u = reinterpret_cast<const quint8*>(pData);
     int pos = kHeaderSize;
-    for (int i = 0; i < count; ++i) {
+    // Responders may echo the questions they answer: name, type and class each.
+    const int questions = CMdnsPacket::readU16(pData + 4);
+    for (int i = 0; i < questions; ++i) {
+        bool ok = false;
         int namePos = pos;
-        lastName = CMdnsPacket::readName(pData, iLen, &namePos);
-        pos = namePos; // the name's last byte, or its first when it could not be read
+        CMdnsPacket::readName(pData, iLen, &namePos, &ok);
+        if (!ok || namePos + 4 >= iLen)
+            return MDNS_ERR_NAME_PARSE;
+        pos = namePos + 5;
+    }
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        int namePos = pos;
+        lastName = CMdnsPacket::readName(pData, iLen, &namePos, &ok);
+        if (!ok)
+            return MDNS_ERR_NAME_PARSE;
+        pos = namePos; // the name's last byte
         // type (2), class (2), time to live (4), data length (2) follow it.
         if (pos + 10 >= iLen)
             return MDNS_ERR_NAME_PARSE;
         const quint16 type = CMdnsPacket::readU16(pData + pos + 1);
         const int dataLen = CMdnsPacket::readU16(pData + pos + 9);
         const int data = pos + 11;
+        // The data of every record, skipped ones included, lie inside the datagram.
+        if (data + dataLen > iLen)
+            return MDNS_ERR_NAME_PARSE;
 
         switch (type) {
         case CMdnsPacket::kTypeA: {
             // An IPv4 address is four bytes; anything else is a forged or broken record.
-            if (dataLen != 4 || data + 4 > iLen)
+            if (dataLen != 4)
                 return MDNS_ERR_NAME_PARSE;
             r.record.strHostName = lastName;
             r.record.strIpAddr = QByteArray::number(u[data]) + '.' + QByteArray::number(u[data + 1]) + '.' +
@@ -211,7 +232,7 @@ qint32 CMdnsParser::parseResponse(const char* pData, int iLen)
         }
         case CMdnsPacket::kTypeSrv: {
             // The port must lie inside the record, not just inside the datagram.
-            if (dataLen < kMinSrvData || data + 6 > iLen)
+            if (dataLen < kMinSrvData)
                 return MDNS_ERR_NAME_PARSE;
             const EService s = serviceOf(lastName, kSrvOrder);
             setFound(r.record, s);
@@ -224,8 +245,6 @@ qint32 CMdnsParser::parseResponse(const char* pData, int iLen)
         case CMdnsPacket::kTypeTxt:
             // TXT data are read only once the response has named a service.
             if (dataLen > 0 && r.bService) {
-                if (data + dataLen > iLen)
-                    return MDNS_ERR_NAME_PARSE;
                 const qint32 ret = walkTxt(r, pData + data, dataLen);
                 if (ret != MDNS_OK)
                     return ret;

@@ -63,19 +63,25 @@ bool CMdnsServerList::isInstrumentHostName(const QByteArray& hostName)
 void CMdnsServerList::merge(const SMdnsServer& record, const QByteArray& pairKey, const QByteArray& pairValue)
 {
     QMutexLocker lock(&g_csServerList);
-    bool found = false;
+    m_bMerged = true;
+    bool kept = false;
     for (SMdnsServer& s : m_vecServers) {
         if (s.strIpAddr == record.strIpAddr) {
             mergeInto(s, record);
-            found = true;
+            kept = true;
         }
     }
-    if (!found && isInstrumentHostName(record.strHostName)) {
+    if (!kept && isInstrumentHostName(record.strHostName)) {
+        if (m_vecServers.size() >= kMaxServers)
+            return; // not logged: a flood would flood the log too
         m_vecServers.append(record);
         if (m_vecServers.last().usScpiRawPort == 0)
             m_vecServers.last().usScpiRawPort = 1; // no raw-SCPI port known
+        kept = true;
     }
-    writeServerFile();
+    // A pair belongs to an instrument of the list; others would pile up unseen.
+    if (!kept)
+        return;
 
     bool paired = false;
     for (SMdnsExpandInfo& p : m_vecExpandInfos) {
@@ -95,19 +101,24 @@ void CMdnsServerList::clear()
     m_vecExpandInfos.clear();
 }
 
+qint32 CMdnsServerList::writeServerFileIfMerged()
+{
+    // Only the worker changes the lists, and this runs on its thread.
+    if (!m_bMerged)
+        return MDNS_OK;
+    m_bMerged = false;
+    return writeServerFile();
+}
+
 qint32 CMdnsServerList::writeServerFile() const
 {
     if (m_strFilePath.isEmpty())
         return MDNS_OK;
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qCDebug(lcLanScout) << "failed to open";
-        return MDNS_ERR_FILE_OPEN;
-    }
-    auto line = [&file](const QByteArray& text) {
-        file.write(text);
-        file.write("\n");
-        file.flush();
+    // The whole list is put together first and written in one go.
+    QByteArray text;
+    auto line = [&text](const QByteArray& field) {
+        text.append(field);
+        text.append('\n');
     };
     auto number = [&line](quint16 v) { line(QByteArray::number(v)); };
     for (const SMdnsServer& s : m_vecServers) {
@@ -129,6 +140,12 @@ qint32 CMdnsServerList::writeServerFile() const
         number(s.usScpiRawFound);
         number(s.usScpiRawPort);
     }
+    QFile file(m_strFilePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qCDebug(lcLanScout) << "failed to open";
+        return MDNS_ERR_FILE_OPEN;
+    }
+    file.write(text);
     file.close();
     return MDNS_OK;
 }

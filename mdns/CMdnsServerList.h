@@ -14,16 +14,24 @@ public:
     // strFilePath: where the list is mirrored; empty writes no file.
     explicit CMdnsServerList(const QString& strFilePath = QStringLiteral("ServerSrv.txt"));
 
+    // Anyone on the network can answer: the list holds at most this many
+    // instruments until its next clear, far more than a bench or a lab has.
+    static constexpr int kMaxServers = 256;
+
     // Merges what one response said about one instrument: records merge by
     // address, taking every found flag and port that is not 0 (a raw-SCPI
     // port of 0 means the response did not name one); a new record is kept
     // only when its host name looks like an instrument's (".local" name, no
-    // service name in it). Then rewrites the file and sets the address's pair.
+    // service name in it) and the list has room. The address's pair is set
+    // only for a record that was kept. The file is left to
+    // writeServerFileIfMerged, once for a whole batch of responses.
     void merge(const SMdnsServer& record, const QByteArray& pairKey, const QByteArray& pairValue);
     // Empties both lists (the file keeps its contents).
     void clear();
     // Writes every record as 17 lines; MDNS_ERR_FILE_OPEN when the file does not open.
     qint32 writeServerFile() const;
+    // Writes the file when a response was merged since the last write.
+    qint32 writeServerFileIfMerged();
 
     // The lists themselves; the caller holds g_csServerList.
     const TMdnsServerList& serversHeld() const { return m_vecServers; }
@@ -36,4 +44,5 @@ private:
     TMdnsServerList m_vecServers;
     TMdnsExpandInfoList m_vecExpandInfos;
     QString m_strFilePath;
+    bool m_bMerged = false;
 };

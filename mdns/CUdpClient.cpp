@@ -110,7 +110,9 @@ qint32 CUdpClient::readDatagrams(char* pBuffer, int iSize, int* piLen)
     if (iSize < 1)
         return MDNS_ERR_EMPTY_DATA;
     qint32 ret = MDNS_OK;
-    while (m_pSocket->hasPendingDatagrams()) {
+    // Datagrams left over keep the socket readable, and its notifier calls
+    // again on the next turn of the event loop.
+    for (int n = 0; n < kBatchDatagrams && m_pSocket->hasPendingDatagrams(); ++n) {
         const qint64 pending = m_pSocket->pendingDatagramSize();
         if (pending > iSize) {
             qCDebug(lcLanScout) << "error: bufffer too small.";
@@ -124,6 +126,7 @@ qint32 CUdpClient::readDatagrams(char* pBuffer, int iSize, int* piLen)
         *piLen = int(got);
         checkPacket(pBuffer, *piLen);
     }
+    m_oList.writeServerFileIfMerged();
     return ret;
 }
 

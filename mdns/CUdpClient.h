@@ -24,6 +24,9 @@ public:
     static constexpr int kBufferSize = 9000;
     static constexpr int kCheckMs = 10000;
     static constexpr int kQueryMs = 10000;
+    // Datagrams read in one turn of the event loop; the rest wait for the
+    // next turn, so that a flood of responses cannot starve the timers.
+    static constexpr int kBatchDatagrams = 64;
 
     explicit CUdpClient(const SMdnsSettings& settings, QObject* parent = nullptr);
     ~CUdpClient() override;
@@ -36,6 +39,8 @@ public:
     qint32 sendServiceQuery();
     qint32 sendAnnouncement();
     qint32 sendDatagram(const char* pData, int iLen);
+    // Reads at most kBatchDatagrams waiting datagrams, then writes the list
+    // file once when any of them was merged.
     qint32 readDatagrams(char* pBuffer, int iSize, int* piLen);
     qint32 checkPacket(const char* pData, int iLen);
 

@@ -1357,14 +1357,25 @@ bool parseQuotedList(const QString& text, QStringList& out)
     return !out.isEmpty();
 }
 
-QVector<double> parseNumberList(const QString& text)
+// At most iMax values: the one after them is refused as too much data before
+// anything past it is looked at, so that one long message does not hold the
+// instrument's thread (and every other client) while it is converted.
+QVector<double> parseNumberList(const QString& text, int iMax)
 {
     QVector<double> values;
-    for (const QString& s : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        double v;
-        if (!parseNumber(s, v))
-            raise(-104, "Data type error");
-        values << v;
+    for (int start = 0; start <= text.size();) {
+        int end = text.indexOf(QLatin1Char(','), start);
+        if (end < 0)
+            end = text.size();
+        if (end > start) {
+            if (values.size() == iMax)
+                raise(-223, "Too much data");
+            double v;
+            if (!parseNumber(text.mid(start, end - start), v))
+                raise(-104, "Data type error");
+            values << v;
+        }
+        start = end + 1;
     }
     if (values.isEmpty())
         raise(-109, "Missing parameter");
@@ -1432,11 +1443,8 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdMemList(const SPmSimCall& c)
     QVector<double>& list = gain ? tbl.second : tbl.first;
     if (c.bQuery)
         return list.isEmpty() ? QByteArray("0") : numberList(list);
-    const QVector<double> values = parseNumberList(c.strParams);
     // Host type 1 keeps 80 points per table, the others 4000.
-    if (values.size() > (m_iHostType == 1 ? 80 : 4000))
-        raise(-223, "Too much data");
-    list = values;
+    list = parseNumberList(c.strParams, m_iHostType == 1 ? 80 : 4000);
     return std::nullopt;
 }
 
@@ -1496,11 +1504,9 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdMemCfac(const SPmSimCall& c)
 {
     if (c.bQuery)
         return numberList(m_vecCalFactors);
-    const QVector<double> values = parseNumberList(c.strParams);
+    const QVector<double> values = parseNumberList(c.strParams, 2 * 4000);
     if (values.size() % 2 != 0)
         raise(-109, "Missing parameter"); // a frequency without its factor
-    if (values.size() > 2 * 4000)
-        raise(-223, "Too much data");
     m_vecCalFactors = values;
     return std::nullopt;
 }

@@ -83,7 +83,8 @@ void CPmSimSocketServer::schedule(QTcpSocket* s)
 // are dropped, and the instrument reports it as a real one does.
 void CPmSimSocketServer::sendReply(QTcpSocket* s, SConn& c, const QByteArray& reply)
 {
-    if (s->bytesToWrite() > PmSimLimits::g_iMaxQueuedOutput) {
+    // A reply that would not fit is not queued either, however long it is.
+    if (s->bytesToWrite() + reply.size() > PmSimLimits::g_iMaxQueuedOutput) {
         if (!c.bDeadlocked)
             m_pDevice->instrument().pushError(-430, QStringLiteral("Query DEADLOCKED"));
         c.bDeadlocked = true;
@@ -91,6 +92,14 @@ void CPmSimSocketServer::sendReply(QTcpSocket* s, SConn& c, const QByteArray& re
     }
     c.bDeadlocked = false;
     s->write(reply);
+}
+
+qint64 CPmSimSocketServer::inputBytes() const
+{
+    qint64 iBytes = 0;
+    for (const SConn& c : m_hashConn)
+        iBytes += c.oInput.size();
+    return iBytes;
 }
 
 void CPmSimSocketServer::process(QTcpSocket* s)
@@ -110,6 +119,11 @@ void CPmSimSocketServer::process(QTcpSocket* s)
             if (s->bytesAvailable() <= 0)
                 return;
             it->oInput.append(s->read(PmSimLimits::g_iReadChunk));
+            // Many clients each just under the longest message would add up without end.
+            if (inputBytes() > PmSimLimits::g_iMaxTotalInput) {
+                it->oInput.clear();
+                m_pDevice->instrument().pushError(-363, QStringLiteral("Input buffer overrun"));
+            }
             continue;
         }
         ++done;

@@ -44,6 +44,8 @@ private:
     void process(QTcpSocket* s);
     void schedule(QTcpSocket* s);
     void sendReply(QTcpSocket* s, SConn& c, const QByteArray& reply);
+    // Unfinished input of all connections together.
+    qint64 inputBytes() const;
 
     CPmSimDevice* m_pDevice;
     CPmSimConnectionGuard* m_pGuard;

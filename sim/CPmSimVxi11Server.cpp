@@ -117,6 +117,20 @@ CPmSimVxi11Server::TLinkIt CPmSimVxi11Server::linkOf(QTcpSocket* s, quint32 lid)
     return it != m_hashLinks.end() && it->pSocket == s ? it : m_hashLinks.end();
 }
 
+qint64 CPmSimVxi11Server::connectionBytes(QTcpSocket* s, bool bOutput) const
+{
+    qint64 iBytes = 0;
+    const auto it = m_hashConn.constFind(s);
+    if (it == m_hashConn.constEnd())
+        return 0;
+    for (quint32 lid : it->listLinks) {
+        const auto jt = m_hashLinks.constFind(lid);
+        if (jt != m_hashLinks.constEnd())
+            iBytes += bOutput ? jt->iOutputBytes : qint64(jt->oInput.size());
+    }
+    return iBytes;
+}
+
 bool CPmSimVxi11Server::backedUp(QTcpSocket* s)
 {
     return s->bytesToWrite() > PmSimLimits::g_iMaxQueuedOutput;
@@ -286,7 +300,8 @@ bool CPmSimVxi11Server::handleCall(QTcpSocket* s, const QByteArray& record)
 // instrument reports it as a real one does.
 void CPmSimVxi11Server::queueReply(SLink& l, const QByteArray& reply, int delayMs)
 {
-    if (l.iOutputBytes + reply.size() > PmSimLimits::g_iMaxQueuedOutput) {
+    // One bound for all links of the connection: links are cheap to make.
+    if (connectionBytes(l.pSocket, true) + reply.size() > PmSimLimits::g_iMaxQueuedOutput) {
         if (!l.bDeadlocked)
             l.pDevice->instrument().pushError(-430, QStringLiteral("Query DEADLOCKED"));
         l.bDeadlocked = true;
@@ -399,7 +414,8 @@ QByteArray CPmSimVxi11Server::coreCall(QTcpSocket* s, const SPmSimRpcCall& c, bo
         if (it == m_hashLinks.end())
             return w.u32(ERR_INVALID_LINK).u32(0).data();
         it->oInput.append(data);
-        if (it->oInput.size() > g_iMaxMessage) {
+        // The longest message is the bound of all links of the connection together.
+        if (connectionBytes(s, false) > g_iMaxMessage) {
             it->oInput.clear();
             it->pDevice->instrument().pushError(-363, QStringLiteral("Input buffer overrun"));
         }

@@ -93,6 +93,9 @@ private:
     void closeIfAsked(QTcpSocket* s);
     void dropConnection(QTcpSocket* s);
     static bool backedUp(QTcpSocket* s);
+    // Bytes the links of connection s hold: the replies they queue, or their
+    // unfinished input.
+    qint64 connectionBytes(QTcpSocket* s, bool bOutput) const;
 
     CPmSimConnectionGuard* m_pGuard;
     CPmSimTcpListener m_oServer;

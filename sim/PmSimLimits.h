@@ -7,6 +7,8 @@ namespace PmSimLimits {
 const int g_iMaxMessage = 4 << 20;      // one SOCKET program message; longer ones are an overrun
 const int g_iReadChunk = 256 << 10;     // input taken from a connection at once
 const int g_iMessagesPerTurn = 64;      // messages run for one connection before the others' turn
-const int g_iMaxQueuedOutput = 8 << 20; // replies queued for a client that does not read them
+const int g_iMaxQueuedOutput = 8 << 20; // replies queued for a client that does not read them (all its
+                                        // links together), the longest reply included
+const int g_iMaxTotalInput = 32 << 20;  // unfinished SOCKET messages of all clients of one instrument
 const int g_iMaxPendingCalls = 256;     // VXI-11 calls queued behind one that waits
 } // namespace PmSimLimits

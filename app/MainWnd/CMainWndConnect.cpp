@@ -21,9 +21,11 @@
 #include "CTvPmMsgBox.h"
 #include "CTvPmParams.h"
 #include "CTvPmView.h"
+#include "CTvSysPingBatch.h"
 #include "TvPmLanAddress.h"
 #include "TvPmStartup.h"
 #include "TvPmStatus.h"
+#include "TvSysServices.h"
 #include "VtMainWndLog.h"
 
 #include <QAction>
@@ -85,11 +87,19 @@ int CMainWndBase::searchPowermeters()
     for (const int iHost : m_pCore->m_mapPmInfo.keys())
         closeHostTools(iHost);
 
-    // LAN instruments known so far that still answer.
+    // The pings and the finder wait with events processed: no command of
+    // this window may run on the half-built table meanwhile.
+    setEnabled(false);
+    // LAN instruments known so far that still answer, pinged all at once.
     QStringList listKnown;
-    for (const STvPmInfo& info : qAsConst(m_pCore->m_mapPmInfo))
-        if (info.bValid && ping(info.strIpAddr))
-            listKnown.append(TvPmLan::canonicalAddress(info.strIpAddr));
+    {
+        QStringList listAddrs;
+        for (const STvPmInfo& info : qAsConst(m_pCore->m_mapPmInfo))
+            if (info.bValid && TvSys::isIpAddress(info.strIpAddr))
+                listAddrs.append(info.strIpAddr.trimmed());
+        for (const QString& strAddr : CTvSysPingBatch::reachable(listAddrs))
+            listKnown.append(TvPmLan::canonicalAddress(strAddr));
+    }
 
     {
         QMutexLocker lock(m_pDataMutex);
@@ -103,13 +113,11 @@ int CMainWndBase::searchPowermeters()
     const QStringList listOpen = validAddresses(m_pCore);
     int n = m_pCore->getDrvDevCnt(1);
 
-    // The finder may wait for its first results with events processed: no
-    // command of this window may run on the half-built table meanwhile.
-    setEnabled(false);
     m_pLanAutoFind->getVectorMessage();
+    const QStringList listReached = m_pLanAutoFind->getIPMessages();
     setEnabled(true);
     QStringList listFound;
-    for (const QString& strAddr : m_pLanAutoFind->getIPMessages()) {
+    for (const QString& strAddr : listReached) {
         const QString strPlain = TvPmLan::canonicalAddress(strAddr);
         if (!strPlain.isEmpty() && !listFound.contains(strPlain))
             listFound.append(strPlain);

@@ -11,6 +11,7 @@
 #include "CImageVerifier.h"
 #include "DloadTables.h"
 #include "TvFwPackage.h"
+#include "TvFwPackageFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,20 +35,6 @@ const char* resultText(int iCode)
     default:
         return "cannot read the file";
     }
-}
-
-bool readFile(const char* pszPath, std::vector<uint8_t>& data)
-{
-    std::FILE* pFile = std::fopen(pszPath, "rb");
-    if (pFile == nullptr)
-        return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pFile)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    const bool bOk = std::ferror(pFile) == 0;
-    std::fclose(pFile);
-    return bOk;
 }
 
 // Prints the header fields of a form as stored.
@@ -79,7 +66,8 @@ void printHeader(const uint8_t* pData, size_t nLength, const STvFwHeaderForm& fo
 int checkFile(const char* pszPath, bool bLoaderRule)
 {
     std::vector<uint8_t> data;
-    if (!readFile(pszPath, data)) {
+    // FIFOs and devices are refused without blocking; growth stops at the limit.
+    if (tvFwReadPackageFile(pszPath, data) != ETFR_OK) {
         std::printf("%s: cannot read the file\n", pszPath);
         return -1;
     }

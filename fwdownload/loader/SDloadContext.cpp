@@ -3,6 +3,7 @@
 #include "CTvFwBlockSlicer.h"
 #include "DloadTables.h"
 #include "TvFwBlockCommand.h"
+#include "TvFwPackageFile.h"
 
 #include <chrono>
 #include <climits>
@@ -55,22 +56,19 @@ int SDloadContext::setImageFile(const char* pszPath)
         return -EDE_NO_PATH;
     }
     dropImage();
-    std::FILE* pFile = std::fopen(pszPath, "rb");
-    long lSize = -1;
-    if (pFile != nullptr && std::fseek(pFile, 0, SEEK_END) == 0) {
-        lSize = std::ftell(pFile);
-        std::rewind(pFile);
-    }
-    if (lSize >= 0 && lSize < INT_MAX) {
-        std::unique_ptr<uint8_t[]> pImage(new (std::nothrow) uint8_t[size_t(lSize) + 1]);
-        if (pImage && std::fread(pImage.get(), 1, size_t(lSize), pFile) == size_t(lSize)) {
-            pImage[size_t(lSize)] = 0;
+    // Only a regular file of at most the package limit: a FIFO or a device
+    // would block or grow the call without end.
+    std::vector<uint8_t> data;
+    if (tvFwReadPackageFile(pszPath, data) == ETFR_OK) {
+        std::unique_ptr<uint8_t[]> pImage(new (std::nothrow) uint8_t[data.size() + 1]);
+        if (pImage) {
+            if (!data.empty())
+                std::memcpy(pImage.get(), data.data(), data.size());
+            pImage[data.size()] = 0;
             m_pImage = std::move(pImage);
-            m_iImageLength = int(lSize);
+            m_iImageLength = int(data.size());
         }
     }
-    if (pFile != nullptr)
-        std::fclose(pFile);
     m_iError = m_pImage ? EDE_OK : EDE_NO_FILE;
     return -m_iError;
 }

@@ -20,6 +20,11 @@ QStringList CTvSysPing::arguments(const QString& strAddress, int iCount, int iWa
     return args;
 }
 
+int CTvSysPing::runLimitMs(int iCount, int iWaitSec)
+{
+    return (qBound(1, iCount, 10) * (qBound(1, iWaitSec, 30) + 1) + 5) * 1000;
+}
+
 bool CTvSysPing::ping(const QString& strAddress, int iCount, int iWaitSec)
 {
     const QStringList args = arguments(strAddress, iCount, iWaitSec);
@@ -34,9 +39,7 @@ bool CTvSysPing::ping(const QString& strAddress, int iCount, int iWaitSec)
         qCDebug(lcVtSystem) << "ping could not be started:" << proc.errorString();
         return false;
     }
-    // Each request waits at most iWaitSec; allow the whole run plus a margin.
-    const int iLimitMs = (qBound(1, iCount, 10) * (qBound(1, iWaitSec, 30) + 1) + 5) * 1000;
-    if (!proc.waitForFinished(iLimitMs)) {
+    if (!proc.waitForFinished(runLimitMs(iCount, iWaitSec))) {
         proc.kill();
         proc.waitForFinished(1000);
         qCDebug(lcVtSystem) << "ping" << strAddress << "did not finish";

@@ -12,6 +12,10 @@ public:
     explicit CTvSysPing(const QString& strProgram = QStringLiteral("ping"));
     bool ping(const QString& strAddress, int iCount, int iWaitSec) override;
 
+    // How long one run may take before it is ended: each request waited for,
+    // plus a margin.
+    static int runLimitMs(int iCount, int iWaitSec);
+
     // Argument list for one run; empty when the address is not a literal IP.
     static QStringList arguments(const QString& strAddress, int iCount, int iWaitSec);
 

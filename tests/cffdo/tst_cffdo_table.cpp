@@ -9,7 +9,9 @@
 #include "CTvPmCorrTbl.h"
 #include "CffdoTestSupport.h"
 #include "OfficeStatus.h"
+#include "ProcMemory.h"
 #include "TempWorkDir.h"
+#include "TvHostileFiles.h"
 #include "TvOpenpyxl.h"
 #include "TvPmCorrUnits.h"
 #include "TvPmStatus.h"
@@ -176,6 +178,8 @@ private slots:
     void csvImport_data();
     void csvImport();
     void csvTooLargeIsNotRead();
+    void csvNotAFileIsNotRead();
+    void csvOfLineFeedsCostsLittle();
     void csvExportText();
     void csvRoundTrip();
     void exportKinds_data();
@@ -694,6 +698,47 @@ void TstCffdoTable::csvTooLargeIsNotRead()
     QCOMPARE(t->frequencies(), ghz({7}));
     QCOMPARE(t->changes, changes);
     QVERIFY(m_pRun->boxTexts.isEmpty());
+}
+
+void TstCffdoTable::csvNotAFileIsNotRead()
+{
+    // Each is refused at once, as a file that does not open: no wait in
+    // open(), no reading without end; the table stays, without a word.
+    const QList<STvHostileFile> files = makeHostileFiles(samplePath(QString()), QStringLiteral("csv"));
+    QVERIFY(!files.isEmpty());
+    CTableUnderTest* t = make(ghz({7}), percent({7}));
+    for (const STvHostileFile& file : files) {
+        if (file.strCase == QLatin1String("folder"))
+            continue; // the file dialog opens a folder instead of returning it
+        const int changes = t->changes;
+        m_pRun->then(CModalRunner::file(file.strPath));
+        t->slot_readFromFile();
+        QVERIFY2(m_pRun->done(), qPrintable(file.strCase));
+        QCOMPARE(t->frequencies(), ghz({7}));
+        QCOMPARE(t->changes, changes);
+        QVERIFY(m_pRun->boxTexts.isEmpty());
+    }
+}
+
+void TstCffdoTable::csvOfLineFeedsCostsLittle()
+{
+    // 32 MiB of line feeds, then points: the import holds a line at a time,
+    // not millions of empty lines (which took ten times the file's size),
+    // and stops at the most lines a table file has.
+    const QByteArray feeds(32 << 20, '\n');
+    const QString path = writeFile(QStringLiteral("feeds.csv"), feeds + "1.5,0.5\n");
+    CTableUnderTest* t = make(ghz({7}), percent({7}));
+    m_pRun->then(CModalRunner::file(path));
+    const long before = procStatusKiB("VmRSS");
+    resetPeakMemory();
+    t->slot_readFromFile();
+    const long grown = procStatusKiB("VmHWM") - before;
+    QVERIFY(m_pRun->done());
+    // Whole, the text and its list of lines took over 300 MiB; read line by
+    // line it is what the sanitizer keeps of freed lines (well under half).
+    QVERIFY2(grown < 160 * 1024, qPrintable(QString::number(grown) + " KiB"));
+    // The point lies past the most lines read: the table is emptied and stays so.
+    QVERIFY2(t->frequencies().isEmpty(), qPrintable(doublesText(t->frequencies())));
 }
 
 void TstCffdoTable::csvExportText()

@@ -3,12 +3,15 @@
 // live (header only; link the system layer, as every program library does).
 // The desktop keeps what it was asked to open instead of opening it; the ping
 // answers from a set of addresses the test declares reachable and keeps the
-// addresses it was asked about.
+// addresses it was asked about (from any thread: searches ping in parallel),
+// taking iDelayMs per call when set, as a real ping waits for its reply.
 
 #include "TvSysServices.h"
 
 #include <QList>
+#include <QMutex>
 #include <QSet>
+#include <QThread>
 #include <QStringList>
 #include <QUrl>
 
@@ -42,10 +45,15 @@ public:
 
     bool ping(const QString& strAddress, int iCount, int /*iWaitSec*/) override
     {
+        if (iDelayMs > 0)
+            QThread::msleep(iDelayMs);
+        QMutexLocker lock(&oMutex);
         listAsked << strAddress;
         listCounts << iCount;
         return setReachable.contains(strAddress);
     }
+    int iDelayMs = 0;
+    QMutex oMutex;
     QSet<QString> setReachable;
     QStringList listAsked;
     QList<int> listCounts; // echo requests asked for, one entry per call

@@ -11,7 +11,9 @@
 #include "CoreHandTable.h"
 #include "DisplayTestSupport.h"
 #include "DisplayTestUtil.h"
+#include "ProcMemory.h"
 #include "TempWorkDir.h"
+#include "TvHostileFiles.h"
 #include "TvGlobalTypes.h"
 #include "VtResources.h"
 
@@ -74,6 +76,8 @@ private slots:
     void contextMenu();
     void languageSwitch();
     void importOversizeCsv();
+    void importNotAFile();
+    void importTooManyPoints();
 
 private:
     std::unique_ptr<CTvPmPlotPower> live(int iMeas = 1);
@@ -551,6 +555,46 @@ void TstDisplayHistory::importOversizeCsv()
     QVERIFY(!p->m_bImportOk);
     QCOMPARE(closer.messages(), QStringList{QStringLiteral("导入的数据文件无法解析！")});
     QVERIFY(p->m_vecX.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(p.isNull());
+}
+
+// What is no regular file (a recalled path may name anything) is refused at
+// once, silently as a file that does not open: no wait in open(), no
+// reading without end.
+void TstDisplayHistory::importNotAFile()
+{
+    const QList<STvHostileFile> files = makeHostileFiles(QDir::currentPath(), QStringLiteral("csv"));
+    QVERIFY(!files.isEmpty());
+    for (const STvHostileFile& file : files) {
+        CModalCloser closer(QDialogButtonBox::NoButton);
+        QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), file.strPath);
+        QVERIFY2(!p->m_bImportOk, qPrintable(file.strCase));
+        QVERIFY(closer.messages().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(p.isNull());
+    }
+}
+
+// More points than a history holds: unreadable, and read only as far as the
+// limit (16 Mi lines of ",0" took over 400 MiB as points).
+void TstDisplayHistory::importTooManyPoints()
+{
+    QByteArray text("t,p\n");
+    text.reserve(40 << 20);
+    while (text.size() < (32 << 20))
+        text.append("0,0\n");
+    writeFile("many.csv", text);
+    text = QByteArray();
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    const long before = procStatusKiB("VmRSS");
+    resetPeakMemory();
+    QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), QStringLiteral("many.csv"));
+    const long grown = procStatusKiB("VmHWM") - before;
+    QVERIFY(!p->m_bImportOk);
+    QCOMPARE(closer.messages(), QStringList{QStringLiteral("导入的数据文件无法解析！")});
+    QVERIFY(p->m_vecX.isEmpty());
+    QVERIFY2(grown < 200 * 1024, qPrintable(QString::number(grown) + " KiB"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(p.isNull());
 }

@@ -8,6 +8,7 @@
 #include "FwLoaderTestUtil.h"
 #include "FwTestPackage.h"
 #include "TempWorkDir.h"
+#include "TvHostileFiles.h"
 #include "TvFwBlockCommand.h"
 #include "TvFwPackage.h"
 
@@ -162,6 +163,9 @@ void TstFwLoaderExports::pathErrors_data()
     QTest::newRow("missing file drops the image") << QByteArray("no-such.dpm") << false << -7 << -1;
     QTest::newRow("a folder drops the image") << QByteArray(".") << false << -7 << -1;
     QTest::newRow("readable file") << QByteArray("pkg.dpm") << false << 0 << -6;
+    // Refused at once, neither blocking in open() nor growing without end.
+    QTest::newRow("FIFO without a writer") << QByteArray("fifo.dpm") << false << -7 << -1;
+    QTest::newRow("link to /dev/zero") << QByteArray("zero.dpm") << false << -7 << -1;
 }
 
 void TstFwLoaderExports::pathErrors()
@@ -173,6 +177,7 @@ void TstFwLoaderExports::pathErrors()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(model9Package());
     f.close();
+    QVERIFY(!makeHostileFiles(work.path(), QStringLiteral("dpm")).isEmpty());
     forgetInstrument();
     QCOMPARE(setImage(model9Package()), 0);
     QTEST(DloadSetImageFile(nullPath ? nullptr : path.constData()), "result");

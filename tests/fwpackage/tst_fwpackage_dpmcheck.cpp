@@ -3,6 +3,7 @@
 
 #include "FwTestPackage.h"
 #include "TempWorkDir.h"
+#include "TvHostileFiles.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -14,6 +15,7 @@ class TstFwPackageDpmcheck : public QObject
 private slots:
     void verdicts_data();
     void verdicts();
+    void notAPackageFile();
 };
 
 void TstFwPackageDpmcheck::verdicts_data()
@@ -66,6 +68,24 @@ void TstFwPackageDpmcheck::verdicts()
         if (l.trimmed().startsWith(QLatin1String("result")))
             line = l.trimmed().mid(6).trimmed();
     QCOMPARE(line, result);
+}
+
+void TstFwPackageDpmcheck::notAPackageFile()
+{
+    // Each is refused at once: no wait in open(), no reading without end.
+    TempWorkDir work;
+    const QList<STvHostileFile> files = makeHostileFiles(work.path(), QStringLiteral("dpm"));
+    QVERIFY(!files.isEmpty());
+    for (const STvHostileFile& file : files) {
+        QProcess p;
+        p.start(QStringLiteral(DPMCHECK_FILE), {file.strPath});
+        const bool bFinished = p.waitForFinished(10000);
+        if (!bFinished)
+            p.kill();
+        QVERIFY2(bFinished, qPrintable(file.strCase));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(p.readAllStandardOutput().contains("cannot read the file"), qPrintable(file.strCase));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstFwPackageDpmcheck)

@@ -5,6 +5,7 @@
 #include "CFakeSysServices.h"
 #include "CModalCloser.h"
 #include "CTvPmLanAutoFind.h"
+#include "CTvSysPingBatch.h"
 #include "VtResources.h"
 
 #include <QTranslator>
@@ -30,6 +31,7 @@ private slots:
     void initTestCase();
     void checkMessage_data();
     void checkMessage();
+    void manyAddressesPingedTogether();
     void showConflicts_data();
     void showConflicts();
     void englishTexts();
@@ -79,10 +81,10 @@ void TstLanfindCheck::checkMessage_data()
         << joined({"10.0.0.1|pm.local", "10.0.0.2|pm.local"}) << QStringList{} << QStringList{}
         << QStringList{"10.0.0.1", "10.0.0.2"} << ""
         << "\n\tpm.local";
-    // Only an address that answered counts: an unreachable one is pinged again.
+    // Only an address that answered counts; each is pinged once.
     QTest::newRow("same unreachable address, no conflict")
         << joined({"10.0.0.9|a.local", "10.0.0.9|b.local"}) << QStringList{} << QStringList{}
-        << QStringList{"10.0.0.9", "10.0.0.9"} << ""
+        << QStringList{"10.0.0.9"} << ""
         << "";
     QTest::newRow("empty host names, no conflict")
         << joined({"10.0.0.1|", "10.0.0.2|"}) << QStringList{"10.0.0.1", "10.0.0.2"}
@@ -105,9 +107,45 @@ void TstLanfindCheck::checkMessage()
     CFakePing fake(reachable);
     const CTvPmLanAutoFind::SLanFindResult r = CTvPmLanAutoFind::checkMessage(message);
     QTEST(r.lstAddresses, "addresses");
-    QTEST(fake.listAsked, "pinged");
+    // Pinged in parallel: in any order.
+    QStringList asked = fake.listAsked;
+    asked.sort();
+    QFETCH(QStringList, pinged);
+    pinged.sort();
+    QCOMPARE(asked, pinged);
     QTEST(r.strAddrConflicts, "addrConflicts");
     QTEST(r.strNameConflicts, "nameConflicts");
+}
+
+void TstLanfindCheck::manyAddressesPingedTogether()
+{
+    // 60 forged instruments, each ping taking its full wait: pinged side by
+    // side while this thread's events go on (a frozen window before, and a
+    // search of two minutes), all answering addresses found.
+    QStringList records;
+    QStringList reachable;
+    for (int i = 1; i <= 60; ++i) {
+        records << QStringLiteral("10.9.0.%1|f%1.local").arg(i);
+        if (i % 2 == 0)
+            reachable << QStringLiteral("10.9.0.%1").arg(i);
+    }
+    CFakePing fake(reachable);
+    fake.iDelayMs = 500;
+    int iTicks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&iTicks] { ++iTicks; });
+    ticker.start(100);
+    const CTvPmLanAutoFind::SLanFindResult r = CTvPmLanAutoFind::checkMessage(joined(records));
+    QCOMPARE(r.lstAddresses, reachable);
+    QVERIFY2(iTicks > 0, "no event was handled while the addresses were pinged");
+    // Beyond the cap an address is not pinged at all.
+    records.clear();
+    for (int i = 1; i <= 200; ++i)
+        records << QStringLiteral("10.8.%1.%2|g%1x%2.local").arg(i / 200).arg(i % 200);
+    fake.iDelayMs = 0;
+    fake.listAsked.clear();
+    CTvPmLanAutoFind::checkMessage(joined(records));
+    QCOMPARE(fake.listAsked.size(), CTvSysPingBatch::SLimits().iMaxAddresses);
 }
 
 void TstLanfindCheck::showConflicts_data()

@@ -473,8 +473,12 @@ void TstMainwndConnect::usbPlugInDuringConnectDialog()
     QList<CTvPmMeterLink*> listDialogs;
     CModalCloser closer([&](QWidget* pModal) {
         auto* pDlg = qobject_cast<CTvPmMeterLink*>(pModal);
-        if (pDlg == nullptr || !pDlg->isEnabled())
+        if (pDlg == nullptr)
             return false;
+        // Disabled while the search it asked for runs (its pings let events
+        // through): left alone until it is back.
+        if (!pDlg->isEnabled())
+            return true;
         const QStringList listRows = meterLinkRows(pDlg);
         if (listSeen.isEmpty() || listSeen.last() != listRows) {
             listSeen << listRows;

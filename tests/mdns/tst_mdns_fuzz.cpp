@@ -42,7 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             if (!s.strIpAddr.isEmpty() && s.strIpAddr.count('.') != 3)
                 __builtin_trap();
+            // No text that goes into the list file carries a line end or another control byte.
+            for (const QByteArray* t : {&s.strHostName, &s.strTxtVers, &s.strManufacturer, &s.strModel,
+                                        &s.strSerialNumber, &s.strFirmwareVersion}) {
+                if (CMdnsPacket::controlByteAt(t->constData(), t->size()) >= 0)
+                    __builtin_trap();
+            }
         }
+        // The list stays bounded, and pairs exist only for listed instruments.
+        if (list.serversHeld().size() > CMdnsServerList::kMaxServers ||
+            list.expandInfosHeld().size() > list.serversHeld().size())
+            __builtin_trap();
     } else {
         int pos = start;
         const QByteArray name = CMdnsPacket::readName(p, len, &pos);

@@ -61,12 +61,24 @@ QByteArray aRec(const QByteArray& host, const QByteArray& addr4)
     return record(host, 1, addr4);
 }
 
-QByteArray response(const QList<QByteArray>& records, int flags = 0x8400)
+QByteArray response(const QList<QByteArray>& records, int flags = 0x8400, const QList<QByteArray>& questions = {})
 {
-    QByteArray out = u16(0) + u16(flags) + u16(0) + u16(records.size()) + u16(0) + u16(0);
+    QByteArray out = u16(0) + u16(flags) + u16(questions.size()) + u16(records.size()) + u16(0) + u16(0);
+    for (const QByteArray& q : questions)
+        out += dnsName(q) + u16(12) + u16(1);
     for (const QByteArray& r : records)
         out += r;
     return out;
+}
+
+// A response whose last record is owner + a record head (type 99, data
+// length dataLen) + data, after an A and a PTR record that would add 192.168.1.5.
+QByteArray withLastRecord(const QByteArray& owner, int dataLen = 0, const QByteArray& data = {})
+{
+    QByteArray out = response({record("m.local", 1, QByteArray::fromHex("c0a80105")),
+                               record("_lxi._tcp.local", 12, dnsName("PM A._lxi._tcp.local"))});
+    out[7] = 3;
+    return out + owner + u16(99) + u16(1) + QByteArray::fromHex("00000078") + u16(dataLen) + data;
 }
 
 const QByteArray kLxi = "_lxi._tcp.local";
@@ -114,6 +126,7 @@ private slots:
     void captured_data();
     void captured();
     void fileNotOpened();
+    void listBounded();
 
 private:
     TempWorkDir* m_pDir = nullptr;
@@ -233,10 +246,22 @@ void TstMdnsParse::merge_data()
                                         {ptr(kLxi, kInstLxi), srv(kInstLxi, 80), txt(kInstLxi, kFullTxt)})}
                                  << ""
                                  << "";
+    // A dropped record leaves no pair behind either.
     QTest::newRow("service name in the host") << QList<QByteArray>{lxiAnswer("lxi-4.local")} << ""
-                                              << "192.168.1.5=";
+                                              << "";
     QTest::newRow("host outside .local") << QList<QByteArray>{lxiAnswer("inst123.example")} << ""
-                                         << "192.168.1.5=";
+                                         << "";
+    // Responders may echo the questions they answer.
+    QTest::newRow("questions skipped")
+        << QList<QByteArray>{response({ptr(kLxi, kInstLxi), srv(kInstLxi, 80), txt(kInstLxi, kFullTxt),
+                                       aRec("inst123.local", kAddr5)},
+                                      0x8400, {kLxi, "_scpi-raw._tcp.local"})}
+        << expectedLines({inst + "1|80|0|111|0|4880|0|1"}) << "192.168.1.5=";
+    // A line end in a TXT value would write lines of an invented instrument.
+    QTest::newRow("TXT value cut at a line feed")
+        << QList<QByteArray>{response({ptr(kLxi, kInstLxi), txt(kInstLxi, {"Model=PM1\n1\nforged.local"}),
+                                       aRec("m.local", kAddr5)})}
+        << expectedLines({"1|m.local|192.168.1.5||||PM1|||1|80|0|111|0|4880|0|1"}) << "192.168.1.5=";
     QTest::newRow("first = splits, later ones stay")
         << QList<QByteArray>{response(
                {ptr(kLxi, kInstLxi), txt(kInstLxi, {"Model=A=B"}), aRec("m.local", kAddr5)})}
@@ -288,6 +313,7 @@ void TstMdnsParse::merge()
     QFETCH(QString, pairs);
     for (const QByteArray& d : datagrams)
         QCOMPARE(m_pParser->checkPacket(d.constData(), d.size()), MDNS_OK);
+    QCOMPARE(m_pList->writeServerFileIfMerged(), MDNS_OK);
     QCOMPARE(fileText(), file);
     QCOMPARE(pairsText(), pairs);
     for (const SMdnsServer& s : m_pList->serversHeld())
@@ -331,6 +357,31 @@ void TstMdnsParse::malformed_data()
     looped += QByteArray::fromHex("01 61 c0") + char(looped.size()) + u16(16);
     looped[7] = 3;
     QTest::newRow("looping owner name") << looped;
+    // A last record that cannot be read refuses the response; the parser
+    // does not go on from the refused name's first byte.
+    const int last = withLastRecord({}).size() - 10; // where the last owner name begins
+    QTest::newRow("last owner name loops") << withLastRecord(QByteArray::fromHex("c0") + char(last));
+    QTest::newRow("last owner name points forward") << withLastRecord(QByteArray::fromHex("c0") + char(last + 2));
+    QTest::newRow("last owner name out of range") << withLastRecord(QByteArray::fromHex("ffff"));
+    QTest::newRow("reserved label length") << withLastRecord(QByteArray::fromHex("80") + "abc");
+    QTest::newRow("label running past the end") << withLastRecord(QByteArray::fromHex("3f") + "abc");
+    QTest::newRow("last data length past the end") << withLastRecord(dnsName("x.local"), 40, "ab");
+    QTest::newRow("question name refused")
+        << response({ptr(kLxi, kInstLxi), aRec("m.local", kAddr5)}, 0x8400, {QByteArray(64, 'q')});
+    QByteArray cutQuestion = response({ptr(kLxi, kInstLxi), aRec("m.local", kAddr5)});
+    cutQuestion[5] = 9; // nine questions: the records are read as questions and run out
+    QTest::newRow("questions past the end") << cutQuestion;
+    // The three counts add up past 16 bits: no empty response, a forged header.
+    QByteArray wrapped = resp({ptr(kLxi, kInstLxi), aRec("m.local", kAddr5)});
+    wrapped[6] = char(0xFF);
+    wrapped[7] = char(0xFF);
+    wrapped[9] = 1;
+    QTest::newRow("answer count wraps") << wrapped;
+    // A line feed in a host label would write an invented instrument into the file.
+    QTest::newRow("line feed in the host label")
+        << resp({ptr(kLxi, kInstLxi), aRec("inst\n1\nforged.local", kAddr5)});
+    QTest::newRow("control byte in an owner name")
+        << resp({ptr(kLxi, kInstLxi), srv("PM\rA._lxi._tcp.local", 80), aRec("m.local", kAddr5)});
 }
 
 void TstMdnsParse::malformed()
@@ -377,6 +428,7 @@ void TstMdnsParse::captured()
             QTest::ignoreMessage(QtDebugMsg, "The packet is not a Query or Response.");
         m_pParser->checkPacket(d.constData(), d.size());
     }
+    m_pList->writeServerFileIfMerged();
     QCOMPARE(fileText(), file);
     QCOMPARE(pairsText(), pairs);
 }
@@ -390,7 +442,35 @@ void TstMdnsParse::fileNotOpened()
     const QByteArray d = lxiAnswer();
     QCOMPARE(m_pParser->checkPacket(d.constData(), d.size()), MDNS_OK);
     QCOMPARE(m_pList->serversHeld().size(), 1);
+    QCOMPARE(m_pList->writeServerFileIfMerged(), MDNS_ERR_FILE_OPEN);
     QCOMPARE(m_pList->writeServerFile(), MDNS_ERR_FILE_OPEN);
+}
+
+void TstMdnsParse::listBounded()
+{
+    // Forged answers about ever new instruments fill the list only up to its
+    // limit until the next clear; known instruments still merge, and the
+    // file is written once for the whole batch.
+    const int forged = 2 * CMdnsServerList::kMaxServers;
+    for (int i = 0; i < forged; ++i) {
+        const QByteArray d = lxiAnswer("f" + QByteArray::number(i) + ".local",
+                                       QByteArray::fromHex("0a00") + char(i >> 8) + char(i & 0xFF));
+        QCOMPARE(m_pParser->parseResponse(d.constData(), d.size()), MDNS_OK);
+    }
+    QCOMPARE(m_pList->serversHeld().size(), CMdnsServerList::kMaxServers);
+    QCOMPARE(m_pList->expandInfosHeld().size(), CMdnsServerList::kMaxServers);
+    QCOMPARE(fileText(), QString("<no file>"));
+    QCOMPARE(m_pList->writeServerFileIfMerged(), MDNS_OK);
+    QCOMPARE(fileText().count('\n'), 17 * CMdnsServerList::kMaxServers);
+    // Nothing merged since: no second write.
+    QVERIFY(QFile::remove("ServerSrv.txt"));
+    QCOMPARE(m_pList->writeServerFileIfMerged(), MDNS_OK);
+    QCOMPARE(fileText(), QString("<no file>"));
+
+    const QByteArray known = response({ptr(kRaw, kInstRaw), srv(kInstRaw, 5025),
+                                       aRec("f0.local", QByteArray::fromHex("0a000000"))});
+    QCOMPARE(m_pParser->parseResponse(known.constData(), known.size()), MDNS_OK);
+    QCOMPARE(m_pList->serversHeld().first().usScpiRawPort, quint16(5025));
 }
 
 QTEST_GUILESS_MAIN(TstMdnsParse)

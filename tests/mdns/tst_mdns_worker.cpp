@@ -143,6 +143,7 @@ private slots:
     void addressChangeRestartsTheSchedules();
     void lostInterfaceSilencesAnnouncements();
     void renamedHostDropsOnePacket();
+    void floodOfForgedAnswers();
 
 private:
     // A worker on this thread, on loopback, that sees the interfaces given.
@@ -320,6 +321,45 @@ void TstMdnsWorker::renamedHostDropsOnePacket()
         sent.append(s.data);
     QCOMPARE(sent,
              (QList<QByteArray>{announcementOf("vt-alpha", addr), announcementOf("vt-beta", addr), kQuery}));
+}
+
+// Answers about ever new instruments, as anyone on the network can send
+// them: the worker keeps turning its event loop (a request's query goes out
+// while they pour in), and the list stops at its limit.
+void TstMdnsWorker::floodOfForgedAnswers()
+{
+    SClient holder;
+    CMyThread* thread = holder.thread();
+    QVERIFY(thread);
+    QTRY_VERIFY_WITH_TIMEOUT(thread->hasWorker(), 5000);
+    QVERIFY(!timesOf(m_pSniffer->collect(5000, seenTimes(kQuery, 1)), kQuery).isEmpty());
+
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    const QByteArray head = QByteArray::fromHex("000084000000000200000000"
+                                                "045f6c7869045f746370056c6f63616c00 000c 0001 00000078 0007"
+                                                "04504d2041c00c");
+    // 400 answers a second for 5 s, each about a new host and address.
+    constexpr int kForged = 2000;
+    int iSent = 0;
+    for (int i = 0; i < kForged; ++i) {
+        const QByteArray host = "f" + QByteArray::number(i);
+        const QByteArray answer = head + char(host.size()) + host +
+                                  QByteArray::fromHex("056c6f63616c00 0001 0001 00000078 0004 0a01") +
+                                  char(i >> 8) + char(i & 0xFF);
+        if (sender.writeDatagram(answer, kGroup, 5353) == answer.size())
+            ++iSent;
+        if (i % 20 == 19)
+            m_pSniffer->collect(40);
+    }
+    QVERIFY(iSent > kForged / 2);
+    // A request now: its query goes out soon, not after the backlog of merges.
+    holder.p->getServers();
+    QVERIFY(!timesOf(m_pSniffer->collect(3000, seenTimes(kQuery, 1)), kQuery).isEmpty());
+    const int found = holder.p->getServers().size();
+    QVERIFY2(found > CUdpClient::kBatchDatagrams && found <= CMdnsServerList::kMaxServers,
+             qPrintable(QString::number(found)));
 }
 
 int main(int argc, char* argv[])

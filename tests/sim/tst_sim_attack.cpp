@@ -218,6 +218,8 @@ private slots:
     void linkBelongsToItsConnection_data();
     void linkBelongsToItsConnection();
     void waitingCallsAreBounded();
+    void unfinishedInputIsBoundedTogether_data();
+    void unfinishedInputIsBoundedTogether();
     void heldBackCallsRunOnceRepliesLeave();
     void badScenarioValuesRefused_data();
     void badScenarioValuesRefused();
@@ -234,6 +236,13 @@ void TstSimAttack::floodDoesNotStallOthers_data()
     QTest::newRow("10 MB of empty RPC fragments to the portmapper")
         << "portmapper" << QByteArray(10 << 20, '\0');
     QTest::newRow("one 8 MB device_write") << "device_write" << QByteArray("*CLS\n").repeated(1600000);
+    // Messages just under the longest kept, each two million table values:
+    // refused at the first value past the table's limit, not converted whole.
+    const QByteArray values = QByteArray("1,").repeated(2000000) + "1\n";
+    QTest::newRow("table frequencies, 8 x 4 MB")
+        << "SOCKET" << (QByteArray("MEM:TABL1:FREQ ") + values).repeated(8);
+    QTest::newRow("calibration factors, 8 x 4 MB")
+        << "SOCKET" << (QByteArray("MEM:TABL:CFAC ") + values).repeated(8);
 }
 
 void TstSimAttack::floodDoesNotStallOthers()
@@ -382,6 +391,51 @@ void TstSimAttack::linkBelongsToItsConnection()
     QVERIFY(owner.read(3000).startsWith("Tarvek"));
     QVERIFY(owner.query("*IDN?").startsWith("Tarvek"));
     QCOMPARE(owner.destroy(), 0);
+}
+
+void TstSimAttack::unfinishedInputIsBoundedTogether_data()
+{
+    // Each part stays under the longest message, together they do not.
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("VXI-11, eight links of one connection, 3 MiB each") << "VXI-11" << 8;
+    QTest::newRow("SOCKET, twelve clients, 3 MiB each") << "SOCKET" << 12;
+}
+
+void TstSimAttack::unfinishedInputIsBoundedTogether()
+{
+    QFETCH(QString, transport);
+    QFETCH(int, parts);
+    const QByteArray unfinished(3 << 20, 'x'); // no line feed, no END
+    QList<int> fds;
+    auto closeAll = qScopeGuard([&fds] {
+        for (int fd : fds)
+            ::close(fd);
+    });
+    if (transport == QLatin1String("VXI-11")) {
+        const int fd = connectRaw(ep("c").strAddress, ep("c").uiVxi11Port);
+        QVERIFY(fd >= 0);
+        fds << fd;
+        for (int i = 0; i < parts; ++i) {
+            const quint32 lid = linkRaw(fd);
+            QVERIFY(lid != 0);
+            QByteArray args = words({lid, 3000, 1000, 0});
+            CRpcTcp::putOpaque(args, unfinished);
+            QVERIFY(sendRaw(fd, rpcRecord(100 + quint32(i), 11, args)));
+            QCOMPARE(readReplyRecords(fd, 1, 5000, [](quint32) {}), 1);
+        }
+    } else {
+        for (int i = 0; i < parts; ++i) {
+            const int fd = connectRaw(ep("c").strAddress, ep("c").uiSocketPort);
+            QVERIFY(fd >= 0);
+            fds << fd;
+            QVERIFY(sendRaw(fd, unfinished));
+        }
+    }
+    // What no single part overran, all of them together did.
+    QList<QByteArray> errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += drainErrors("c")).contains("-363,\"Input buffer overrun\""), 10000);
+    QVERIFY(neighbourAnswers(5000));
 }
 
 void TstSimAttack::waitingCallsAreBounded()

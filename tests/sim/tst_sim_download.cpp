@@ -116,6 +116,31 @@ private slots:
         QCOMPARE(m_oSim.execute(g_strInstr, "SYST:ERR?"), QByteArray("0,\"No Error\""));
     }
 
+    // An installed image longer than the replies a client may have queued is
+    // not queued whole for a client that does not read it (ten such clients
+    // held ten images): refused, and the instrument says why.
+    void imageLongerThanTheReplyQueue()
+    {
+        SFwTestPackageSpec spec;
+        spec.sDevType = 9;
+        spec.listComps = {{1, QByteArray(9 << 20, 'i')}};
+        const QByteArray package = buildFwPackage(spec);
+        std::unique_ptr<ISimClient> client = connectTo(QStringLiteral("SOCKET"));
+        QVERIFY(client);
+        const int block = 1000000 - 64;
+        QList<QVector<int>> slices{{0, block, 0}};
+        int off = block;
+        while (package.size() - off > block) {
+            slices.append({off, block, 1});
+            off += block;
+        }
+        slices.append({off, package.size() - off, 2});
+        QVERIFY(send(*client, package, slices).startsWith("2,"));
+        QVERIFY(client->write("DIAG:DOWN:FM:IMAG?"));
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += m_oSim.execute(g_strInstr, "SYST:ERR?")).contains("-430,"), 10000);
+    }
+
     // Each row first installs a good package, then sends a faulty download:
     // the good firmware stays.
     void faultyDownloadKeepsFirmware_data()

@@ -3,7 +3,9 @@
 // inhibit without a session bus.
 #include "CTvSysDisplayAwake.h"
 #include "CTvSysInstanceGuard.h"
+#include "CFakeSysServices.h"
 #include "CTvSysPing.h"
+#include "CTvSysPingBatch.h"
 #include "CTvSysProcessList.h"
 #include "TvSysServices.h"
 
@@ -30,6 +32,8 @@ private slots:
     void pingRefusesNonAddresses_data();
     void pingRefusesNonAddresses();
     void pingProgramMissingIsFalse();
+    void pingBatchOfLoopbackAddresses();
+    void pingBatchKeepsItsDeadline();
     void instanceSecondStartRefused();
     void instanceStaleLockOfDeadProcessIgnored();
     void instanceFailureHoldsNothing();
@@ -95,6 +99,34 @@ void TstSystemServices::pingProgramMissingIsFalse()
 {
     CTvSysPing oPing(QStringLiteral("/nonexistent/ping"));
     QVERIFY(!oPing.ping(QStringLiteral("127.0.0.1"), 1, 1));
+}
+
+void TstSystemServices::pingBatchOfLoopbackAddresses()
+{
+    // The system's ping, run side by side from threads: answers in the given
+    // order, each address once; what is no address never answers.
+    const QStringList listAddrs{"127.0.0.3", "127.0.0.1", "localhost", "127.0.0.3", "127.0.0.2"};
+    QCOMPARE(CTvSysPingBatch::reachable(listAddrs), QStringList({"127.0.0.3", "127.0.0.1", "127.0.0.2"}));
+}
+
+void TstSystemServices::pingBatchKeepsItsDeadline()
+{
+    // One ping at a time of 400 ms each, and only 1 s in which a ping may
+    // still start (its own bound is 8 s of a 9 s deadline): the rest are not
+    // tried, and the batch ends with the pings it started.
+    CFakePing fake({QStringLiteral("127.0.0.1")});
+    fake.iDelayMs = 400;
+    CTvSysPingBatch::SLimits limits;
+    limits.iParallel = 1;
+    limits.iDeadlineMs = CTvSysPing::runLimitMs(limits.iCount, limits.iWaitSec) + 1000;
+    QStringList listAddrs;
+    for (int i = 1; i <= 20; ++i)
+        listAddrs << QStringLiteral("127.0.0.%1").arg(i);
+    QElapsedTimer oClock;
+    oClock.start();
+    QCOMPARE(CTvSysPingBatch::reachable(listAddrs, limits), QStringList{QStringLiteral("127.0.0.1")});
+    QVERIFY(oClock.elapsed() < limits.iDeadlineMs);
+    QVERIFY2(fake.listAsked.size() >= 1 && fake.listAsked.size() < 20, qPrintable(fake.listAsked.join(' ')));
 }
 
 void TstSystemServices::instanceSecondStartRefused()

@@ -9,6 +9,7 @@
 #include "CTvPmUpgrade.h"
 #include "CVisaTestSession.h"
 #include "FwTestPackage.h"
+#include "TvHostileFiles.h"
 #include "TvTestFiles.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ private slots:
     void failedIdentification();
     void checkImageFile_data();
     void checkImageFile();
+    void checkImageFileRefusesNonFiles();
     void deviceMatch_data();
     void deviceMatch();
     void compressLibraryResolvedNotCalled();
@@ -256,6 +258,20 @@ void TstUpgradeWorker::checkImageFile()
     QTEST(iType, "imageType");
     QCOMPARE(worker.checkImageFile(QString(), &iType), 7);
     QCOMPARE(worker.checkImageFile(QStringLiteral("missing.dpm"), &iType), 7);
+}
+
+void TstUpgradeWorker::checkImageFileRefusesNonFiles()
+{
+    // What is no regular file is no package: refused at once, without
+    // waiting in open() or reading without end.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QList<STvHostileFile> hostile = makeHostileFiles(dir.path(), QStringLiteral("dpm"));
+    QVERIFY(!hostile.isEmpty());
+    CTvPmUpgrade worker;
+    int iType = -1;
+    for (const STvHostileFile& file : hostile)
+        QVERIFY2(worker.checkImageFile(file.strPath, &iType) == 7, qPrintable(file.strCase));
 }
 
 void TstUpgradeWorker::deviceMatch_data()

@@ -1,5 +1,7 @@
 #include "CTvPmHistoryFile.h"
 
+#include "CTvSysReadFile.h"
+
 #include "CPMExcel.h"
 #include "OfficeStatus.h"
 #include "TvPmPlotTypes.h"
@@ -144,18 +146,48 @@ SHistoryFileData CTvPmHistoryFile::parseCsvText(const QString& strText)
         int iEnd = strText.indexOf(QLatin1Char('\n'), iStart);
         if (iEnd < 0)
             iEnd = strText.size();
-        const QStringRef oLine = strText.midRef(iStart, iEnd - iStart);
+        takeCsvLine(data, strText.midRef(iStart, iEnd - iStart), iLine == 0);
         iStart = iEnd + 1;
-        const int iComma = oLine.indexOf(QLatin1Char(','));
-        if (iComma < 0 || oLine.indexOf(QLatin1Char(','), iComma + 1) >= 0)
-            continue;
-        const QStringRef oSecond = oLine.mid(iComma + 1);
-        if (iLine == 0)
-            setCaption(data, oSecond.toString());
-        else
-            appendPoint(data, oLine.left(iComma).toDouble(), oSecond.toDouble());
     }
     return data;
+}
+
+void CTvPmHistoryFile::takeCsvLine(SHistoryFileData& data, const QStringRef& oLine, bool bFirst)
+{
+    const int iComma = oLine.indexOf(QLatin1Char(','));
+    if (iComma < 0 || oLine.indexOf(QLatin1Char(','), iComma + 1) >= 0)
+        return;
+    const QStringRef oSecond = oLine.mid(iComma + 1);
+    if (bFirst)
+        setCaption(data, oSecond.toString());
+    else
+        appendPoint(data, oLine.left(iComma).toDouble(), oSecond.toDouble());
+}
+
+bool CTvPmHistoryFile::readCsvFile(const QString& strPath, SHistoryFileData& data)
+{
+    data = SHistoryFileData();
+    // A UTF-8 character takes at least one byte: a larger file holds too many.
+    QFile file;
+    const CTvSysReadFile::EOpen eOpen = CTvSysReadFile::open(file, strPath, kMaxCsvChars, QIODevice::Text);
+    if (eOpen == CTvSysReadFile::ERF_TOO_LARGE)
+        return true; // nothing read: reported as unreadable
+    if (eOpen != CTvSysReadFile::ERF_OK)
+        return false;
+    // Line by line, bounded in points and characters (the file may still
+    // grow while it is read).
+    QTextStream stream(&file);
+    qint64 iChars = 0;
+    for (bool bFirst = true; !stream.atEnd(); bFirst = false) {
+        const QString strLine = stream.readLine(kMaxCsvLineChars);
+        iChars += strLine.size() + 1;
+        if (strLine.size() >= kMaxCsvLineChars || iChars > kMaxCsvChars || data.vecX.size() >= kMaxPoints) {
+            data = SHistoryFileData();
+            return true; // no history: reported as unreadable
+        }
+        takeCsvLine(data, QStringRef(&strLine), bFirst);
+    }
+    return true;
 }
 
 SHistoryFileData CTvPmHistoryFile::parseSheetRows(const QVariant& varRows)

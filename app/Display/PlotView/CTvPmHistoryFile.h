@@ -74,8 +74,19 @@ public:
     static bool writeXlsx(CPMExcel& oExcel, const QString& strPath, const QVariantList& listRows,
                           QString& strError);
 
+    // Most points a history holds: the rows of one sheet, as the export writes
+    // no more. A longer file is no history this program wrote.
+    static constexpr int kMaxPoints = 1048576;
+    // Most characters of one CSV line (an exported line takes at most 28).
+    static constexpr int kMaxCsvLineChars = 4096;
+
     // Reading back. The CSV text is taken line by line straight into points.
     static SHistoryFileData parseCsvText(const QString& strText);
+    // Reads a CSV history file line by line. false when it cannot be opened
+    // or is no regular file (a FIFO, a device); true with no points when it
+    // is no history: more than kMaxCsvChars characters, more than kMaxPoints
+    // points or a line longer than kMaxCsvLineChars.
+    static bool readCsvFile(const QString& strPath, SHistoryFileData& data);
     static SHistoryFileData parseSheetRows(const QVariant& varRows);
     // Value axis kind of a caption: watts (4) when it holds "W" or "%", else linear (3).
     static int yAxisKindOfCaption(const QString& strCaption);
@@ -87,4 +98,6 @@ private:
     // or row give.
     static void setCaption(SHistoryFileData& data, const QString& strYCaption);
     static void appendPoint(SHistoryFileData& data, double dX, double dY);
+    // One line of CSV text: the caption when it is the first, else a point.
+    static void takeCsvLine(SHistoryFileData& data, const QStringRef& oLine, bool bFirst);
 };

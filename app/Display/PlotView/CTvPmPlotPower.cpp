@@ -9,9 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDebug>
-#include <QFile>
 #include <QMenu>
-#include <QTextStream>
 #include <QWheelEvent>
 #include <qcustomplot.h>
 
@@ -257,19 +255,8 @@ void CTvPmPlotPower::slot_mouseWheeled(QWheelEvent* event)
 
 bool CTvPmPlotPower::readFile(const QString& strFilePath, SHistoryFileData& data)
 {
-    if (CTvPmHistoryFile::isCsvPath(strFilePath)) {
-        QFile file(strFilePath);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return false;
-        // Read up to one character past the bound (the size of a device or
-        // pipe says nothing): a longer file is refused as unreadable.
-        QTextStream stream(&file);
-        const QString strText = stream.read(CTvPmHistoryFile::kMaxCsvChars + 1);
-        if (strText.size() > CTvPmHistoryFile::kMaxCsvChars)
-            return true; // nothing read: reported as unreadable
-        data = CTvPmHistoryFile::parseCsvText(strText);
-        return true;
-    }
+    if (CTvPmHistoryFile::isCsvPath(strFilePath))
+        return CTvPmHistoryFile::readCsvFile(strFilePath, data);
     if (!m_pCore || !m_pCore->m_oExcel.m_bAvailable)
         return true; // nothing read: reported as unreadable
     CPMExcel& oExcel = m_pCore->m_oExcel;

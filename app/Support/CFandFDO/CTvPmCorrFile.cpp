@@ -2,6 +2,7 @@
 
 #include "CPMExcel.h"
 #include "OfficeStatus.h"
+#include "CTvSysReadFile.h"
 #include "TvPmCorrUnits.h"
 
 #include <QFile>
@@ -25,21 +26,24 @@ bool CTvPmCorrFile::isCsvPath(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
 }
 
-bool CTvPmCorrFile::readCsvLines(const QString& path, QStringList& lines)
+bool CTvPmCorrFile::readCsvLines(const QString& path, const std::function<bool(const QString&)>& onLine)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    // Read whole: a file larger than any table the office layer reads is not one.
-    if (file.size() > OfficeLimits::kMaxCsvBytes)
+    // A file larger than any table the office layer reads is not one.
+    QFile file;
+    if (CTvSysReadFile::open(file, path, OfficeLimits::kMaxCsvBytes, QIODevice::Text) != CTvSysReadFile::ERF_OK)
         return false;
     // A spreadsheet program saves CSV files with a byte order mark; the stream
     // drops it so that the first line still converts.
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     stream.setAutoDetectUnicode(true);
-    lines = stream.readAll().split(QLatin1Char('\n'), Qt::KeepEmptyParts);
-    file.close();
+    // Line by line, so that what is held stays one line, however the file is
+    // made up; an empty file is one empty line.
+    int iLines = 0;
+    do {
+        if (!onLine(stream.readLine(kMaxCsvLineChars)))
+            break;
+    } while (++iLines < OfficeLimits::kMaxRows && !stream.atEnd());
     return true;
 }
 

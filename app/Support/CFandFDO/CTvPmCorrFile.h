@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class CPMExcel;
 
 class CTvPmCorrFile
@@ -23,10 +25,17 @@ public:
     // A ".csv" name (any case) is a CSV file, every other one a spreadsheet.
     static bool isCsvPath(const QString& path);
 
-    // The lines of a CSV file, split at "\n" with empty parts kept (a byte order
-    // mark at the start is not part of the first line); false when the file
-    // cannot be opened or is larger than OfficeLimits::kMaxCsvBytes.
-    static bool readCsvLines(const QString& path, QStringList& lines);
+    // Most characters of one CSV line taken at once; a longer line comes in
+    // pieces (none of which is a point of any table).
+    static constexpr int kMaxCsvLineChars = 4096;
+
+    // Hands the lines of a CSV file to onLine one by one, at "\n", empty ones
+    // included (a byte order mark at the start is not part of the first line),
+    // until onLine returns false, the file ends or OfficeLimits::kMaxRows lines
+    // were handed. false, with nothing handed, when the file cannot be opened,
+    // is no regular file (a FIFO, a device) or is larger than
+    // OfficeLimits::kMaxCsvBytes.
+    static bool readCsvLines(const QString& path, const std::function<bool(const QString&)>& onLine);
     // The rows of the current sheet's used range, each a list of cell values;
     // false when the workbook does not open. The workbook is closed again.
     static bool readSheetRows(CPMExcel* pExcel, const QString& path, QVariantList& rows);

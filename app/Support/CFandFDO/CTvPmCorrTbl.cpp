@@ -476,34 +476,48 @@ void CTvPmCorrTbl::insertPoint(const QString& freqText, const QString& gainText,
     ++inserted;
 }
 
-template <class T> void CTvPmCorrTbl::loadFileDataToTable(const T& rows)
+void CTvPmCorrTbl::beginLoad()
 {
-    if (rows.isEmpty())
-        return;
     m_pQTable->clearContents();
     m_listFreq.clear();
     m_listGain.clear();
-    int inserted = 0;
-    int parsed = 0;
-    for (const auto& row : rows) {
-        if (inserted >= m_iMaxPoints)
-            break;
-        const QStringList fields = fieldsOf(row);
-        if (fields.size() < 2)
-            continue;
-        insertPoint(fields.at(0), fields.at(1), inserted, parsed);
-    }
-    if (inserted < parsed)
+}
+
+bool CTvPmCorrTbl::loadRow(const QStringList& fields, SLoadCount& count)
+{
+    if (count.inserted >= m_iMaxPoints)
+        return false;
+    if (fields.size() >= 2)
+        insertPoint(fields.at(0), fields.at(1), count.inserted, count.parsed);
+    return count.inserted < m_iMaxPoints;
+}
+
+void CTvPmCorrTbl::endLoad(const SLoadCount& count)
+{
+    if (count.inserted < count.parsed)
         CTvPmMsgBox::showMessage(this, EMBK_WARN, tr("警告"), tr("导入的文件中数据存在重复的频率点！"),
                                  QDialogButtonBox::Ok);
     m_iFreqCount = m_listFreq.size();
     m_iGainCount = m_listGain.size();
     qCDebug(lcVtCfFdo) << "文件导入的点数" << m_iFreqCount << m_iGainCount;
-    m_pQTable->setRowCount(qMax(inserted, kMinRows));
+    m_pQTable->setRowCount(qMax(count.inserted, kMinRows));
     fillTable();
     updateButtons();
     // The table may have gone from empty to filled or back.
     tableChanged();
+}
+
+template <class T> void CTvPmCorrTbl::loadFileDataToTable(const T& rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginLoad();
+    SLoadCount count;
+    for (const auto& row : rows) {
+        if (!loadRow(fieldsOf(row), count))
+            break;
+    }
+    endLoad(count);
 }
 
 void CTvPmCorrTbl::slot_readFromFile()
@@ -513,9 +527,18 @@ void CTvPmCorrTbl::slot_readFromFile()
     if (path.isEmpty())
         return;
     if (!bSpreadsheet || CTvPmCorrFile::isCsvPath(path)) {
-        QStringList lines;
-        if (CTvPmCorrFile::readCsvLines(path, lines))
-            loadFileDataToTable(lines);
+        // Streamed: a file of many lines holds no more than the table does.
+        bool bBegun = false;
+        SLoadCount count;
+        CTvPmCorrFile::readCsvLines(path, [this, &bBegun, &count](const QString& line) {
+            if (!bBegun)
+                beginLoad();
+            bBegun = true;
+            // A line without a comma holds no point; it is passed over without splitting.
+            return line.contains(QLatin1Char(',')) ? loadRow(fieldsOf(line), count) : count.inserted < m_iMaxPoints;
+        });
+        if (bBegun)
+            endLoad(count);
         return;
     }
     QVariantList rows;

@@ -88,6 +88,17 @@ protected:
     void insertPoint(const QString& freqText, const QString& gainText, int& inserted, int& parsed);
     QString chooseFile(bool spreadsheet, bool open);
     template <class T> void loadFileDataToTable(const T& rows);
+    // The steps of a load, for rows that arrive one by one: the table is
+    // emptied, each row inserts its point (false once the table is full),
+    // then the counts, the duplicate warning and the rows follow.
+    struct SLoadCount
+    {
+        int inserted = 0;
+        int parsed = 0;
+    };
+    void beginLoad();
+    bool loadRow(const QStringList& fields, SLoadCount& count);
+    void endLoad(const SLoadCount& count);
     QTableWidgetItem* makeFreqItem(double freqHz) const;
     QTableWidgetItem* makeGainItem(double gainPercent) const;
     double freqAt(int row) const;

@@ -2,7 +2,7 @@
 
 #include "CMdnsClient.h"
 #include "CTvPmMsgBox.h"
-#include "TvPmStartup.h"
+#include "CTvSysPingBatch.h"
 #include "VtMdnsLog.h"
 
 #include <QCoreApplication>
@@ -61,18 +61,27 @@ CTvPmLanAutoFind::SLanFindResult CTvPmLanAutoFind::checkMessage(const QString& s
     QStringList names;
     QStringList addrConflicts;
     QStringList nameConflicts;
+    // A text that holds a separator itself gives another count: skipped.
+    QList<QStringList> records;
+    QStringList addresses;
     for (const QString& part : strMessage.split(kRecordSep)) {
         const QStringList pieces = part.split(kFieldSep);
-        // A text that holds a separator itself gives another count: skipped.
-        if (pieces.size() != 3)
-            continue;
+        if (pieces.size() == 3) {
+            records.append(pieces);
+            addresses.append(pieces.at(0));
+        }
+    }
+    // All at once and off this thread, under one deadline: anyone on the
+    // network can add addresses to the list.
+    const QStringList reachable = CTvSysPingBatch::reachable(addresses);
+    for (const QStringList& pieces : qAsConst(records)) {
         const QString& addr = pieces.at(0);
         const QString& name = pieces.at(1);
         if (r.lstAddresses.contains(addr)) {
             // Compared whole, so that 192.168.1.1 is not hidden by 192.168.1.10.
             if (!addrConflicts.contains(addr))
                 addrConflicts.append(addr);
-        } else if (!addr.isEmpty() && ping(addr)) {
+        } else if (!addr.isEmpty() && reachable.contains(addr)) {
             r.lstAddresses.append(addr);
         }
         qCDebug(lcVtMdns) << "IP address:" << addr;

@@ -50,8 +50,9 @@ public:
 
     const QString& message() const { return m_strMessage; }
 
-    // Splits a joined text, pings each new address and collects duplicates
-    // (exact comparison; empty addresses and names take no part).
+    // Splits a joined text, pings its addresses (all at once, events processed
+    // meanwhile, see CTvSysPingBatch) and collects duplicates (exact
+    // comparison; empty addresses and names take no part).
     static SLanFindResult checkMessage(const QString& strMessage);
     // The error boxes for the conflicts of a search, addresses first.
     static void showConflicts(const SLanFindResult& result);

@@ -3,6 +3,7 @@
 #include "CTvFwBlockSlicer.h"
 #include "CTvPmDriver.h"
 #include "TvFwBlockCommand.h"
+#include "TvFwPackageFile.h"
 #include "VtUpgradeLog.h"
 
 #include <QFile>
@@ -77,14 +78,13 @@ void CTvPmUpgrade::slot_download()
 
 QByteArray CTvPmUpgrade::readFileToBuffer(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() >= INT_MAX)
-        return QByteArray();
-    QByteArray data = file.readAll();
-    if (data.size() != file.size())
+    // A FIFO or a device (a ".dpm" link to /dev/zero) is refused without
+    // blocking, and reading stops at the largest package there can be.
+    std::vector<uint8_t> data;
+    if (tvFwReadPackageFile(QFile::encodeName(fileName).constData(), data) != ETFR_OK)
         return QByteArray();
     // A readable empty file is an empty, not a null, buffer.
-    return data.isNull() ? QByteArray("") : data;
+    return data.empty() ? QByteArray("") : QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
 }
 
 bool CTvPmUpgrade::isComponentAllowed(quint32 uiCompType, int iDevType)

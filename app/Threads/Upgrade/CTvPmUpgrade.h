@@ -62,7 +62,8 @@ public:
     // Formats one block command and writes it; the VISA status (0 for an
     // empty slice, which is not sent).
     int sendImageDataToInstr(const quint8* pData, M_INT32 iLength, M_INT32 iTotal, M_INT32 iPosition);
-    // The whole file; a null array when it cannot be opened or read.
+    // The whole file; a null array when it cannot be opened or read, is no
+    // regular file or holds more than a package can.
     static QByteArray readFileToBuffer(const QString& fileName);
     // Both working headers back to their defaults.
     void resetImageHeader();
