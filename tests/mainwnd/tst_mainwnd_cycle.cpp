@@ -1,8 +1,9 @@
 // The measurement cycle: the tick sequence (even ticks ask the worker for a
 // pass, odd ticks display), ticks after a stop, start and stop as the
 // simulated instruments log them, single-trigger channels, the pause around
-// instrument operations, requests that never pile up behind a slow pass, and
-// a display step that does not wait out a stuck one.
+// instrument operations, requests that never pile up behind a slow pass, a
+// display step that does not wait out a stuck one, and start and stop that
+// wait for the pass that runs.
 #include "CMutexHolder.h"
 #include "CTvPmAcqData.h"
 #include "MainWndTestSupport.h"
@@ -54,6 +55,8 @@ private slots:
     void requestsNeverPileUp();
     void displayStepDoesNotWaitOutAStuckPass();
     void displayStepWithoutWindowsRefreshesSettings();
+    void startAndStopWaitForTheRunningPass_data();
+    void startAndStopWaitForTheRunningPass();
 };
 
 void TstMainwndCycle::tickSequence()
@@ -297,6 +300,41 @@ void TstMainwndCycle::displayStepWithoutWindowsRefreshesSettings()
     for (const QString& str : listPeak)
         QVERIFY2(str.contains('?'), qPrintable(str));
     QVERIFY(b.sim().commands("avg1").isEmpty());
+}
+
+
+void TstMainwndCycle::startAndStopWaitForTheRunningPass_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::newRow("start") << true;
+    QTest::newRow("stop") << false;
+}
+
+void TstMainwndCycle::startAndStopWaitForTheRunningPass()
+{
+    QFETCH(bool, start);
+    CMainWndSimBench b;
+    QVERIFY(b.start());
+    CMainWndProbe& wnd = b.wnd();
+    const int iPeak = b.hostOf("peak1");
+    QVERIFY(iPeak >= 0);
+    if (!start)
+        startWithoutTimerTicks(wnd);
+    {
+        // A pass runs: it stores the reading it fetched before, then lets
+        // the data mutex go.
+        CMutexHolder pass(wnd.m_pDataMutex, 500, [&b, iPeak] { b.core().storePowerValue(iPeak, 0, 0, -8.0); });
+        if (start)
+            wnd.startMeasuring();
+        else
+            wnd.stopMeasuring();
+        QVERIFY(pass.isReleased());
+    }
+    QCOMPARE(wnd.isMeasuring(), start);
+    // Start reset the results after that reading, not before it.
+    double dValue = M_NO_VALUE;
+    b.core().getPowerData(iPeak, dValue, 0, 0);
+    QCOMPARE(dValue < M_NO_VALUE_LIMIT, !start);
 }
 
 QTEST_MAIN(TstMainwndCycle)
