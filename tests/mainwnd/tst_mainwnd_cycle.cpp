@@ -2,8 +2,9 @@
 // pass, odd ticks display), ticks after a stop, start and stop as the
 // simulated instruments log them, single-trigger channels, the pause around
 // instrument operations, requests that never pile up behind a slow pass, a
-// display step that does not wait out a stuck one, and start and stop that
-// wait for the pass that runs.
+// display step that does not wait out a stuck one, and start, stop, a lost
+// instrument and a window the worker reads for, which wait for the pass that
+// runs.
 #include "CMutexHolder.h"
 #include "CTvPmAcqData.h"
 #include "MainWndTestSupport.h"
@@ -55,8 +56,8 @@ private slots:
     void requestsNeverPileUp();
     void displayStepDoesNotWaitOutAStuckPass();
     void displayStepWithoutWindowsRefreshesSettings();
-    void startAndStopWaitForTheRunningPass_data();
-    void startAndStopWaitForTheRunningPass();
+    void waitsForTheRunningPass_data();
+    void waitsForTheRunningPass();
 };
 
 void TstMainwndCycle::tickSequence()
@@ -303,38 +304,62 @@ void TstMainwndCycle::displayStepWithoutWindowsRefreshesSettings()
 }
 
 
-void TstMainwndCycle::startAndStopWaitForTheRunningPass_data()
+namespace {
+enum EPassOp
 {
-    QTest::addColumn<bool>("start");
-    QTest::newRow("start") << true;
-    QTest::newRow("stop") << false;
+    EPO_START,
+    EPO_STOP,
+    EPO_LOST,      // an instrument reported gone
+    EPO_SHOW_ALL,  // the all-instruments readout, which the worker fetches for
+};
+} // namespace
+
+void TstMainwndCycle::waitsForTheRunningPass_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::newRow("start") << int(EPO_START);
+    QTest::newRow("stop") << int(EPO_STOP);
+    QTest::newRow("instrument lost") << int(EPO_LOST);
+    QTest::newRow("all-instruments window") << int(EPO_SHOW_ALL);
 }
 
-void TstMainwndCycle::startAndStopWaitForTheRunningPass()
+void TstMainwndCycle::waitsForTheRunningPass()
 {
-    QFETCH(bool, start);
+    QFETCH(int, op);
     CMainWndSimBench b;
     QVERIFY(b.start());
     CMainWndProbe& wnd = b.wnd();
     const int iPeak = b.hostOf("peak1");
     QVERIFY(iPeak >= 0);
-    if (!start)
+    if (op != EPO_START)
         startWithoutTimerTicks(wnd);
     {
         // A pass runs: it stores the reading it fetched before, then lets
         // the data mutex go.
         CMutexHolder pass(wnd.m_pDataMutex, 500, [&b, iPeak] { b.core().storePowerValue(iPeak, 0, 0, -8.0); });
-        if (start)
+        switch (op) {
+        case EPO_START:
             wnd.startMeasuring();
-        else
+            break;
+        case EPO_STOP:
             wnd.stopMeasuring();
+            break;
+        case EPO_LOST:
+            wnd.slot_dealPowermeterRemoved(iPeak);
+            break;
+        default:
+            wnd.slot_openPmsPower();
+            break;
+        }
         QVERIFY(pass.isReleased());
     }
-    QCOMPARE(wnd.isMeasuring(), start);
+    QCOMPARE(wnd.isMeasuring(), op != EPO_STOP);
+    QCOMPARE(b.core().checkPmIsConn(iPeak), op != EPO_LOST);
+    QCOMPARE(b.core().registeredPointer(EGPI_MULTI_PM_WND) != nullptr, op == EPO_SHOW_ALL);
     // Start reset the results after that reading, not before it.
     double dValue = M_NO_VALUE;
     b.core().getPowerData(iPeak, dValue, 0, 0);
-    QCOMPARE(dValue < M_NO_VALUE_LIMIT, !start);
+    QCOMPARE(dValue < M_NO_VALUE_LIMIT, op != EPO_START);
 }
 
 QTEST_MAIN(TstMainwndCycle)
