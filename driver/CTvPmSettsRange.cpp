@@ -274,7 +274,7 @@ bool CTvPmSettsValue::checkSettsValueIsValid(ESettsItemID eItem, int iValue, int
     const auto* pRange = static_cast<const SRange<M_INT32>*>(getSettsRange(iChan, eItem));
     if (pRange == nullptr)
         return false;
-    return isValidChange(*pRange, static_cast<const M_INT32*>(getSettsValue(eItem, iHost, iChan, iSub)),
+    return isValidChange(*pRange, static_cast<const M_INT32*>(settsValueToRead(eItem, iHost, iChan, iSub)),
                          iValue);
 }
 
@@ -286,6 +286,6 @@ bool CTvPmSettsValue::checkSettsValueIsValid(ESettsItemID eItem, double dValue, 
     const auto* pRange = static_cast<const SRange<M_REAL64>*>(getSettsRange(iChan, eItem));
     if (pRange == nullptr)
         return false;
-    return isValidChange(*pRange, static_cast<const M_REAL64*>(getSettsValue(eItem, iHost, iChan, iSub)),
+    return isValidChange(*pRange, static_cast<const M_REAL64*>(settsValueToRead(eItem, iHost, iChan, iSub)),
                          dValue);
 }

@@ -230,20 +230,46 @@ void* measField(SMeasureItem& m, ESettsItemID eItem)
     }
 }
 
+// The field of an item in a host's record; pChan is the channel's record
+// (null when the item is a channel item: asked for only then).
+void* itemField(SPowermeterSettings& setts, SSensorSettings* pChan, ESettsItemID eItem, int iSub)
+{
+    if (eItem == ESI_MEAS_CURRENT)
+        return &setts.measSetts.iMeasCurrent;
+    if (eItem == ESI_MORE_OVERLOAD_DISP)
+        return &setts.iMoreOverloadDisp;
+    if (CTvPmSettsValue::isMeasItem(eItem))
+        return measField(setts.measSetts.measItems[iSub], eItem);
+    return pChan ? channelField(*pChan, eItem, iSub) : nullptr;
+}
+
+bool isChanItem(ESettsItemID eItem)
+{
+    return eItem != ESI_MEAS_CURRENT && eItem != ESI_MORE_OVERLOAD_DISP && !CTvPmSettsValue::isMeasItem(eItem);
+}
+
 } // namespace
 
-SPowermeterSettings* CTvPmSettsValue::hostSettsForChan(int iHost, int& iChan)
+const SPowermeterSettings* CTvPmSettsValue::hostSettsForChan(ESettsItemID eItem, int iHost, int& iChan, int iSub)
 {
-    auto itHost = m_mapSetts.find(iHost);
-    if (itHost == m_mapSetts.end())
+    if (static_cast<int>(eItem) < 0 || static_cast<int>(eItem) >= ESI_ITEM_COUNT)
+        return nullptr;
+    // Four instances per measurement or gate: anything else is refused.
+    if ((isMeasItem(eItem) || isGateItem(eItem)) && (iSub < 0 || iSub > 3))
+        return nullptr;
+    // Const look-ups: a read must not detach the maps, which another thread
+    // may read at the same time.
+    const QMap<int, SPowermeterSettings>& mapSetts = m_mapSetts;
+    auto itHost = mapSetts.constFind(iHost);
+    if (itHost == mapSetts.constEnd())
         return nullptr;
     if (iChan == -2) {
         iChan = getPmFirstChan(iHost);
         if (iChan == -1)
             return nullptr;
         // getPmFirstChan may have touched the maps: look the host up again.
-        itHost = m_mapSetts.find(iHost);
-        if (itHost == m_mapSetts.end())
+        itHost = mapSetts.constFind(iHost);
+        if (itHost == mapSetts.constEnd())
             return nullptr;
     } else if (!hasChanInSetts(iHost, iChan)) {
         return nullptr;
@@ -253,38 +279,39 @@ SPowermeterSettings* CTvPmSettsValue::hostSettsForChan(int iHost, int& iChan)
 
 void* CTvPmSettsValue::getSettsValue(ESettsItemID eItem, int iHost, int iChan, int iSub)
 {
-    SPowermeterSettings* pSetts = hostSettsForChan(iHost, iChan);
-    if (!pSetts)
+    if (hostSettsForChan(eItem, iHost, iChan, iSub) == nullptr)
         return nullptr;
-    if (static_cast<int>(eItem) < 0 || static_cast<int>(eItem) >= ESI_ITEM_COUNT)
-        return nullptr;
-    // Four instances per measurement or gate: anything else is refused.
-    if ((isMeasItem(eItem) || isGateItem(eItem)) && (iSub < 0 || iSub > 3))
-        return nullptr;
-
-    SPowermeterSettings& setts = *pSetts;
-    if (eItem == ESI_MEAS_CURRENT)
-        return &setts.measSetts.iMeasCurrent;
-    if (eItem == ESI_MORE_OVERLOAD_DISP)
-        return &setts.iMoreOverloadDisp;
-    if (isMeasItem(eItem))
-        return measField(setts.measSetts.measItems[iSub], eItem);
+    SPowermeterSettings& setts = m_mapSetts[iHost];
     // On the -2 path the first channel may still lack a record: it gets the defaults.
-    SSensorSettings& chan = setts.mapSensorSetts[iChan];
-    return channelField(chan, eItem, iSub);
+    return itemField(setts, isChanItem(eItem) ? &setts.mapSensorSetts[iChan] : nullptr, eItem, iSub);
+}
+
+const void* CTvPmSettsValue::settsValueToRead(ESettsItemID eItem, int iHost, int iChan, int iSub)
+{
+    // A read leaves the maps as they are: the acquisition worker reads them
+    // while the window's thread may read them too. A first channel without a
+    // record reads the defaults.
+    static const SSensorSettings s_oDefaultChan;
+    const SPowermeterSettings* pSetts = hostSettsForChan(eItem, iHost, iChan, iSub);
+    if (pSetts == nullptr)
+        return nullptr;
+    auto itChan = pSetts->mapSensorSetts.constFind(iChan);
+    const SSensorSettings& chan = itChan == pSetts->mapSensorSetts.constEnd() ? s_oDefaultChan : itChan.value();
+    // The fields are only read through the address.
+    return itemField(const_cast<SPowermeterSettings&>(*pSetts), const_cast<SSensorSettings*>(&chan), eItem, iSub);
 }
 
 int CTvPmSettsValue::getSettsValue_INT(ESettsItemID eItem, int iHost, int iChan, int iSub)
 {
     if (isRealItem(eItem))
         return 0;
-    const void* p = getSettsValue(eItem, iHost, iChan, iSub);
+    const void* p = settsValueToRead(eItem, iHost, iChan, iSub);
     return p ? *static_cast<const M_INT32*>(p) : 0;
 }
 
 double CTvPmSettsValue::getSettsValue_REAL(ESettsItemID eItem, int iHost, int iChan, int iSub)
 {
-    const void* p = getSettsValue(eItem, iHost, iChan, iSub);
+    const void* p = settsValueToRead(eItem, iHost, iChan, iSub);
     if (p == nullptr)
         return 0.0;
     if (isRealItem(eItem))
@@ -323,10 +350,10 @@ int CTvPmSettsValue::setSettsValue(ESettsItemID eItem, double dValue, int iHost,
 
 void* CTvPmSettsValue::getSubSetts(ESettsStructID eId, int iHost, int iChan)
 {
-    SPowermeterSettings* pSetts = hostSettsForChan(iHost, iChan);
-    if (!pSetts)
+    // Any item resolves the host and channel.
+    if (hostSettsForChan(ESI_MEAS_CURRENT, iHost, iChan, 0) == nullptr)
         return nullptr;
-    SPowermeterSettings& setts = *pSetts;
+    SPowermeterSettings& setts = m_mapSetts[iHost];
     switch (eId) {
     case ESS_MEAS:
         return &setts.measSetts;

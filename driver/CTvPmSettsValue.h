@@ -101,6 +101,9 @@ protected:
 
 private:
     // The host's settings with iChan resolved (-2: the host's first channel);
-    // null when the host, or a named channel, has no record.
-    SPowermeterSettings* hostSettsForChan(int iHost, int& iChan);
+    // null when the host, or a named channel, has no record, or the item or
+    // its sub-index is out of range. Changes nothing in the maps.
+    const SPowermeterSettings* hostSettsForChan(ESettsItemID eItem, int iHost, int& iChan, int iSub);
+    // The address of an item's field for reading only.
+    const void* settsValueToRead(ESettsItemID eItem, int iHost, int iChan, int iSub);
 };

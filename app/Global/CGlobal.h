@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QMutex;
 class QScreen;
 class QTimer;
 class QWidget;
@@ -48,8 +49,16 @@ public:
     }
     // The window pointer behind a registry entry (for EGPI_VIEWS the address of
     // the view table); null while that window was never created or the entry
-    // is not registered.
+    // is not registered. The pointers behind the entries change only under
+    // the data mutex, and the worker asks during its pass, which holds it.
     void* registeredPointer(EGlobalPtrIdx eIdx) const;
+
+    // The main window's data mutex (recursive; first in the lock order of
+    // app/README.md), null without a main window. Whoever changes what an
+    // acquisition pass reads or writes in the stores takes it, before the
+    // core's read-write lock and never inside it.
+    void setDataMutex(QMutex* pMutex) { m_pDataMutex = pMutex; }
+    QMutex* dataMutex() const { return m_pDataMutex; }
 
     // --- Value texts -----------------------------------------------------------
     static QString dBmText(double dValue, int iDecimals);
@@ -113,4 +122,7 @@ public:
     CPMExcel m_oExcel;
     QTimer* m_pAcqTimer;
     QString m_strActionKeys;
+
+private:
+    QMutex* m_pDataMutex = nullptr;
 };

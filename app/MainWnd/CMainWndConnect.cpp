@@ -458,9 +458,14 @@ void CMainWndBase::slot_dealPowermeterRemoved(M_INT32 iDev)
 {
     // A second report of the same loss (the worker and the USB detector both
     // noticed it) finds its row released already.
-    if (m_pNaviPane->pmRowOf(iDev) < 0 && !m_pCore->checkPmIsConn(iDev))
-        return;
-    m_pCore->setPmConnState(iDev, false);
+    {
+        // The worker changes and reads the connection state under the data
+        // mutex, during a pass and when it gives an instrument up.
+        QMutexLocker lock(m_pDataMutex);
+        if (m_pNaviPane->pmRowOf(iDev) < 0 && !m_pCore->checkPmIsConn(iDev))
+            return;
+        m_pCore->setPmConnState(iDev, false);
+    }
     // Before another instrument becomes current: the tools that follow the
     // current channel still show this one and close with it.
     closeHostTools(iDev);

@@ -41,7 +41,10 @@ CMainWndVar::CMainWndVar(QWidget* parent)
 
     // The driver part opens "./running.log" here.
     m_pCore = new CTvPmCore(nullptr);
-    m_pDataMutex = new QMutex;
+    // Recursive: a panel takes it around its store changes also when the
+    // display step, which holds it, refreshes the panel.
+    m_pDataMutex = new QMutex(QMutex::Recursive);
+    m_pCore->setDataMutex(m_pDataMutex);
     m_pResetMutex = new QMutex;
     m_pTimer = new QTimer(this);
     m_pMdiArea = new CTvPmMdiArea(this);
@@ -96,6 +99,8 @@ CMainWndVar::~CMainWndVar()
     m_pCore = nullptr;
     delete m_pResetMutex;
     delete m_pDataMutex;
+    // Windows that Qt deletes after this still clear their members.
+    m_pDataMutex = nullptr;
 }
 
 bool CMainWndVar::hasStuckWorker() const

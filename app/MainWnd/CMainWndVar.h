@@ -20,6 +20,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QMutexLocker>
 #include <QPointer>
 
 #include <atomic>
@@ -119,7 +120,8 @@ public:
     // data are not ready), resets the instruments' stored values, sends
     // "DIAG:SETT 1003,1", starts the 50 ms timer and tells the views.
     void startMeasuring();
-    // Stops the timer, sends "ABOR%d" to every connected channel and tells the views.
+    // Stops the timer, waits for a running acquisition pass to end, sends
+    // "ABOR%d" to every connected channel and tells the views.
     void stopMeasuring();
     void switchMeasuring(bool bOn);
     // Stops the timer and waits until the acquisition worker has finished
@@ -168,6 +170,8 @@ protected:
     void requestData();
     // The display step under the data mutex.
     void showDataLocked();
+    // startMeasuring's part for one host, under the data mutex.
+    void armHost(int iHost);
 
     // Marks a command busy for its lifetime (nested commands count).
     class CBusyScope
@@ -283,11 +287,17 @@ private:
 protected:
     // The view slot a document sub-window shows, -1 when none.
     int slotOfSubWindow(const QObject* pSubWnd) const;
-    // Sets a window pointer member back to null when its window goes.
+    // Sets a window pointer member back to null when its window goes. The
+    // member changes under the data mutex: the worker reads the members that
+    // the core's registry names during its pass.
     template <class TWnd> void trackWindow(TWnd*& rpMember, TWnd* pWnd)
     {
-        rpMember = pWnd;
-        connect(pWnd, &QObject::destroyed, this, [&rpMember, pWnd] {
+        {
+            QMutexLocker lock(m_pDataMutex);
+            rpMember = pWnd;
+        }
+        connect(pWnd, &QObject::destroyed, this, [this, &rpMember, pWnd] {
+            QMutexLocker lock(m_pDataMutex);
             if (rpMember == pWnd)
                 rpMember = nullptr;
         });

@@ -8,6 +8,7 @@
 #include "CTvPmCore.h"
 
 #include <QMutex>
+#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -26,38 +27,51 @@ bool CMainWndVar::isMeasuring() const
 
 void CMainWndVar::startMeasuring()
 {
-    for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it) {
-        const int iHost = it.key();
-        if (!m_pCore->checkPmIsConn(iHost))
-            continue;
-        for (const int iChan : m_pCore->getChanList(iHost)) {
-            if (!m_pCore->checkChanIsConn(iChan))
-                continue;
-            if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
-                m_pCore->sendChanCmd(iChan, "INIT%d");
-                continue;
-            }
-            // Single trigger: a channel whose triggered data are ready (or
-            // whose readiness query failed) is left as it is.
-            if (m_pCore->queryFlagBySingleTrigger(iChan) == 1)
-                continue;
-            m_pCore->sendChanCmd(iChan, "INIT%d");
-            emit m_pSettings->signal_initiateImmediate(iChan);
-        }
-        m_pCore->initMaxMinValue(iHost);
-        m_pCore->initPowerValue(iHost);
-        m_pCore->sendFetchEasy(iHost, 1);
+    {
+        // No pass stores a reading between the arming and the reset: every
+        // reading kept from now on was taken after it.
+        QMutexLocker lock(m_pDataMutex);
+        for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
+            armHost(it.key());
     }
     m_pTimer->start(kTickMs);
     emit signal_timerStartOrStop(true);
 }
 
+void CMainWndVar::armHost(int iHost)
+{
+    if (!m_pCore->checkPmIsConn(iHost))
+        return;
+    for (const int iChan : m_pCore->getChanList(iHost)) {
+        if (!m_pCore->checkChanIsConn(iChan))
+            continue;
+        if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
+            m_pCore->sendChanCmd(iChan, "INIT%d");
+            continue;
+        }
+        // Single trigger: a channel whose triggered data are ready (or
+        // whose readiness query failed) is left as it is.
+        if (m_pCore->queryFlagBySingleTrigger(iChan) == 1)
+            continue;
+        m_pCore->sendChanCmd(iChan, "INIT%d");
+        emit m_pSettings->signal_initiateImmediate(iChan);
+    }
+    m_pCore->initMaxMinValue(iHost);
+    m_pCore->initPowerValue(iHost);
+    m_pCore->sendFetchEasy(iHost, 1);
+}
+
 void CMainWndVar::stopMeasuring()
 {
     m_pTimer->stop();
-    for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
-        if (m_pCore->checkPmIsConn(it.key()))
-            m_pCore->abortHost(it.key());
+    {
+        // A pass still running ends first (it holds the data mutex): once
+        // stopped, no reading lands any more and the aborts follow its fetches.
+        QMutexLocker lock(m_pDataMutex);
+        for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
+            if (m_pCore->checkPmIsConn(it.key()))
+                m_pCore->abortHost(it.key());
+    }
     emit signal_timerStartOrStop(false);
 }
 

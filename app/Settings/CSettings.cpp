@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QMutexLocker>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -352,8 +353,11 @@ void CSettings::setCurrentPmMeas(M_INT32 iHost, M_INT32 iMeas)
 {
     if (!m_pPmCore || iHost == -1)
         return;
-    if (iHost == m_iCurHost) {
+    {
+        QMutexLocker lock(m_pPmCore->dataMutex());
         m_pPmCore->setSettsValue(ESI_MEAS_CURRENT, iMeas, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
+    }
+    if (iHost == m_iCurHost) {
         const int iChan = m_pPmCore->getHostCurChan(iHost);
         if (iChan != m_iCurChan)
             applyChanType(iChan);
@@ -364,7 +368,6 @@ void CSettings::setCurrentPmMeas(M_INT32 iHost, M_INT32 iMeas)
     if (!isEnabled())
         setEnabled(true);
     m_iCurHost = iHost;
-    m_pPmCore->setSettsValue(ESI_MEAS_CURRENT, iMeas, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
     {
         const QSignalBlocker blocker(m_pQCmbDevSel);
         m_pQCmbDevSel->setCurrentText(m_pPmCore->getPmIDN(iHost));

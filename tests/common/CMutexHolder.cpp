@@ -4,12 +4,14 @@
 
 #include <chrono>
 
-CMutexHolder::CMutexHolder(QMutex* pMutex, int iMs)
+CMutexHolder::CMutexHolder(QMutex* pMutex, int iMs, std::function<void()> fnLast)
 {
-    m_oThread = std::thread([this, pMutex, iMs] {
+    m_oThread = std::thread([this, pMutex, iMs, fnLast] {
         pMutex->lock();
         m_bLocked = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(iMs));
+        if (fnLast)
+            fnLast();
         m_oReleased.start();
         m_bReleased = true;
         pMutex->unlock();

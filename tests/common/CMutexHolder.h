@@ -1,11 +1,13 @@
 #pragma once
 // Holds a mutex from a thread of its own for a while, as a long acquisition
 // pass holds the main window's data mutex; the constructor returns once the
-// mutex is held, the destructor waits for the thread.
+// mutex is held, the destructor waits for the thread. fnLast runs on that
+// thread just before it lets go (what a pass does last: store its reading).
 
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class QMutex;
@@ -13,7 +15,7 @@ class QMutex;
 class CMutexHolder
 {
 public:
-    CMutexHolder(QMutex* pMutex, int iMs);
+    CMutexHolder(QMutex* pMutex, int iMs, std::function<void()> fnLast = {});
     ~CMutexHolder();
     CMutexHolder(const CMutexHolder&) = delete;
     CMutexHolder& operator=(const CMutexHolder&) = delete;

@@ -33,6 +33,7 @@ private slots:
     void groupAddresses();
     void verticalTraceFieldsAreDistinct();
     void firstChannelPath();
+    void readsLeaveTheMapsAlone();
     void refusedAddresses_data();
     void refusedAddresses();
     void typeMismatch();
@@ -273,6 +274,27 @@ void TstDriverStores::firstChannelPath()
     QCOMPARE(s.getSettsValue_INT(ESI_MEAS_UNIT, 0, 2, 2), 1); // any channel of the host
     QCOMPARE(s.getSettsValue_INT(ESI_MEAS_UNIT, 1, -2, 2), 0);
     QVERIFY(s.getSettsValue(ESI_MEAS_UNIT, 1, -2, 2) == nullptr);
+}
+
+// The acquisition worker reads the settings while the window's thread may
+// read them too: a read neither inserts a record nor detaches a shared map.
+void TstDriverStores::readsLeaveTheMapsAlone()
+{
+    CStoreUnderTest s;
+    s.addHost(0, 0, {1, 2});
+    s.m_mapSetts[0].mapSensorSetts.remove(0); // the first channel without a record
+    s.m_mapSetts[0].mapSensorSetts[1].iTrigMethod = 2;
+    const QMap<int, SPowermeterSettings> copy = s.m_mapSetts;
+    QCOMPARE(s.getSettsValue_INT(ESI_TRIG_METHOD, 0, -2, 0), SSensorSettings().iTrigMethod);
+    QCOMPARE(s.getSettsValue_INT(ESI_TRIG_METHOD, 0, 1, 0), 2);
+    QCOMPARE(s.getSettsValue_REAL(ESI_CHAN_FREQUENCY, 0, 1, 0), SSensorSettings().dChanFrequency);
+    s.checkSettsValueIsValid(ESI_TRIG_METHOD, 1, 0, -2, 0); // a check reads too
+    QVERIFY(!s.hasChanInSetts(0, 0));
+    QVERIFY(s.m_mapSetts.isSharedWith(copy));
+    // A write gets the record it needs.
+    QCOMPARE(s.setSettsValue(ESI_TRIG_METHOD, 1, 0, -2, 0), 0);
+    QVERIFY(s.hasChanInSetts(0, 0));
+    QCOMPARE(copy.value(0).mapSensorSetts.contains(0), false);
 }
 
 void TstDriverStores::refusedAddresses_data()

@@ -1,8 +1,10 @@
 // The measurement cycle: the tick sequence (even ticks ask the worker for a
 // pass, odd ticks display), ticks after a stop, start and stop as the
 // simulated instruments log them, single-trigger channels, the pause around
-// instrument operations, requests that never pile up behind a slow pass, and
-// a display step that does not wait out a stuck one.
+// instrument operations, requests that never pile up behind a slow pass, a
+// display step that does not wait out a stuck one, and start, stop, a lost
+// instrument and a window the worker reads for, which wait for the pass that
+// runs.
 #include "CMutexHolder.h"
 #include "CTvPmAcqData.h"
 #include "MainWndTestSupport.h"
@@ -54,6 +56,8 @@ private slots:
     void requestsNeverPileUp();
     void displayStepDoesNotWaitOutAStuckPass();
     void displayStepWithoutWindowsRefreshesSettings();
+    void waitsForTheRunningPass_data();
+    void waitsForTheRunningPass();
 };
 
 void TstMainwndCycle::tickSequence()
@@ -297,6 +301,65 @@ void TstMainwndCycle::displayStepWithoutWindowsRefreshesSettings()
     for (const QString& str : listPeak)
         QVERIFY2(str.contains('?'), qPrintable(str));
     QVERIFY(b.sim().commands("avg1").isEmpty());
+}
+
+
+namespace {
+enum EPassOp
+{
+    EPO_START,
+    EPO_STOP,
+    EPO_LOST,      // an instrument reported gone
+    EPO_SHOW_ALL,  // the all-instruments readout, which the worker fetches for
+};
+} // namespace
+
+void TstMainwndCycle::waitsForTheRunningPass_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::newRow("start") << int(EPO_START);
+    QTest::newRow("stop") << int(EPO_STOP);
+    QTest::newRow("instrument lost") << int(EPO_LOST);
+    QTest::newRow("all-instruments window") << int(EPO_SHOW_ALL);
+}
+
+void TstMainwndCycle::waitsForTheRunningPass()
+{
+    QFETCH(int, op);
+    CMainWndSimBench b;
+    QVERIFY(b.start());
+    CMainWndProbe& wnd = b.wnd();
+    const int iPeak = b.hostOf("peak1");
+    QVERIFY(iPeak >= 0);
+    if (op != EPO_START)
+        startWithoutTimerTicks(wnd);
+    {
+        // A pass runs: it stores the reading it fetched before, then lets
+        // the data mutex go.
+        CMutexHolder pass(wnd.m_pDataMutex, 500, [&b, iPeak] { b.core().storePowerValue(iPeak, 0, 0, -8.0); });
+        switch (op) {
+        case EPO_START:
+            wnd.startMeasuring();
+            break;
+        case EPO_STOP:
+            wnd.stopMeasuring();
+            break;
+        case EPO_LOST:
+            wnd.slot_dealPowermeterRemoved(iPeak);
+            break;
+        default:
+            wnd.slot_openPmsPower();
+            break;
+        }
+        QVERIFY(pass.isReleased());
+    }
+    QCOMPARE(wnd.isMeasuring(), op != EPO_STOP);
+    QCOMPARE(b.core().checkPmIsConn(iPeak), op != EPO_LOST);
+    QCOMPARE(b.core().registeredPointer(EGPI_MULTI_PM_WND) != nullptr, op == EPO_SHOW_ALL);
+    // Start reset the results after that reading, not before it.
+    double dValue = M_NO_VALUE;
+    b.core().getPowerData(iPeak, dValue, 0, 0);
+    QCOMPARE(dValue < M_NO_VALUE_LIMIT, op != EPO_START);
 }
 
 QTEST_MAIN(TstMainwndCycle)

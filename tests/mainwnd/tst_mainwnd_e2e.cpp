@@ -171,10 +171,12 @@ void TstMainwndE2e::measureWithEveryKindOfWindow()
         for (int i = 0; i < 4; ++i)
             QVERIFY(pWnd->viewAt(i) != nullptr);
 
-        // Measure for a few seconds, started from the tool bar.
+        // Measure for a few seconds (VT_E2E_MEASURE_MS for a long run, as
+        // under ThreadSanitizer), started from the tool bar.
         QTest::mouseClick(pBar->widgetForAction(pStart), Qt::LeftButton);
         QVERIFY(pWnd->isMeasuring());
-        QTest::qWait(3000);
+        const int iMeasureMs = qEnvironmentVariableIntValue("VT_E2E_MEASURE_MS");
+        QTest::qWait(iMeasureMs > 0 ? iMeasureMs : 3000);
 
         // Every window shows what the instrument answers itself.
         auto* pReadout = qobject_cast<CTvPmPowerView*>(pWnd->viewAt(0));

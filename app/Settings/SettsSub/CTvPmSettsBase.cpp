@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <climits>
@@ -127,6 +128,12 @@ CTvPmCore* CTvPmSettsBase::core() const
     return dynamic_cast<CTvPmCore*>(m_pPmDrv);
 }
 
+QMutex* CTvPmSettsBase::dataMutex() const
+{
+    const CTvPmCore* pCore = core();
+    return pCore ? pCore->dataMutex() : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Store
 
@@ -134,6 +141,7 @@ int CTvPmSettsBase::setSettsValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iS
 {
     if (!m_pPmDrv)
         return M_ERROR_NULL_POINTER;
+    QMutexLocker lock(dataMutex());
     return m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, m_iChan, iSub);
 }
 
@@ -141,6 +149,7 @@ int CTvPmSettsBase::setSettsValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 i
 {
     if (!m_pPmDrv)
         return M_ERROR_NULL_POINTER;
+    QMutexLocker lock(dataMutex());
     return m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, m_iChan, iSub);
 }
 

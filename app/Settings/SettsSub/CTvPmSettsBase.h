@@ -35,6 +35,7 @@ class CTvPmComboBox;
 class CTvPmCore;
 class CTvPmLabel;
 class QLabel;
+class QMutex;
 
 class CTvPmSettsBase : public QGroupBox
 {
@@ -118,6 +119,12 @@ protected:
 
     // The core object behind the driver pointer (null for a bare driver).
     CTvPmCore* core() const;
+    // The core's data mutex (null for a bare driver or without a main
+    // window). Every store write of a panel takes it; a change whose old
+    // readings must go (a reset of the results) holds it from its command to
+    // the reset, so that no pass stores a reading taken before the change
+    // after the reset.
+    QMutex* dataMutex() const;
     bool isBoundChan(M_INT32 iChan) const { return iChan != -1 && iChan == m_iChan; }
 
     // --- Layout -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "CTvPmLogin.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 #include <QPointer>
 
 CTvPmServiceAccess::CTvPmServiceAccess(CTvPmCore* pCore, QObject* parent) : QObject(parent), m_pCore(pCore) {}
@@ -51,11 +52,17 @@ void CTvPmServiceAccess::openDebugPanel(int iHost)
     if (iHost == -1 || !m_pCore->checkPmIsConn(iHost) || m_pCore->getPmHostType(iHost) == EPHT_R31X)
         return;
     if (m_pDebug == nullptr) {
-        m_pDebug = new CTvPmDebug(m_pCore, iHost, nullptr);
-        m_pDebug->setPointSize(10);
-        connect(m_pDebug, &CTvPmDebug::signal_zeroStartOrEnd, this,
-                &CTvPmServiceAccess::signal_zeroStartOrEnd);
-        connect(m_pDebug, &QObject::destroyed, this, [this] { m_pDebug = nullptr; });
+        auto* pDebug = new CTvPmDebug(m_pCore, iHost, nullptr);
+        pDebug->setPointSize(10);
+        connect(pDebug, &CTvPmDebug::signal_zeroStartOrEnd, this, &CTvPmServiceAccess::signal_zeroStartOrEnd);
+        // The worker reads the pointer through the core's registry during
+        // its pass, under the data mutex: it changes only under it.
+        connect(pDebug, &QObject::destroyed, this, [this] {
+            QMutexLocker lock(m_pCore->dataMutex());
+            m_pDebug = nullptr;
+        });
+        QMutexLocker lock(m_pCore->dataMutex());
+        m_pDebug = pDebug;
     } else if (!m_pDebug->isActiveWindow()) {
         m_pDebug->activateWindow();
     }

@@ -3,6 +3,7 @@
 #include "CTvPmLabel.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 
 CMoreSet::CMoreSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, parent)
 {
@@ -11,6 +12,7 @@ CMoreSet::CMoreSet(CTvPmUsbDrv* pDrv, QWidget* parent) : CTvPmSettsBase(pDrv, pa
     m_pRadioOverload = makeButtonRow(0, 2, 1);
     watchWidget(m_pRadioOverload, this, &CMoreSet::slot_moreSettsChanged, [this] {
         // Only the program reads the switch: nothing is sent.
+        QMutexLocker lock(dataMutex());
         return m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MORE_OVERLOAD_DISP, m_pRadioOverload->value(), m_iHost,
                                                   CTvPmSettsValue::HOST_FIRST_CHAN, 0)
                         : M_ERROR_NULL_POINTER;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QMutexLocker>
 
 namespace {
 
@@ -293,18 +294,22 @@ void CChanSet::setUiChannelOffset(M_REAL64 dOffset)
 
 void CChanSet::resetMaxMin()
 {
+    QMutexLocker lock(dataMutex());
     if (m_pPmDrv)
         m_pPmDrv->initMaxMinValue(m_iHost);
 }
 
 M_INT32 CChanSet::applyChannelMode()
 {
-    const M_INT32 iStatus =
-        applyKeyword(ESI_CHAN_DET_MODE, m_pCmbMode->currentIndex(), "SENS%d:DET:FUNC", kDetModes);
-    if (M_StatusOk(iStatus)) {
-        resetMaxMin();
-        emit signal_channelModeChanged(m_iChan);
+    M_INT32 iStatus = 0;
+    {
+        QMutexLocker lock(dataMutex());
+        iStatus = applyKeyword(ESI_CHAN_DET_MODE, m_pCmbMode->currentIndex(), "SENS%d:DET:FUNC", kDetModes);
+        if (M_StatusOk(iStatus))
+            resetMaxMin();
     }
+    if (M_StatusOk(iStatus))
+        emit signal_channelModeChanged(m_iChan);
     return iStatus;
 }
 
@@ -368,15 +373,18 @@ M_INT32 CChanSet::applyStepDetect()
 M_INT32 CChanSet::applyChannelOffsetEnabled()
 {
     const M_INT32 iOn = m_pChkOffset->isChecked() ? 1 : 0;
+    QMutexLocker lock(dataMutex());
     const M_INT32 iStatus = applySwitch(ESI_CHAN_OFFSET_STATE, iOn, "SENS%d:CORR:GAIN2:STAT");
     if (!M_StatusOk(iStatus))
         return iStatus;
+    if (iOn == 0)
+        resetMaxMin();
+    lock.unlock();
     m_pSpinOffset->setEnabled(iOn != 0);
     if (iOn) {
         // The shown offset goes out only when it differs from the stored one.
         applyChannelOffset();
     } else {
-        resetMaxMin();
         emit signal_channelOffsetChanged(m_iChan);
     }
     return iStatus;
@@ -392,6 +400,7 @@ M_INT32 CChanSet::applyChannelOffset()
 
 M_INT32 CChanSet::setMeasureAverageCountDefault()
 {
+    QMutexLocker lock(dataMutex());
     const M_INT32 iStatus = sendChan("SENS%d:AVER:RES");
     if (M_StatusOk(iStatus))
         resetMaxMin();

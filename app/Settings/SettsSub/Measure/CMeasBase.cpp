@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QMutexLocker>
 #include <QLabel>
 
 namespace {
@@ -106,12 +107,14 @@ M_REAL64 CMeasBase::measReal(ESettsItemID eItem, M_INT32 iMeas)
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iMeas)
 {
+    QMutexLocker lock(dataMutex());
     return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
                     : M_ERROR_NULL_POINTER;
 }
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iMeas)
 {
+    QMutexLocker lock(dataMutex());
     return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
                     : M_ERROR_NULL_POINTER;
 }
@@ -156,7 +159,7 @@ void CMeasBase::queryAllSetts()
         return;
     // Every full load of a host shows its first measurement.
     m_iCurMeas = 0;
-    m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, 0, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
+    setMeasValue(ESI_MEAS_CURRENT, M_INT32(0), 0);
     getMeasureUnit();
     getResolutionRatio();
     getRelativeEnabled();
@@ -337,9 +340,7 @@ M_INT32 CMeasBase::setMeasNum()
         setUiMeasNum(m_iCurMeas);
         return M_ERROR_INDEX_RANGE;
     }
-    const int iStatus =
-        m_pPmDrv ? m_pPmDrv->setSettsValue(ESI_MEAS_CURRENT, r, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0)
-                 : M_ERROR_NULL_POINTER;
+    const int iStatus = setMeasValue(ESI_MEAS_CURRENT, r, 0);
     if (iStatus < 0) {
         setUiMeasNum(m_iCurMeas);
         return iStatus;
@@ -386,8 +387,10 @@ M_INT32 CMeasBase::setResolutionRatio()
 M_INT32 CMeasBase::setRelativeEnabled()
 {
     const M_INT32 iOn = m_pQChkRelative->isChecked() ? 1 : 0;
+    QMutexLocker lock(dataMutex());
     const M_INT32 iStatus = sendHost(measCmd(EMC_REL_STATE, m_iCurMeas), iOn);
     if (!M_StatusOk(iStatus)) {
+        lock.unlock();
         setUiRelativeEnabled(curInt(ESI_MEAS_REL_STATE));
         return iStatus;
     }
@@ -395,6 +398,7 @@ M_INT32 CMeasBase::setRelativeEnabled()
     // Readings taken before the switch are on the other scale.
     m_pPmDrv->initPowerValue(m_iHost);
     m_pPmDrv->initMaxMinValue(m_iHost);
+    lock.unlock();
     setRelativeWidgetsEnabled(iOn != 0);
     if (iOn != 0)
         doRelativeMeasure();

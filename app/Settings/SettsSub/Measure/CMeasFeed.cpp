@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QMutexLocker>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -184,6 +185,7 @@ M_INT32 CMeasFeed::sendCalcFeed(M_INT32 iMeas, M_INT32 iFeed, M_INT32 iChanPos, 
 {
     if (!m_pPmDrv)
         return M_ERROR_NULL_POINTER;
+    QMutexLocker lock(dataMutex());
     const M_INT32 iStatus = isDirHostType(m_iHostType)
                                 ? m_pPmDrv->sendDirCalcFeed(m_iHost, iMeas, iFeed, iChanPos, iGorD, iType)
                                 : m_pPmDrv->sendPACalcFeed(m_iHost, iMeas, iFeed, iChanPos, iGorD, iType);

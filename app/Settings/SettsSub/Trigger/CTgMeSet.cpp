@@ -3,6 +3,7 @@
 #include "CTvPmCore.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <QWriteLocker>
 
 namespace {
@@ -103,6 +104,10 @@ void CTgMeSet::setUiTrigMethod(M_INT32 iMeth)
 M_INT32 CTgMeSet::applyTriggerMethod()
 {
     const M_INT32 iMeth = m_pRadioTrigMeth->value();
+    // Taken before the core's write lock (the lock order): no pass stores a
+    // reading of the old measurement after the reset, nor fetches while the
+    // method changes.
+    QMutexLocker dataLock(dataMutex());
     if (iMeth == getSettsValue_INT(ESI_TRIG_METHOD)) {
         // The method already set: a new measurement, unless a single one still
         // waits for its trigger (or the instrument could not say).
@@ -110,6 +115,7 @@ M_INT32 CTgMeSet::applyTriggerMethod()
         if (iWaiting >= 0 && iWaiting != 1 && M_StatusOk(sendChan("INIT%d"))) {
             m_pPmDrv->initPowerValue(m_iHost);
             m_pPmDrv->initMaxMinValue(m_iHost);
+            dataLock.unlock();
             emit signal_initiateImmediate(m_iChan);
         }
         return 0;
@@ -123,8 +129,9 @@ M_INT32 CTgMeSet::applyTriggerMethod()
             return m_pPmDrv ? m_pPmDrv->sendChanTrigMethod(m_iChan, iMeth) : M_ERROR_NULL_POINTER;
         });
     }
-    // Announced after the lock is released: what follows from the signal
-    // (other panels, views, the main window) must not run inside it.
+    // Announced after the locks are released: what follows from the signal
+    // (other panels, views, the main window) must not run inside them.
+    dataLock.unlock();
     if (M_StatusOk(iStatus))
         emit signal_triggerMethodChanged(m_iChan);
     return iStatus;

@@ -1,0 +1,459 @@
+// Qt's synchronisation made visible to ThreadSanitizer, for the threaded
+// tests' second build (tests/tsan). Debian's Qt is not built with TSan: a lock
+// or a queued call inside libQt5Core orders nothing TSan can see, and every
+// access to data those locks guard would be reported. Preloaded
+// (LD_PRELOAD) into a test built with -fsanitize=thread, this library takes
+// the place of the exported Qt functions our code calls, calls the real one
+// (dlsym RTLD_NEXT) and tells TSan what the call means, by acquire and
+// release on a key address:
+//  - QMutex (lock, tryLock, unlock) and the slow paths of QBasicMutex
+//    (lockInternal, unlockInternal): the mutex's address. The inline fast
+//    path of QBasicMutex is compiled into our own code and instrumented
+//    there: its atomic operations on d_ptr, the first member, work on the
+//    same address. QMutexLocker calls the exported QMutex::lock and unlock.
+//  - QReadWriteLock: writers release and acquire the lock's address; readers
+//    acquire it and release the address after it, which writers also
+//    acquire. Readers are thus ordered after writers only, never after each
+//    other. A thread's held locks are kept to know how unlock() releases.
+//  - QWaitCondition::wait: the mutex or lock it lets go and takes again; the
+//    wake calls release the condition, a wait acquires it.
+//  - Queued calls: QMetaObject::invokeMethodImpl and
+//    QCoreApplication::postEvent release the receiver, whose delivery
+//    acquires it (and releases it after the call, for a blocking caller,
+//    which acquires it on return). A signal (QMetaObject::activate) does not
+//    say where it goes: it releases one key that every delivery of a queued
+//    call acquires. Qt orders posting before delivery through the receiving
+//    thread's queue lock; the one key also orders a delivery after signals
+//    meant for other threads, which is more than Qt promises but hides no
+//    race between two threads that never signal each other. A delivery is
+//    seen where it reaches our code: QObject::event of our classes (moc
+//    slots), and the functor or member-function slot objects that
+//    invokeMethod and connect hand to Qt, which this library wraps (a plain
+//    QObject or a Qt class as receiver has its event() inside Qt). A call
+//    made directly by the emitting thread acquires nothing.
+//  - QThread::wait: every event a thread delivers (the deferred deletions
+//    at its end among them) releases the thread; a wait that returns true
+//    acquires it.
+// The runs also set ignore_noninstrumented_modules: the memory that Qt,
+// glib or libc allocate, copy and free themselves (a queued call's event and
+// argument copies, made in the sending thread after its release above) is
+// not taken for an access of the thread that called them. Our own code is
+// all instrumented and keeps every access.
+// In a process without TSan (a helper program started by a test) the
+// annotations are absent (weak) and every call goes straight through.
+
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QtGlobal>
+#include <QObject>
+
+#include <dlfcn.h>
+
+class QMutex;
+class QBasicMutex;
+class QReadWriteLock;
+class QWaitCondition;
+class QObject;
+class QThread;
+class QMetaObject;
+
+extern "C" void __tsan_acquire(void* pAddr) __attribute__((weak));
+extern "C" void __tsan_release(void* pAddr) __attribute__((weak));
+
+namespace {
+
+void acquire(const void* pKey)
+{
+    if (__tsan_acquire != nullptr && pKey != nullptr)
+        __tsan_acquire(const_cast<void*>(pKey));
+}
+
+void release(const void* pKey)
+{
+    if (__tsan_release != nullptr && pKey != nullptr)
+        __tsan_release(const_cast<void*>(pKey));
+}
+
+void* nextSymbol(const char* pszName)
+{
+    void* p = dlvsym(RTLD_NEXT, pszName, "Qt_5");
+    return p != nullptr ? p : dlsym(RTLD_NEXT, pszName);
+}
+
+// The real function behind an interposed name, looked up once.
+#define VT_REAL(type, name) static const auto real = reinterpret_cast<type>(nextSymbol(name))
+
+// Readers of a QReadWriteLock release the address after the lock's.
+const void* readersKey(const QReadWriteLock* pLock)
+{
+    return reinterpret_cast<const char*>(pLock) + 1;
+}
+
+// The read-write locks this thread holds, last taken last; unlock() gives
+// back the last entry of its lock.
+struct SHeldLock
+{
+    const QReadWriteLock* pLock;
+    bool bWrite;
+};
+constexpr int kMaxHeld = 32;
+thread_local SHeldLock t_aHeld[kMaxHeld];
+thread_local int t_iHeld = 0;
+
+void tookLock(const QReadWriteLock* pLock, bool bWrite)
+{
+    acquire(pLock);
+    if (bWrite)
+        acquire(readersKey(pLock));
+    if (t_iHeld < kMaxHeld)
+        t_aHeld[t_iHeld++] = {pLock, bWrite};
+}
+
+// Whether this thread's last hold of the lock is a write lock (false when
+// not known: the weaker release).
+bool heldForWrite(const QReadWriteLock* pLock, bool bForget)
+{
+    for (int i = t_iHeld - 1; i >= 0; --i) {
+        if (t_aHeld[i].pLock != pLock)
+            continue;
+        const bool bWrite = t_aHeld[i].bWrite;
+        if (bForget) {
+            for (int j = i; j + 1 < t_iHeld; ++j)
+                t_aHeld[j] = t_aHeld[j + 1];
+            --t_iHeld;
+        }
+        return bWrite;
+    }
+    return false;
+}
+
+void letGo(const QReadWriteLock* pLock, bool bForget)
+{
+    release(heldForWrite(pLock, bForget) ? static_cast<const void*>(pLock) : readersKey(pLock));
+}
+
+// The key every signal releases and every queued call's delivery acquires.
+char g_cSignals;
+
+// Signals this thread is emitting right now (a slot called by one of them
+// runs on the emitting thread: nothing to acquire).
+thread_local int t_iEmitting = 0;
+
+// A slot object handed to Qt for a queued call or a connection: its call,
+// when it is a delivery, acquires the key first; a call for invokeMethod
+// releases it after, for the blocking caller.
+class CAnnotatedSlot : public QtPrivate::QSlotObjectBase
+{
+public:
+    CAnnotatedSlot(QtPrivate::QSlotObjectBase* pInner, const void* pKey, bool bReleaseAfter)
+        : QSlotObjectBase(&impl), m_pInner(pInner), m_pKey(pKey), m_bReleaseAfter(bReleaseAfter)
+    {
+    }
+
+private:
+    static void impl(int iWhich, QSlotObjectBase* pThis, QObject* pReceiver, void** ppArgs, bool* pRet)
+    {
+        auto* p = static_cast<CAnnotatedSlot*>(pThis);
+        switch (iWhich) {
+        case Destroy:
+            p->m_pInner->destroyIfLastRef();
+            delete p;
+            break;
+        case Call: {
+            if (t_iEmitting == 0)
+                acquire(p->m_pKey);
+            // The slot's own signals and event loops are its own.
+            const int iEmitting = t_iEmitting;
+            t_iEmitting = 0;
+            p->m_pInner->call(pReceiver, ppArgs);
+            t_iEmitting = iEmitting;
+            if (p->m_bReleaseAfter)
+                release(p->m_pKey);
+            break;
+        }
+        case Compare:
+            *pRet = p->m_pInner->compare(ppArgs);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* m_pInner;
+    const void* m_pKey;
+    bool m_bReleaseAfter;
+};
+
+QThread* currentThread()
+{
+    static const auto fn = reinterpret_cast<QThread* (*)()>(dlsym(RTLD_DEFAULT, "_ZN7QThread13currentThreadEv"));
+    return fn != nullptr ? fn() : nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+// --- QMutex, QBasicMutex ------------------------------------------------------------
+
+__attribute__((visibility("default"))) void _ZN6QMutex4lockEv(QMutex* pSelf)
+{
+    VT_REAL(void (*)(QMutex*), "_ZN6QMutex4lockEv");
+    real(pSelf);
+    acquire(pSelf);
+}
+
+__attribute__((visibility("default"))) bool _ZN6QMutex7tryLockEi(QMutex* pSelf, int iTimeout)
+{
+    VT_REAL(bool (*)(QMutex*, int), "_ZN6QMutex7tryLockEi");
+    const bool bLocked = real(pSelf, iTimeout);
+    if (bLocked)
+        acquire(pSelf);
+    return bLocked;
+}
+
+__attribute__((visibility("default"))) void _ZN6QMutex6unlockEv(QMutex* pSelf)
+{
+    VT_REAL(void (*)(QMutex*), "_ZN6QMutex6unlockEv");
+    release(pSelf);
+    real(pSelf);
+}
+
+__attribute__((visibility("default"))) void _ZN11QBasicMutex12lockInternalEv(QBasicMutex* pSelf)
+{
+    VT_REAL(void (*)(QBasicMutex*), "_ZN11QBasicMutex12lockInternalEv");
+    real(pSelf);
+    acquire(pSelf);
+}
+
+__attribute__((visibility("default"))) bool _ZN11QBasicMutex12lockInternalEi(QBasicMutex* pSelf, int iTimeout)
+{
+    VT_REAL(bool (*)(QBasicMutex*, int), "_ZN11QBasicMutex12lockInternalEi");
+    const bool bLocked = real(pSelf, iTimeout);
+    if (bLocked)
+        acquire(pSelf);
+    return bLocked;
+}
+
+__attribute__((visibility("default"))) void _ZN11QBasicMutex14unlockInternalEv(QBasicMutex* pSelf)
+{
+    VT_REAL(void (*)(QBasicMutex*), "_ZN11QBasicMutex14unlockInternalEv");
+    release(pSelf);
+    real(pSelf);
+}
+
+// --- QReadWriteLock ---------------------------------------------------------------------
+
+__attribute__((visibility("default"))) void _ZN14QReadWriteLock11lockForReadEv(QReadWriteLock* pSelf)
+{
+    VT_REAL(void (*)(QReadWriteLock*), "_ZN14QReadWriteLock11lockForReadEv");
+    real(pSelf);
+    tookLock(pSelf, false);
+}
+
+__attribute__((visibility("default"))) void _ZN14QReadWriteLock12lockForWriteEv(QReadWriteLock* pSelf)
+{
+    VT_REAL(void (*)(QReadWriteLock*), "_ZN14QReadWriteLock12lockForWriteEv");
+    real(pSelf);
+    tookLock(pSelf, true);
+}
+
+__attribute__((visibility("default"))) bool _ZN14QReadWriteLock14tryLockForReadEv(QReadWriteLock* pSelf)
+{
+    VT_REAL(bool (*)(QReadWriteLock*), "_ZN14QReadWriteLock14tryLockForReadEv");
+    const bool bLocked = real(pSelf);
+    if (bLocked)
+        tookLock(pSelf, false);
+    return bLocked;
+}
+
+__attribute__((visibility("default"))) bool _ZN14QReadWriteLock14tryLockForReadEi(QReadWriteLock* pSelf, int iTimeout)
+{
+    VT_REAL(bool (*)(QReadWriteLock*, int), "_ZN14QReadWriteLock14tryLockForReadEi");
+    const bool bLocked = real(pSelf, iTimeout);
+    if (bLocked)
+        tookLock(pSelf, false);
+    return bLocked;
+}
+
+__attribute__((visibility("default"))) bool _ZN14QReadWriteLock15tryLockForWriteEv(QReadWriteLock* pSelf)
+{
+    VT_REAL(bool (*)(QReadWriteLock*), "_ZN14QReadWriteLock15tryLockForWriteEv");
+    const bool bLocked = real(pSelf);
+    if (bLocked)
+        tookLock(pSelf, true);
+    return bLocked;
+}
+
+__attribute__((visibility("default"))) bool _ZN14QReadWriteLock15tryLockForWriteEi(QReadWriteLock* pSelf, int iTimeout)
+{
+    VT_REAL(bool (*)(QReadWriteLock*, int), "_ZN14QReadWriteLock15tryLockForWriteEi");
+    const bool bLocked = real(pSelf, iTimeout);
+    if (bLocked)
+        tookLock(pSelf, true);
+    return bLocked;
+}
+
+__attribute__((visibility("default"))) void _ZN14QReadWriteLock6unlockEv(QReadWriteLock* pSelf)
+{
+    VT_REAL(void (*)(QReadWriteLock*), "_ZN14QReadWriteLock6unlockEv");
+    letGo(pSelf, true);
+    real(pSelf);
+}
+
+// --- QWaitCondition -----------------------------------------------------------------------
+
+__attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(
+    QWaitCondition* pSelf, QMutex* pMutex, QDeadlineTimer oDeadline)
+{
+    VT_REAL(bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer), "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    release(pMutex);
+    const bool bWoken = real(pSelf, pMutex, oDeadline);
+    acquire(pMutex);
+    acquire(pSelf);
+    return bWoken;
+}
+
+__attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP6QMutexm(QWaitCondition* pSelf, QMutex* pMutex,
+                                                                             unsigned long ulMs)
+{
+    VT_REAL(bool (*)(QWaitCondition*, QMutex*, unsigned long), "_ZN14QWaitCondition4waitEP6QMutexm");
+    release(pMutex);
+    const bool bWoken = real(pSelf, pMutex, ulMs);
+    acquire(pMutex);
+    acquire(pSelf);
+    return bWoken;
+}
+
+__attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP14QReadWriteLock14QDeadlineTimer(
+    QWaitCondition* pSelf, QReadWriteLock* pLock, QDeadlineTimer oDeadline)
+{
+    VT_REAL(bool (*)(QWaitCondition*, QReadWriteLock*, QDeadlineTimer),
+            "_ZN14QWaitCondition4waitEP14QReadWriteLock14QDeadlineTimer");
+    const bool bWrite = heldForWrite(pLock, false);
+    letGo(pLock, false);
+    const bool bWoken = real(pSelf, pLock, oDeadline);
+    acquire(pLock);
+    if (bWrite)
+        acquire(readersKey(pLock));
+    acquire(pSelf);
+    return bWoken;
+}
+
+__attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP14QReadWriteLockm(QWaitCondition* pSelf,
+                                                                                     QReadWriteLock* pLock,
+                                                                                     unsigned long ulMs)
+{
+    VT_REAL(bool (*)(QWaitCondition*, QReadWriteLock*, unsigned long), "_ZN14QWaitCondition4waitEP14QReadWriteLockm");
+    const bool bWrite = heldForWrite(pLock, false);
+    letGo(pLock, false);
+    const bool bWoken = real(pSelf, pLock, ulMs);
+    acquire(pLock);
+    if (bWrite)
+        acquire(readersKey(pLock));
+    acquire(pSelf);
+    return bWoken;
+}
+
+__attribute__((visibility("default"))) void _ZN14QWaitCondition7wakeOneEv(QWaitCondition* pSelf)
+{
+    VT_REAL(void (*)(QWaitCondition*), "_ZN14QWaitCondition7wakeOneEv");
+    release(pSelf);
+    real(pSelf);
+}
+
+__attribute__((visibility("default"))) void _ZN14QWaitCondition7wakeAllEv(QWaitCondition* pSelf)
+{
+    VT_REAL(void (*)(QWaitCondition*), "_ZN14QWaitCondition7wakeAllEv");
+    release(pSelf);
+    real(pSelf);
+}
+
+// --- Queued calls and events ------------------------------------------------------------
+
+__attribute__((visibility("default"))) void _ZN11QMetaObject8activateEP7QObjectPKS_iPPv(QObject* pSender,
+                                                                                      const QMetaObject* pMeta,
+                                                                                      int iSignal, void** ppArgs)
+{
+    VT_REAL(void (*)(QObject*, const QMetaObject*, int, void**), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    release(&g_cSignals);
+    ++t_iEmitting;
+    real(pSender, pMeta, iSignal, ppArgs);
+    --t_iEmitting;
+}
+
+// Returns QMetaObject::Connection, a class returned through the hidden
+// first argument (and in the return register).
+__attribute__((visibility("default"))) void*
+_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject(
+    void* pResult, const QObject* pSender, void** ppSignal, const QObject* pReceiver, void** ppSlot,
+    QtPrivate::QSlotObjectBase* pSlotObj, int eType, const int* piTypes, const QMetaObject* pSenderMeta)
+{
+    VT_REAL(void* (*)(void*, const QObject*, void**, const QObject*, void**, QtPrivate::QSlotObjectBase*, int,
+                      const int*, const QMetaObject*),
+            "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    if (pSlotObj != nullptr)
+        pSlotObj = new CAnnotatedSlot(pSlotObj, &g_cSignals, false);
+    return real(pResult, pSender, ppSignal, pReceiver, ppSlot, pSlotObj, eType, piTypes, pSenderMeta);
+}
+
+__attribute__((visibility("default"))) bool
+_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
+    QObject* pReceiver, QtPrivate::QSlotObjectBase* pSlot, int eType, void* pRet)
+{
+    VT_REAL(bool (*)(QObject*, QtPrivate::QSlotObjectBase*, int, void*),
+            "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    release(pReceiver);
+    if (pSlot != nullptr)
+        pSlot = new CAnnotatedSlot(pSlot, pReceiver, true);
+    const bool bDone = real(pReceiver, pSlot, eType, pRet);
+    // A blocking call returns after the receiver ran it.
+    acquire(pReceiver);
+    return bDone;
+}
+
+__attribute__((visibility("default"))) void _ZN16QCoreApplication9postEventEP7QObjectP6QEventi(QObject* pReceiver,
+                                                                                             QEvent* pEvent,
+                                                                                             int iPriority)
+{
+    VT_REAL(void (*)(QObject*, QEvent*, int), "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    release(pReceiver);
+    real(pReceiver, pEvent, iPriority);
+}
+
+__attribute__((visibility("default"))) bool _ZN7QObject5eventEP6QEvent(QObject* pSelf, QEvent* pEvent)
+{
+    VT_REAL(bool (*)(QObject*, QEvent*), "_ZN7QObject5eventEP6QEvent");
+    // The event may delete the receiver (a deferred deletion): what is needed
+    // afterwards is taken first.
+    const bool bCall = pEvent->type() == QEvent::MetaCall;
+    QThread* pThread = currentThread();
+    acquire(pSelf);
+    if (bCall)
+        acquire(&g_cSignals);
+    const bool bDone = real(pSelf, pEvent);
+    if (bCall)
+        release(pSelf);
+    release(pThread);
+    return bDone;
+}
+
+__attribute__((visibility("default"))) bool _ZN7QThread4waitE14QDeadlineTimer(QThread* pSelf, QDeadlineTimer oDeadline)
+{
+    VT_REAL(bool (*)(QThread*, QDeadlineTimer), "_ZN7QThread4waitE14QDeadlineTimer");
+    const bool bEnded = real(pSelf, oDeadline);
+    if (bEnded)
+        acquire(pSelf);
+    return bEnded;
+}
+
+__attribute__((visibility("default"))) bool _ZN7QThread4waitEm(QThread* pSelf, unsigned long ulMs)
+{
+    VT_REAL(bool (*)(QThread*, unsigned long), "_ZN7QThread4waitEm");
+    const bool bEnded = real(pSelf, ulMs);
+    if (bEnded)
+        acquire(pSelf);
+    return bEnded;
+}
+
+} // extern "C"
