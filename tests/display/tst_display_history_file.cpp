@@ -1,6 +1,6 @@
 // History files: the CSV text exactly, the file name, the export of a graph
 // as CSV and as a workbook read back by openpyxl, repeated exports in one
-// minute, write failures that must not be reported as success, and the
+// second that never replace one another, write failures that must not be reported as success, and the
 // reading rules for CSV text and sheet rows.
 
 #include "CTvPmHistoryFile.h"
@@ -9,6 +9,7 @@
 #include "CoreHandTable.h"
 #include "DisplayTestUtil.h"
 #include "TempWorkDir.h"
+#include "TvTestFiles.h"
 #include "TvGlobalTypes.h"
 #include "VtResources.h"
 
@@ -68,8 +69,9 @@ private slots:
     void traceExportCsv();
     void traceExportEnglishCaptions();
     void exportWorkbookReadByOpenpyxl();
-    void repeatedExportsKeepNoOldRows_data();
-    void repeatedExportsKeepNoOldRows();
+    void repeatedExportsKeepEveryFile_data();
+    void repeatedExportsKeepEveryFile();
+    void exportWithEveryNameTaken();
     void exportFailures_data();
     void exportFailures();
     void unsafeInstrumentName();
@@ -335,14 +337,16 @@ void TstDisplayHistoryFile::exportWorkbookReadByOpenpyxl()
     }
 }
 
-void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows_data()
+void TstDisplayHistoryFile::repeatedExportsKeepEveryFile_data()
 {
     QTest::addColumn<bool>("workbook");
     QTest::newRow("csv") << false;
     QTest::newRow("xlsx") << true;
 }
 
-void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
+// Three exports in one second: the minute name, then the seconds, then a
+// counter; each file keeps exactly the rows of its own export.
+void TstDisplayHistoryFile::repeatedExportsKeepEveryFile()
 {
     QFETCH(bool, workbook);
     CModalCloser closer(QDialogButtonBox::NoButton);
@@ -350,27 +354,63 @@ void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
     m_pCore->m_oExcel.m_bAvailable = workbook;
     CTvPmPlotPower p(m_pCore.get());
     p.assignHost(kHost, 0, 0);
-    waitForFreshMinute();
-    for (int i = 0; i < 10; ++i) {
-        p.m_vecX << i * 0.1;
-        p.m_vecY << -10.0 - i;
-    }
-    p.slot_saveAsFormFile();
-    p.slot_clearGraph();
-    p.m_vecX = {0.0, 0.1, 0.2};
-    p.m_vecY = {1.0, 2.0, 3.0};
-    p.slot_saveAsFormFile();
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    p.m_fnNow = [when] { return when; };
+    const QString suffix = workbook ? ".xlsx" : ".csv";
+    const QString dir = QDir("PowerHistory").absolutePath() + "/R314Q-P1_03-04 05\uFF1A06";
+    const QStringList expected{dir + suffix, dir + "\uFF1A07" + suffix, dir + "\uFF1A07_2" + suffix};
 
-    const QStringList files = filesIn("PowerHistory", workbook ? ".xlsx" : ".csv");
-    QCOMPARE(files.size(), 1);
-    QCOMPARE(closer.messages(), (QStringList{"数据导出完成！", "数据导出完成！"}));
-    if (workbook) {
-        const QJsonArray rows = TvOpenpyxl::readRows(files.first());
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows.at(3).toArray().at(1).toDouble(), 3.0);
-    } else {
-        QCOMPARE(readText(files.first()), QStringLiteral("时间（s）,功率（dBm）\n0,1\n0.1,2\n0.2,3\n"));
+    for (int iExport = 0; iExport < 3; ++iExport) {
+        p.slot_clearGraph();
+        for (int i = 0; i < 10 - 3 * iExport; ++i) {
+            p.m_vecX << i * 0.5;
+            p.m_vecY << -10.0 * (iExport + 1) - i;
+        }
+        p.slot_saveAsFormFile();
+        QVERIFY2(QFileInfo(expected.at(iExport)).isFile(), qPrintable(expected.at(iExport)));
     }
+    QCOMPARE(filesIn("PowerHistory", suffix).size(), 3);
+    QCOMPARE(closer.messages(), (QStringList{"数据导出完成！", "数据导出完成！", "数据导出完成！"}));
+    for (int iExport = 0; iExport < 3; ++iExport) {
+        const int n = 10 - 3 * iExport;
+        const double dFirst = -10.0 * (iExport + 1);
+        if (workbook) {
+            const QJsonArray rows = TvOpenpyxl::readRows(expected.at(iExport));
+            QCOMPARE(rows.size(), n + 1);
+            QCOMPARE(rows.at(1).toArray().at(1).toDouble(), dFirst);
+            QCOMPARE(rows.at(n).toArray().at(1).toDouble(), dFirst - (n - 1));
+        } else {
+            const QStringList lines = readText(expected.at(iExport)).split('\n');
+            QCOMPARE(lines.size(), n + 2);
+            QCOMPARE(lines.at(1), QString("0,%1").arg(dFirst));
+        }
+    }
+}
+
+// Every name of that second taken: nothing is replaced, and the export says
+// it failed.
+void TstDisplayHistoryFile::exportWithEveryNameTaken()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    m_pCore->m_oExcel.m_bAvailable = false;
+    auto p = boundTrace(QVector<double>(501, -20.0));
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    p->m_fnNow = [when] { return when; };
+    QVERIFY(QDir().mkpath("TraceHistory"));
+    const QString dir = QDir("TraceHistory").absolutePath();
+    for (int n = 0; n <= CTvPmHistoryFile::kMaxSameName; ++n) {
+        const QString path = CTvPmHistoryFile::freeFilePath(dir, "R314Q-P1", when, ".csv");
+        QVERIFY(!path.isEmpty());
+        QVERIFY(tvWriteFile(path, "earlier\n"));
+    }
+    QVERIFY(CTvPmHistoryFile::freeFilePath(dir, "R314Q-P1", when, ".csv").isEmpty());
+    p->slot_saveAsFormFile();
+    QCOMPARE(closer.messages().size(), 1);
+    QVERIFY2(closer.messages().first().startsWith("文件保存失败"), qPrintable(closer.messages().first()));
+    for (const QString& f : filesIn("TraceHistory", ".csv"))
+        QCOMPARE(readText(f), QStringLiteral("earlier\n"));
+    QVERIFY(desktop.listOpened.isEmpty());
 }
 
 // Each failure must be told as such; the completion message never follows it.

@@ -5,6 +5,7 @@
 #include "TvPmPlotTypes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -48,6 +49,29 @@ QString CTvPmHistoryFile::fileBaseName(const QString& strAbsDir, const QString& 
 {
     return strAbsDir + QLatin1Char('/') + fileNamePart(strHostName) + QLatin1Char('_') +
            oWhen.toString(QStringLiteral("MM-dd hh\uFF1Amm"));
+}
+
+QString CTvPmHistoryFile::freeFilePath(const QString& strAbsDir, const QString& strHostName,
+                                       const QDateTime& oWhen, const QString& strSuffix)
+{
+    // A file (or link) under a name takes it, an earlier export or not:
+    // nothing that is there gets replaced. A folder in the way is no
+    // export; writing there fails and says so.
+    const auto isTaken = [](const QString& strPath) {
+        const QFileInfo fi(strPath);
+        return fi.isSymLink() || (fi.exists() && !fi.isDir());
+    };
+    const QString strMinute = fileBaseName(strAbsDir, strHostName, oWhen);
+    if (!isTaken(strMinute + strSuffix))
+        return strMinute + strSuffix;
+    const QString strSecond = strMinute + oWhen.toString(QStringLiteral("\uFF1Ass"));
+    for (int n = 1; n <= kMaxSameName; ++n) {
+        const QString strPath =
+            n == 1 ? strSecond + strSuffix : QStringLiteral("%1_%2%3").arg(strSecond).arg(n).arg(strSuffix);
+        if (!isTaken(strPath))
+            return strPath;
+    }
+    return QString();
 }
 
 QString CTvPmHistoryFile::csvText(const QVariantList& listCaptions, const QVector<double>& vecX,

@@ -43,6 +43,14 @@ public:
     // "<dir>/<name>_MM-dd hh：mm" without extension (the colon is the
     // full-width one, which file systems accept).
     static QString fileBaseName(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen);
+    // Most names tried for one export in one second before it gives up.
+    static constexpr int kMaxSameName = 999;
+    // The path an export writes to without replacing an earlier file: the
+    // minute name when no file holds it, else the name with the seconds
+    // ("..._MM-dd hh：mm：ss"), else that name with "_2", "_3" and so on.
+    // Empty when every name up to kMaxSameName is taken.
+    static QString freeFilePath(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen,
+                                const QString& strSuffix);
     // An instrument's name as part of a file name: separators, reserved and
     // control characters and leading dots become '_', trailing dots and blanks
     // go, and the length is bounded: the name cannot leave the folder, hide

@@ -11,10 +11,13 @@
 #include "CTvPmView.h"
 #include "TvPmPlotTypes.h"
 
+#include <QDateTime>
 #include <QPointF>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+
+#include <functional>
 
 class CPMCounter;
 class CTvPmPlotLineEnd;
@@ -113,6 +116,8 @@ public:
     bool m_bAxisDrag;
     QAction* m_pActExport;
     QString m_strHistoryDir;
+    // The time an export names its file by; empty: the current local time.
+    std::function<QDateTime()> m_fnNow;
     QVariantList m_listAxisLabels;
     // Layer of markers, lines, grips, lamp and caption: it has a paint buffer
     // of its own, so dragging an item redraws only this layer.
