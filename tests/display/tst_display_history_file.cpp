@@ -72,6 +72,8 @@ private slots:
     void repeatedExportsKeepEveryFile_data();
     void repeatedExportsKeepEveryFile();
     void exportWithEveryNameTaken();
+    void exportedTraceNumbers();
+    void exportedHistoryTimes();
     void exportFailures_data();
     void exportFailures();
     void unsafeInstrumentName();
@@ -411,6 +413,65 @@ void TstDisplayHistoryFile::exportWithEveryNameTaken()
     for (const QString& f : filesIn("TraceHistory", ".csv"))
         QCOMPARE(readText(f), QStringLiteral("earlier\n"));
     QVERIFY(desktop.listOpened.isEmpty());
+}
+
+// The trace's powers are the instrument's floats and its times a grid: the
+// workbook holds the decimals they stand for, exactly, with no digits of the
+// float's widening or of the grid's steps.
+void TstDisplayHistoryFile::exportedTraceNumbers()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    const QVector<float> powers{-59.94883f, -0.1f, 12.345678f};
+    QVector<double> trace(501, -20.0);
+    for (int i = 0; i < powers.size(); ++i)
+        trace[i] = powers.at(i); // as the driver stores a float block
+    auto p = boundTrace(trace);
+    p->m_dXMin = -2e-6;
+    p->m_dXMax = 8e-6;
+    p->fillXValues(501);
+    p->slot_saveAsFormFile();
+    const QStringList files = filesIn("TraceHistory", ".xlsx");
+    QCOMPARE(files.size(), 1);
+    const QJsonArray rows = TvOpenpyxl::readRows(files.first());
+    QCOMPARE(rows.size(), 502);
+    const QVector<double> decimals{-59.94883, -0.1, 12.345678};
+    for (int i = 0; i < decimals.size(); ++i) {
+        const double dRead = rows.at(i + 1).toArray().at(1).toDouble();
+        QVERIFY2(dRead == decimals.at(i), qPrintable(QString::number(dRead, 'g', 17)));
+    }
+    // Grid points: -2 us + 123 x 20 ns, 0 at index 100, 8 us at the end.
+    const QVector<QPair<int, double>> times{{123, 4.6e-7}, {100, 0.0}, {1, -1.98e-6}, {500, 8e-6}};
+    for (const auto& t : times) {
+        const double dRead = rows.at(t.first + 1).toArray().at(0).toDouble();
+        QVERIFY2(dRead == t.second, qPrintable(QString::number(dRead, 'g', 17)));
+    }
+}
+
+// A long power history: the times are the tenths of a second they stand for,
+// in the graph and in the workbook.
+void TstDisplayHistoryFile::exportedHistoryTimes()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    CTvPmPlotPower p(m_pCore.get());
+    p.assignHost(kHost, 0, 0);
+    for (int i = 0; i < 1000; ++i) {
+        m_pCore->storePowerValue(kHost, 0, 0, -23.5);
+        p.readData();
+    }
+    QCOMPARE(p.m_vecX.size(), 1000);
+    for (int i : {3, 7, 999})
+        QVERIFY2(p.m_vecX.at(i) == i / 10.0, qPrintable(QString::number(p.m_vecX.at(i), 'g', 17)));
+    p.slot_saveAsFormFile();
+    const QStringList files = filesIn("PowerHistory", ".xlsx");
+    QCOMPARE(files.size(), 1);
+    const QJsonArray rows = TvOpenpyxl::readRows(files.first());
+    QCOMPARE(rows.size(), 1001);
+    for (int i : {3, 7, 999}) {
+        const double dRead = rows.at(i + 1).toArray().at(0).toDouble();
+        QVERIFY2(dRead == i / 10.0, qPrintable(QString::number(dRead, 'g', 17)));
+    }
 }
 
 // Each failure must be told as such; the completion message never follows it.

@@ -3,6 +3,7 @@
 #include "CPMExcel.h"
 #include "OfficeStatus.h"
 #include "TvPmPlotTypes.h"
+#include "pmtv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,6 +91,17 @@ QString CTvPmHistoryFile::csvText(const QVariantList& listCaptions, const QVecto
             fnProgress(int(qint64(i) * 90 / n));
     }
     return strText;
+}
+
+void CTvPmHistoryFile::toSingleDecimals(QVector<double>& vecValues)
+{
+    for (double& dValue : vecValues) {
+        if (std::fabs(dValue) > std::numeric_limits<float>::max())
+            continue;
+        const float fValue = static_cast<float>(dValue);
+        if (static_cast<double>(fValue) == dValue)
+            dValue = M_SingleToDecimal(fValue);
+    }
 }
 
 QVariantList CTvPmHistoryFile::sheetRows(const QVariantList& listCaptions, const QVector<double>& vecX,

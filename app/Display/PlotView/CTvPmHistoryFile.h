@@ -61,6 +61,10 @@ public:
     // caption line when there are exactly two captions.
     static QString csvText(const QVariantList& listCaptions, const QVector<double>& vecX,
                            const QVector<double>& vecY, const ProgressFn& fnProgress = ProgressFn());
+    // The instrument's 32-bit values as the decimals they stand for (see
+    // M_SingleToDecimal): a workbook then holds -59.94883, not the widened
+    // -59.948829650878906. Values that are no float stay as they are.
+    static void toSingleDecimals(QVector<double>& vecValues);
     // Rows for CPMExcel::setRangeFillValue: caption row, then numbers.
     static QVariantList sheetRows(const QVariantList& listCaptions, const QVector<double>& vecX,
                                   const QVector<double>& vecY, const ProgressFn& fnProgress = ProgressFn());

@@ -34,7 +34,9 @@ void CTvPmPlot::slot_saveAsFormFile()
     // The progress window lets display steps run, which may change the
     // vectors: the export writes the points as they were when it started.
     const QVector<double> vecX = m_vecX;
-    const QVector<double> vecY = m_vecY;
+    QVector<double> vecY = m_vecY;
+    if (m_bSingleY)
+        CTvPmHistoryFile::toSingleDecimals(vecY);
     const QVariantList listCaptions = m_listAxisLabels;
     const CTvPmHistoryFile::ProgressFn fnProgress = [pProgress](int iValue) { pProgress->setValue(iValue); };
 
