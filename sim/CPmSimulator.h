@@ -51,6 +51,10 @@ public:
     // While connections cannot be accepted (file descriptors exhausted), those
     // without traffic for this long are closed to make room. Before start().
     void setIdleTimeout(int ms);
+    // Folder in which each instrument keeps its saved states ("*SAV") across
+    // restarts, one file per instrument name; empty (the default): kept in
+    // memory only. Before start().
+    void setStateDir(const QString& dir);
 
     bool start(QString* pError = nullptr);
     void stop();
@@ -93,6 +97,7 @@ private:
     bool m_bAnyFreePorts = false;
     bool m_bPortmapperFallback = false;
     int m_iIdleTimeoutMs;
+    QString m_strStateDir;
     QThread* m_pThread = nullptr;
     QObject* m_pContext = nullptr; // lives in m_pThread, parent of every server
     CPmSimCommandLog m_oLog;

@@ -101,10 +101,15 @@ int main(int argc, char** argv)
         QStringLiteral(
             "When no more connections can be accepted, close those quiet for this long (default: 60000)."),
         QStringLiteral("ms"));
+    const QCommandLineOption optStateDir(
+        QStringLiteral("state-dir"),
+        QStringLiteral("Keep the instruments' saved states (*SAV) in this folder across restarts\n"
+                       "(default: in memory only)."),
+        QStringLiteral("dir"));
     const QCommandLineOption optDump(QStringLiteral("dump-default-scenario"),
                                      QStringLiteral("Print the embedded scenario and exit."));
     p.addOptions({optScenario, optConf, optNoConf, optCorePorts, optLog, optPmap, optAnyPort, optDet, optSeed,
-                  optControl, optIdle, optDump});
+                  optControl, optIdle, optStateDir, optDump});
     p.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -137,6 +142,14 @@ int main(int argc, char** argv)
             return 2;
         }
         sim.setIdleTimeout(ms);
+    }
+    if (p.isSet(optStateDir)) {
+        const QString dir = p.value(optStateDir);
+        if (dir.isEmpty() || !QDir().mkpath(dir)) {
+            err << "pmsim: --state-dir: cannot use the folder " << dir << "\n";
+            return 2;
+        }
+        sim.setStateDir(QDir(dir).absolutePath());
     }
     if (p.isSet(optLog) && !sim.setLogFile(p.value(optLog), &error)) {
         err << "pmsim: " << error << "\n";
