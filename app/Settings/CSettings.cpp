@@ -2,6 +2,7 @@
 
 #include "CBurstSet.h"
 #include "CMarkSet.h"
+#include "CMoreSet.h"
 #include "CRefSet.h"
 #include "CTvPmComboBox.h"
 #include "CTvPmCore.h"
@@ -304,6 +305,18 @@ void CSettings::loadPmHostSetts(M_INT32 iHost)
     adaptHostPanels();
     for (CTvPmSettsBase* p : panels(true))
         p->loadChanSetts(m_iCurHost, m_iCurHostType, m_iCurChan, m_iCurChanType);
+}
+
+void CSettings::reloadCorrectionSets(M_INT32 iHost)
+{
+    if (!m_pPmCore || !m_pMoreSet || iHost == -1)
+        return;
+    const M_INT32 iHostType = m_pPmCore->getPmHostType(iHost);
+    for (const int iChan : m_pPmCore->getChanList(iHost))
+        m_pMoreSet->loadChanSetts(iHost, iHostType, iChan, m_pPmCore->getChanType(iChan));
+    // The panel shows the current channel again.
+    if (m_iCurHost != -1)
+        m_pMoreSet->showChanSetts(m_iCurHost, m_iCurHostType, m_iCurChan, m_iCurChanType);
 }
 
 void CSettings::selectPmHost(M_INT32 iHost)

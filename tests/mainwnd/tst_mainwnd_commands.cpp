@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
@@ -123,6 +124,7 @@ private slots:
     void errorList_data();
     void errorList();
     void saveThenRecall();
+    void recallKeepsCorrectionMark();
     void upgradeFailures_data();
     void upgradeFailures();
     void upgradeAfterFailure();
@@ -379,6 +381,58 @@ void TstMainwndCommands::saveThenRecall()
     }
     QVERIFY(w.isMeasuring());
     // pmsim took every command these commands sent.
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+// A readout whose channel measures through a correction table shows its
+// mark; a save and recall of the set-up, the table still on in the
+// instrument, leaves the mark as it was.
+void TstMainwndCommands::recallKeepsCorrectionMark()
+{
+    CMainWndProbe& w = wnd();
+    CTvPmCore& core = m_pBench->core();
+    const int iHost = m_pBench->hostOf("peak1");
+    const auto readout = [&]() -> CTvPmView* {
+        for (CTvPmView* pView : w.m_pViews) {
+            if (pView != nullptr && pView->m_iViewType == EPVT_POWER && pView->m_iHost == iHost)
+                return pView;
+        }
+        return nullptr;
+    };
+    const auto fdoMark = [&]() -> QString {
+        const QLabel* pLabel =
+            readout() != nullptr ? readout()->findChild<QLabel*>(QStringLiteral("m_pQLblFdo")) : nullptr;
+        return pLabel != nullptr ? pLabel->text() : QStringLiteral("no readout");
+    };
+    QVERIFY(readout() != nullptr);
+    QTRY_COMPARE(fdoMark(), QStringLiteral(" "));
+    // As the correction table window turns the second table on.
+    const int iChan = readout()->m_iChan;
+    QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2", "\"TABLE2\"") >= 0);
+    QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2:STAT", 1) >= 0);
+    core.setSettsValue(ESI_MORE_CSET2_STATE, 1, iHost, iChan, 0);
+    core.setSettsValue(ESI_MORE_CSET2_TABLE, 1, iHost, iChan, 0);
+    QTRY_COMPARE(fdoMark(), QStringLiteral("频响偏置(2)"));
+
+    for (const bool bSave : {true, false}) {
+        CModalCloser closer([bSave](QWidget* pModal) {
+            auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
+            if (pDlg == nullptr)
+                return false;
+            if (bSave) {
+                pDlg->slot_savePmState(0);
+                pDlg->reject();
+            } else {
+                pDlg->slot_recallPmState(0);
+            }
+            return true;
+        });
+        w.slot_saveRecall();
+    }
+    QCOMPARE(core.getSettsValue_INT(ESI_MORE_CSET2_STATE, iHost, iChan, 0), 1);
+    QCOMPARE(core.getSettsValue_INT(ESI_MORE_CSET2_TABLE, iHost, iChan, 0), 1);
+    QCOMPARE(readout()->m_iChan, iChan);
+    QTRY_COMPARE(fdoMark(), QStringLiteral("频响偏置(2)"));
     QCOMPARE(queuedErrors(sim()), QString());
 }
 
