@@ -37,6 +37,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMutex>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,6 +57,43 @@ QStringList heard(CPmSimulator& sim, const QString& strName)
             !e.strCommand.startsWith(QLatin1String("*OPC")))
             list << e.strCommand;
     return list;
+}
+
+// The readout window of an instrument, null when none shows it.
+CTvPmView* readoutOf(CMainWndProbe& w, int iHost)
+{
+    for (CTvPmView* pView : w.m_pViews) {
+        if (pView != nullptr && pView->m_iViewType == EPVT_POWER && pView->m_iHost == iHost)
+            return pView;
+    }
+    return nullptr;
+}
+
+// The text of one of the instrument's readout labels.
+QString readoutText(CMainWndProbe& w, int iHost, const char* pszLabel)
+{
+    CTvPmView* pView = readoutOf(w, iHost);
+    const QLabel* pLabel = pView != nullptr ? pView->findChild<QLabel*>(QLatin1String(pszLabel)) : nullptr;
+    return pLabel != nullptr ? pLabel->text() : QStringLiteral("no readout");
+}
+
+// Saves the set-up into the first state, or recalls it from there, through
+// the save and recall window.
+void saveOrRecall(CMainWndProbe& w, bool bSave)
+{
+    CModalCloser closer([bSave](QWidget* pModal) {
+        auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
+        if (pDlg == nullptr)
+            return false;
+        if (bSave) {
+            pDlg->slot_savePmState(0);
+            pDlg->reject();
+        } else {
+            pDlg->slot_recallPmState(0);
+        }
+        return true;
+    });
+    w.slot_saveRecall();
 }
 
 // Index of the first command starting with strStart at or after iFrom, -1 for none.
@@ -125,6 +163,7 @@ private slots:
     void errorList();
     void saveThenRecall();
     void recallKeepsCorrectionMark();
+    void directionalCaptionStays();
     void upgradeFailures_data();
     void upgradeFailures();
     void upgradeAfterFailure();
@@ -165,6 +204,7 @@ void TstMainwndCommands::init()
 
 void TstMainwndCommands::cleanup()
 {
+    vtInstallLanguage(0);
     m_pBench.reset();
     CFakeUsbMonitor::uninstall();
     m_pPing.reset();
@@ -392,47 +432,67 @@ void TstMainwndCommands::recallKeepsCorrectionMark()
     CMainWndProbe& w = wnd();
     CTvPmCore& core = m_pBench->core();
     const int iHost = m_pBench->hostOf("peak1");
-    const auto readout = [&]() -> CTvPmView* {
-        for (CTvPmView* pView : w.m_pViews) {
-            if (pView != nullptr && pView->m_iViewType == EPVT_POWER && pView->m_iHost == iHost)
-                return pView;
-        }
-        return nullptr;
-    };
-    const auto fdoMark = [&]() -> QString {
-        const QLabel* pLabel =
-            readout() != nullptr ? readout()->findChild<QLabel*>(QStringLiteral("m_pQLblFdo")) : nullptr;
-        return pLabel != nullptr ? pLabel->text() : QStringLiteral("no readout");
-    };
-    QVERIFY(readout() != nullptr);
-    QTRY_COMPARE(fdoMark(), QStringLiteral(" "));
+    QVERIFY(readoutOf(w, iHost) != nullptr);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral(" "));
     // As the correction table window turns the second table on.
-    const int iChan = readout()->m_iChan;
+    const int iChan = readoutOf(w, iHost)->m_iChan;
     QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2", "\"TABLE2\"") >= 0);
     QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2:STAT", 1) >= 0);
     core.setSettsValue(ESI_MORE_CSET2_STATE, 1, iHost, iChan, 0);
     core.setSettsValue(ESI_MORE_CSET2_TABLE, 1, iHost, iChan, 0);
-    QTRY_COMPARE(fdoMark(), QStringLiteral("频响偏置(2)"));
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral("频响偏置(2)"));
 
-    for (const bool bSave : {true, false}) {
-        CModalCloser closer([bSave](QWidget* pModal) {
-            auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
-            if (pDlg == nullptr)
-                return false;
-            if (bSave) {
-                pDlg->slot_savePmState(0);
-                pDlg->reject();
-            } else {
-                pDlg->slot_recallPmState(0);
-            }
-            return true;
-        });
-        w.slot_saveRecall();
-    }
+    saveOrRecall(w, true);
+    saveOrRecall(w, false);
     QCOMPARE(core.getSettsValue_INT(ESI_MORE_CSET2_STATE, iHost, iChan, 0), 1);
     QCOMPARE(core.getSettsValue_INT(ESI_MORE_CSET2_TABLE, iHost, iChan, 0), 1);
-    QCOMPARE(readout()->m_iChan, iChan);
-    QTRY_COMPARE(fdoMark(), QStringLiteral("频响偏置(2)"));
+    QCOMPARE(readoutOf(w, iHost)->m_iChan, iChan);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral("频响偏置(2)"));
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+// The directional instrument measuring absorbed power: its readout says so
+// after its window is selected, through a language switch and after a save
+// and recall; nothing changes the direction on the way.
+void TstMainwndCommands::directionalCaptionStays()
+{
+    CMainWndProbe& w = wnd();
+    CTvPmCore& core = m_pBench->core();
+    const int iHost = m_pBench->hostOf("dir1");
+    QVERIFY(readoutOf(w, iHost) != nullptr);
+    const int iMeas = readoutOf(w, iHost)->m_iMeasIndex;
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("前向 均值"));
+    // As the measurement panel sets input 1 to absorbed power.
+    QVERIFY(core.sendDirCalcFeed(iHost, iMeas, 1, 0, 0, 0) >= 0);
+    core.setSettsValue(ESI_MEAS_FEED1_GATE, 0, iHost, -2, iMeas);
+    core.setSettsValue(ESI_MEAS_FEED1_TYPE, 0, iHost, -2, iMeas);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("吸收 均值"));
+
+    const auto stays = [&](const QString& strText) {
+        // A few display steps.
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(120);
+            if (readoutText(w, iHost, "m_pQLblFunc") != strText)
+                return false;
+        }
+        return true;
+    };
+    w.slot_selectPmByNavi(iHost);
+    for (QMdiSubWindow* pSub : w.m_pMdiArea->subWindowList()) {
+        if (pSub->widget() == readoutOf(w, iHost))
+            w.m_pMdiArea->setActiveSubWindow(pSub);
+    }
+    QVERIFY(stays(QStringLiteral("吸收 均值")));
+    QVERIFY(vtInstallLanguage(1));
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("F-R Avg"));
+    QVERIFY(stays(QStringLiteral("F-R Avg")));
+    QVERIFY(vtInstallLanguage(0));
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("吸收 均值"));
+    saveOrRecall(w, true);
+    saveOrRecall(w, false);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("吸收 均值"));
+    QVERIFY(stays(QStringLiteral("吸收 均值")));
+    QCOMPARE(core.getSettsValue_INT(ESI_MEAS_FEED1_GATE, iHost, -2, iMeas), 0);
     QCOMPARE(queuedErrors(sim()), QString());
 }
 
