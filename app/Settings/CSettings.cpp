@@ -354,11 +354,18 @@ void CSettings::setCurrentChan(M_INT32 iChan)
         // The selector's slot switches the host; its current channel is the
         // one behind input 1 of its current measurement.
         m_pQCmbDevSel->setCurrentText(strName);
-    } else if (iChan != m_iCurChan && m_oCalls.fnSelectFeed1Chan) {
-        // The measurement panel takes the channel as input 1 and reports it
-        // back through slot_setCurrentChan.
-        m_oCalls.fnSelectFeed1Chan(iHost, iChan);
     }
+    if (iHost != m_iCurHost || iChan == m_iCurChan)
+        return;
+    // The measurement panel takes the channel as input 1 and reports it back
+    // through slot_setCurrentChan.
+    if (m_oCalls.fnSelectFeed1Chan)
+        m_oCalls.fnSelectFeed1Chan(iHost, iChan);
+    // Its input may not take the channel (a single channel entry), and a host
+    // switch makes the host's own current channel current: the channel asked
+    // for becomes current all the same, or a window of an instrument's second
+    // sensor would be set up, and its trace fetched, on the first one.
+    slot_setCurrentChan(iChan);
 }
 
 void CSettings::setCurrentPmMeas(M_INT32 iHost, M_INT32 iMeas)

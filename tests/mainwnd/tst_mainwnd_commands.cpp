@@ -9,6 +9,7 @@
 #include "CMeasCheck.h"
 #include "CTvPmAbout.h"
 #include "CTvPmAccessCodes.h"
+#include "CTvPmAddCheck.h"
 #include "CTvPmCF.h"
 #include "CTvPmDebug.h"
 #include "CTvPmErrorList.h"
@@ -33,6 +34,7 @@
 #include <visa.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -164,6 +166,8 @@ private slots:
     void saveThenRecall();
     void recallKeepsCorrectionMark();
     void directionalCaptionStays();
+    void chooseSecondSensor_data();
+    void chooseSecondSensor();
     void upgradeFailures_data();
     void upgradeFailures();
     void upgradeAfterFailure();
@@ -494,6 +498,58 @@ void TstMainwndCommands::directionalCaptionStays()
     QVERIFY(stays(QStringLiteral("吸收 均值")));
     QCOMPARE(core.getSettsValue_INT(ESI_MEAS_FEED1_GATE, iHost, -2, iMeas), 0);
     QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::chooseSecondSensor_data()
+{
+    QTest::addColumn<int>("viewType");
+    QTest::newRow("trace") << int(EPVT_TRACE);
+    QTest::newRow("CCDF") << int(EPVT_CCDF);
+}
+
+// The peak meter's second sensor ticked in the choice dialog: the new window
+// shows that sensor, named in its title, and its curve is fetched from it.
+void TstMainwndCommands::chooseSecondSensor()
+{
+    QFETCH(int, viewType);
+    CMainWndProbe& w = wnd();
+    CTvPmCore& core = m_pBench->core();
+    const int iChan2 = m_pBench->chanOf("peak1", 2);
+    const QString strSensor = core.getChanIDN(iChan2);
+    QCOMPARE(viewTable(w).at(3), QStringLiteral("-"));
+    QStringList listOffered;
+    {
+        CModalCloser closer([&](QWidget* pModal) {
+            auto* pDlg = qobject_cast<CTvPmAddCheck*>(pModal);
+            if (pDlg == nullptr)
+                return false;
+            for (QCheckBox* pBox : pDlg->findChildren<QCheckBox*>()) {
+                listOffered << pBox->text();
+                if (pBox->text() == strSensor)
+                    pBox->setChecked(true);
+            }
+            pDlg->accept();
+            return true;
+        });
+        if (viewType == EPVT_TRACE)
+            w.slot_addTrace();
+        else
+            w.slot_addCCDF();
+    }
+    QVERIFY2(listOffered.contains(strSensor), qPrintable(listOffered.join(',')));
+    CTvPmView* pView = w.viewAt(3);
+    QVERIFY(pView != nullptr);
+    QCOMPARE(pView->m_iViewType, viewType);
+    QCOMPARE(pView->m_iChan, iChan2);
+    QCOMPARE(pView->m_strChanIDN, strSensor);
+    QVERIFY2(pView->m_strTitle.endsWith(strSensor), qPrintable(pView->m_strTitle));
+    // Fetched from position 2 of the peak meter.
+    sim().clearCommandLog();
+    const QString strFetch = viewType == EPVT_TRACE ? QStringLiteral("TRAC2?") : QStringLiteral("PST2:CCDF:DATA?");
+    QTRY_VERIFY2_WITH_TIMEOUT(!heard(sim(), "peak1").filter(strFetch, Qt::CaseInsensitive).isEmpty(),
+                              qPrintable(heard(sim(), "peak1").mid(0, 40).join(' ')), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewType == EPVT_TRACE ? core.isTraceDataValid(iChan2) : core.isCCDFDataValid(iChan2),
+                             10000);
 }
 
 void TstMainwndCommands::upgradeFailures_data()
