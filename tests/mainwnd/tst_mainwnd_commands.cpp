@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -164,6 +166,7 @@ private slots:
     void errorList_data();
     void errorList();
     void saveThenRecall();
+    void recallAfterRestartOfBoth();
     void recallKeepsCorrectionMark();
     void directionalCaptionStays();
     void chooseSecondSensor_data();
@@ -431,6 +434,49 @@ void TstMainwndCommands::saveThenRecall()
 // A readout whose channel measures through a correction table shows its
 // mark; a save and recall of the set-up, the table still on in the
 // instrument, leaves the mark as it was.
+// 2.5 GHz saved, then pmsim and the program both stopped and started again,
+// as after a power cycle of the bench: the recall brings the instrument back
+// to 2.5 GHz, not the 1 GHz it starts with, and it refuses nothing.
+void TstMainwndCommands::recallAfterRestartOfBoth()
+{
+    // Each run has a working folder of its own: this one keeps pmsim's run
+    // folder and the program's list of saved states between them.
+    QTemporaryDir keep;
+    const QString strRun = keep.filePath(QStringLiteral("pmsim"));
+    const QString strList = keep.filePath(QStringLiteral("state_list.dat"));
+    QVERIFY(QDir().mkpath(strRun));
+    m_pBench.reset();
+    for (const bool bFirstRun : {true, false}) {
+        m_pBench = std::make_unique<CMainWndSimBench>();
+        m_pBench->sim().setStateDir(strRun);
+        if (!bFirstRun)
+            QVERIFY(QFile::copy(strList, QStringLiteral("state_list.dat")));
+        QVERIFY(m_pBench->startUnconnected(QByteArray(), false));
+        {
+            CModalCloser closer(answerMeterLink({"*"}, true));
+            wnd().slot_connectPm();
+        }
+        CTvPmCore& core = m_pBench->core();
+        const int iHost = m_pBench->hostOf("avg1");
+        const int iChan = m_pBench->chanOf("avg1", 1);
+        if (bFirstRun) {
+            QVERIFY(core.sendChanCmd(iChan, "SENS%d:FREQ", 2.5e9) >= 0);
+            core.setSettsValue(ESI_CHAN_FREQUENCY, 2.5e9, iHost, iChan, 0);
+            saveOrRecall(wnd(), true);
+            QVERIFY(QFile::copy(QStringLiteral("state_list.dat"), strList));
+        } else {
+            QCOMPARE(sim().execute("avg1", "SENS1:FREQ?").trimmed(), QByteArray("1000000000"));
+            saveOrRecall(wnd(), false);
+            QVERIFY2(heard(sim(), "avg1").filter(QRegularExpression("^\\*RCL \\d+$")).size() == 1,
+                     qPrintable(heard(sim(), "avg1").join(' ')));
+            QCOMPARE(queuedErrors(sim()), QString());
+            QCOMPARE(sim().execute("avg1", "SENS1:FREQ?").trimmed(), QByteArray("2500000000"));
+            QCOMPARE(core.getSettsValue_REAL(ESI_CHAN_FREQUENCY, iHost, iChan, 0), 2.5e9);
+        }
+        m_pBench.reset();
+    }
+}
+
 void TstMainwndCommands::recallKeepsCorrectionMark()
 {
     CMainWndProbe& w = wnd();
