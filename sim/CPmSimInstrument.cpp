@@ -1,5 +1,8 @@
 #include "CPmSimInstrument.h"
 
+#include "CPmSimStateFile.h"
+#include "PmSimLog.h"
+
 #include "PmSimVocabulary.h"
 
 #include <QHostAddress>
@@ -837,9 +840,27 @@ QString CPmSimInstrument::stateName(int n)
     return QStringLiteral("STATE%1").arg(n);
 }
 
+bool CPmSimInstrument::setStateFile(const QString& strPath, QString* pError)
+{
+    m_strStateFile = strPath;
+    return CPmSimStateFile::read(strPath, m_mapSaved, pError);
+}
+
+void CPmSimInstrument::storeStates()
+{
+    if (m_strStateFile.isEmpty())
+        return;
+    QString strError;
+    if (!CPmSimStateFile::write(m_strStateFile, m_mapSaved, &strError)) {
+        qCWarning(lcPmSim).noquote() << name() << "saved states not stored:" << strError;
+        raise(-250, "Mass storage error");
+    }
+}
+
 CPmSimInstrument::Reply CPmSimInstrument::cmdSav(const SPmSimCall& c)
 {
     m_mapSaved[stateRegister(c)] = m_hashSett;
+    storeStates();
     return std::nullopt;
 }
 
@@ -869,6 +890,7 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdStateClear(const SPmSimCall& c)
     for (auto it = m_mapSaved.begin(); it != m_mapSaved.end(); ++it) {
         if (name.compare(stateName(it.key()), Qt::CaseInsensitive) == 0) {
             m_mapSaved.erase(it);
+            storeStates();
             return std::nullopt;
         }
     }

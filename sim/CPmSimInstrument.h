@@ -27,6 +27,12 @@ public:
     const SPmSimInstrumentCfg& config() const { return m_oCfg; }
     QString name() const { return m_oCfg.strName; }
 
+    // Keeps the saved states in this file from now on and takes up those it
+    // holds. false with pError when the file could not be read (the
+    // instrument then starts without saved states and keeps the file as it is
+    // until the next "*SAV").
+    bool setStateFile(const QString& strPath, QString* pError);
+
     // Executes one program message (without its terminator; may hold several
     // commands separated by ';'). Returns the response message without the
     // terminator, or nothing when the message held no answered query.
@@ -141,6 +147,9 @@ private:
     // Register number of "*SAV"/"*RCL" within the instrument's range (else an error).
     int stateRegister(const SPmSimCall& c) const;
     static QString stateName(int n);
+    // Writes the saved states to the state file, if there is one; a failure
+    // is the instrument's mass storage error.
+    void storeStates();
     bool singleWaiting();
     // Service registers that read back as something other than the generic
     // numbers when nothing was written to them (versions, range, ZYNQ sensors).
@@ -160,6 +169,7 @@ private:
     QMap<int, int> m_mapChanType;                         // by position
     QHash<QString, QVariant> m_hashSett;
     QMap<int, QHash<QString, QVariant>> m_mapSaved; // saved states by register
+    QString m_strStateFile;                         // where they outlive a restart; empty: nowhere
     QHash<int, qint64> m_hashDiagReg;
     QMap<int, QPair<QVector<double>, QVector<double>>> m_mapTables; // memory tables: freq, gain
     QMap<int, QString> m_mapTableNames;                             // renamed tables ("TABLE<n>" else)

@@ -6,6 +6,7 @@
 #include "CPmSimScenarioReader.h"
 #include "CPmSimSocketServer.h"
 #include "CPmSimUsbtmcServer.h"
+#include "CPmSimStateFile.h"
 #include "CPmSimVxi11Server.h"
 #include "PmSimLog.h"
 
@@ -115,6 +116,12 @@ void CPmSimulator::setUsbtmcRoot(const QString& root)
     m_strUsbtmcRoot = root;
 }
 
+void CPmSimulator::setStateDir(const QString& dir)
+{
+    QMutexLocker lock(&m_oMutex);
+    m_strStateDir = dir;
+}
+
 bool CPmSimulator::isRunning() const
 {
     QMutexLocker lock(&m_oMutex);
@@ -163,6 +170,11 @@ bool CPmSimulator::startInThread(QString* pError)
     for (const SPmSimInstrumentCfg& cfg : sc.vecInstruments) {
         seed = seed * 2862933555777941757ULL + 3037000493ULL;
         auto dev = std::make_shared<CPmSimDevice>(cfg, seed, sc.bDeterministic, &m_oLog);
+        if (!m_strStateDir.isEmpty()) {
+            QString err;
+            if (!dev->instrument().setStateFile(CPmSimStateFile::pathFor(m_strStateDir, cfg.strName), &err))
+                qCWarning(lcPmSim).noquote() << cfg.strName << "starts without saved states:" << err;
+        }
         m_mapDevices.insert(cfg.strName, dev);
         m_listOrder << cfg.strName;
         SPmSimEndpoint ep;

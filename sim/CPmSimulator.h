@@ -60,6 +60,10 @@ public:
     void setUsbtmcRoot(const QString& root);
     static const quint16 s_usUsbVendor = 0x3399;
     static const quint16 s_usUsbProduct = 0x1004;
+    // Folder in which each instrument keeps its saved states ("*SAV") across
+    // restarts, one file per instrument name; empty (the default): kept in
+    // memory only. Before start().
+    void setStateDir(const QString& dir);
 
     bool start(QString* pError = nullptr);
     void stop();
@@ -105,6 +109,7 @@ private:
     bool m_bPortmapperFallback = false;
     int m_iIdleTimeoutMs;
     QString m_strUsbtmcRoot;
+    QString m_strStateDir;
     QThread* m_pThread = nullptr;
     QObject* m_pContext = nullptr; // lives in m_pThread, parent of every server
     CPmSimCommandLog m_oLog;

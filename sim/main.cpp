@@ -107,10 +107,15 @@ int main(int argc, char** argv)
                        "<dir>/dev/usbtmcN with its sysfs entry under <dir>/sys. VISA finds them with\n"
                        "VANTREL_VISA_SYSFS_ROOT=<dir>/sys and VANTREL_VISA_DEV_ROOT=<dir>/dev."),
         QStringLiteral("dir"));
+    const QCommandLineOption optStateDir(
+        QStringLiteral("state-dir"),
+        QStringLiteral("Keep the instruments' saved states (*SAV) in this folder across restarts\n"
+                       "(default: in memory only)."),
+        QStringLiteral("dir"));
     const QCommandLineOption optDump(QStringLiteral("dump-default-scenario"),
                                      QStringLiteral("Print the embedded scenario and exit."));
     p.addOptions({optScenario, optConf, optNoConf, optCorePorts, optLog, optPmap, optAnyPort, optDet, optSeed,
-                  optControl, optIdle, optUsbtmc, optDump});
+                  optControl, optIdle, optUsbtmc, optStateDir, optDump});
     p.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -145,6 +150,14 @@ int main(int argc, char** argv)
             return 2;
         }
         sim.setIdleTimeout(ms);
+    }
+    if (p.isSet(optStateDir)) {
+        const QString dir = p.value(optStateDir);
+        if (dir.isEmpty() || !QDir().mkpath(dir)) {
+            err << "pmsim: --state-dir: cannot use the folder " << dir << "\n";
+            return 2;
+        }
+        sim.setStateDir(QDir(dir).absolutePath());
     }
     if (p.isSet(optLog) && !sim.setLogFile(p.value(optLog), &error)) {
         err << "pmsim: " << error << "\n";

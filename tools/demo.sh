@@ -77,7 +77,9 @@ fi
 # pmsim reads run-time control lines (JSON) on its standard input: a FIFO in the run folder.
 ctl="$run/pmsim.control"
 rm -f "$ctl"; mkfifo "$ctl"
-"$pmsim" --visa-conf "$VANTREL_VISA_CONF" --log "$run/pmsim-commands.log" \
+# The instruments keep their saved states in the run folder, as real ones keep
+# them over a power cycle.
+"$pmsim" --visa-conf "$VANTREL_VISA_CONF" --log "$run/pmsim-commands.log" --state-dir "$run" \
   "${scenario_args[@]}" "${port_args[@]}" "${pm_args[@]}" 0<>"$ctl" > "$log" 2>&1 &
 sim_pid=$!
 cleanup() {

@@ -70,6 +70,19 @@ PMTV_EXPORT int M_Real64Cmp(double a, double b);
 // through out when out is not null.
 PMTV_EXPORT double M_CstringToDouble(const QString& text, double* out);
 
+// The double nearest to the decimal that a 32-bit float stands for: the
+// shortest text that reads back to the float, read as a double. An
+// instrument's float widened to double carries binary digits it never
+// measured (-59.94883f widens to -59.948829650878906); this gives the double
+// of "-59.94883", whose shortest text is that text again. Infinities and NaN
+// come back unchanged.
+PMTV_EXPORT double M_SingleToDecimal(float x);
+// The double of x's decimal text with the given decimals (0 to 40) after the
+// point: a value computed in steps (0.1 + 0.2 = 0.30000000000000004) comes
+// back as the decimal it stands for (0.3 at 1 to 15 decimals). Infinities,
+// NaN and decimals outside 0 to 40 give x unchanged.
+PMTV_EXPORT double M_RoundToDecimals(double x, int decimals);
+
 // ---------------------------------------------------------------------------
 // Value text by resolution
 //

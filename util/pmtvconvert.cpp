@@ -3,6 +3,7 @@
 
 #include "pmtv_p.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -233,4 +234,31 @@ double M_CstringToDouble(const QString& text, double* out)
         *out = v;
     }
     return v;
+}
+
+double M_SingleToDecimal(float x)
+{
+    if (!std::isfinite(x))
+        return x;
+    // Shortest round-trip form of the float; 9 significant digits and an
+    // exponent fit well within the buffer.
+    char buf[32];
+    const std::to_chars_result out = std::to_chars(buf, buf + sizeof buf, x);
+    double d = x;
+    if (out.ec != std::errc() || std::from_chars(buf, out.ptr, d).ec != std::errc())
+        return x;
+    return d;
+}
+
+double M_RoundToDecimals(double x, int decimals)
+{
+    if (!std::isfinite(x) || decimals < 0 || decimals > 40)
+        return x;
+    // The fixed form of the largest double has 309 digits before the point.
+    char buf[360];
+    const std::to_chars_result out = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    double d = x;
+    if (out.ec != std::errc() || std::from_chars(buf, out.ptr, d).ec != std::errc())
+        return x;
+    return d;
 }

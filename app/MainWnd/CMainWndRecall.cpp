@@ -74,10 +74,14 @@ void CMainWndBase::recallOldState()
         if (it == state.mapPmStates.cend())
             continue;
         m_pCore->sendPmCmd(iHost, "*RCL", it->iStateNo);
-        if (it->bSettsSaved)
+        if (it->bSettsSaved) {
             m_pCore->setWholeSetts(iHost, it->setts);
-        else
+            // The saved set-up holds no correction set; the instrument's
+            // recall brought its own back.
+            m_pSettings->reloadCorrectionSets(iHost);
+        } else {
             m_pSettings->loadPmHostSetts(iHost);
+        }
         for (int i = 0; i < 4; ++i)
             if (state.subWnd[i].strDevName == strName)
                 aiHosts[i] = iHost;

@@ -2,6 +2,7 @@
 
 #include "CBurstSet.h"
 #include "CMarkSet.h"
+#include "CMoreSet.h"
 #include "CRefSet.h"
 #include "CTvPmComboBox.h"
 #include "CTvPmCore.h"
@@ -307,6 +308,18 @@ void CSettings::loadPmHostSetts(M_INT32 iHost)
         p->loadChanSetts(m_iCurHost, m_iCurHostType, m_iCurChan, m_iCurChanType);
 }
 
+void CSettings::reloadCorrectionSets(M_INT32 iHost)
+{
+    if (!m_pPmCore || !m_pMoreSet || iHost == -1)
+        return;
+    const M_INT32 iHostType = m_pPmCore->getPmHostType(iHost);
+    for (const int iChan : m_pPmCore->getChanList(iHost))
+        m_pMoreSet->loadChanSetts(iHost, iHostType, iChan, m_pPmCore->getChanType(iChan));
+    // The panel shows the current channel again.
+    if (m_iCurHost != -1)
+        m_pMoreSet->showChanSetts(m_iCurHost, m_iCurHostType, m_iCurChan, m_iCurChanType);
+}
+
 void CSettings::selectPmHost(M_INT32 iHost)
 {
     if (!m_pPmCore || iHost == -1)
@@ -342,11 +355,18 @@ void CSettings::setCurrentChan(M_INT32 iChan)
         // The selector's slot switches the host; its current channel is the
         // one behind input 1 of its current measurement.
         m_pQCmbDevSel->setCurrentText(strName);
-    } else if (iChan != m_iCurChan && m_oCalls.fnSelectFeed1Chan) {
-        // The measurement panel takes the channel as input 1 and reports it
-        // back through slot_setCurrentChan.
-        m_oCalls.fnSelectFeed1Chan(iHost, iChan);
     }
+    if (iHost != m_iCurHost || iChan == m_iCurChan)
+        return;
+    // The measurement panel takes the channel as input 1 and reports it back
+    // through slot_setCurrentChan.
+    if (m_oCalls.fnSelectFeed1Chan)
+        m_oCalls.fnSelectFeed1Chan(iHost, iChan);
+    // Its input may not take the channel (a single channel entry), and a host
+    // switch makes the host's own current channel current: the channel asked
+    // for becomes current all the same, or a window of an instrument's second
+    // sensor would be set up, and its trace fetched, on the first one.
+    slot_setCurrentChan(iChan);
 }
 
 void CSettings::setCurrentPmMeas(M_INT32 iHost, M_INT32 iMeas)

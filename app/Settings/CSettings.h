@@ -87,6 +87,10 @@ public:
     // Reads every setting of every channel of the host from the instrument;
     // the host's last channel ends current. Selector and signals untouched.
     void loadPmHostSetts(M_INT32 iHost);
+    // Reads the correction set (state and table) of every channel of the host
+    // back from the instrument: saved set-ups do not carry it, so after a
+    // recall only the instrument knows it. The current host and channel stay.
+    void reloadCorrectionSets(M_INT32 iHost);
     // Makes a listed host current and says so; nothing for an unlisted one.
     void selectPmHost(M_INT32 iHost);
     // Makes the channel's host current, or (same host) selects the channel as

@@ -185,6 +185,7 @@ private slots:
     void exportKinds_data();
     void exportKinds();
     void workbookReadByOpenpyxl();
+    void workbookOffsetsAreDecimals();
     void workbookFromOpenpyxl();
     void failedWorkbookSaveKeepsFile();
     void unopenedCsvExportIsReported();
@@ -820,6 +821,27 @@ void TstCffdoTable::workbookReadByOpenpyxl()
         QCOMPARE(r.size(), 2);
         QVERIFY2(std::fabs(r.at(0).toDouble() - freq.at(i)) < 1e-12, qPrintable(QString::number(i)));
         QVERIFY2(std::fabs(r.at(1).toDouble() - dB.at(i)) < 1e-9, qPrintable(QString::number(i)));
+    }
+}
+
+// The offsets as the instrument reports them (ten digits of a percentage)
+// and as the program computes them from decibels: the cells hold the
+// decibels they stand for, exactly, not 1.5000000011598686.
+void TstCffdoTable::workbookOffsetsAreDecimals()
+{
+    Doubles gains{141.2537545};
+    gains << percent({0.5, -1.25, 12.345, -90.0, 0.0});
+    CTableUnderTest* t = make({1e9, 2e9, 3e9, 4e9, 5e9, 6e9}, gains);
+    const QString path = samplePath(QStringLiteral("decimals.xlsx"));
+    m_pRun->then(CModalRunner::file(path)).then(m_pRun->box());
+    t->slot_saveToFile();
+    QVERIFY(m_pRun->done());
+    const QJsonArray rows = TvOpenpyxl::readRows(path);
+    QCOMPARE(rows.size(), 6);
+    const Doubles dB{1.5, 0.5, -1.25, 12.345, -90.0, 0.0};
+    for (int i = 0; i < dB.size(); ++i) {
+        const double dRead = rows.at(i).toArray().at(1).toDouble();
+        QVERIFY2(dRead == dB.at(i), qPrintable(QString::number(dRead, 'g', 17)));
     }
 }
 

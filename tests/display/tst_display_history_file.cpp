@@ -1,6 +1,6 @@
 // History files: the CSV text exactly, the file name, the export of a graph
 // as CSV and as a workbook read back by openpyxl, repeated exports in one
-// minute, write failures that must not be reported as success, and the
+// second that never replace one another, write failures that must not be reported as success, and the
 // reading rules for CSV text and sheet rows.
 
 #include "CTvPmHistoryFile.h"
@@ -9,6 +9,7 @@
 #include "CoreHandTable.h"
 #include "DisplayTestUtil.h"
 #include "TempWorkDir.h"
+#include "TvTestFiles.h"
 #include "TvGlobalTypes.h"
 #include "VtResources.h"
 
@@ -68,8 +69,11 @@ private slots:
     void traceExportCsv();
     void traceExportEnglishCaptions();
     void exportWorkbookReadByOpenpyxl();
-    void repeatedExportsKeepNoOldRows_data();
-    void repeatedExportsKeepNoOldRows();
+    void repeatedExportsKeepEveryFile_data();
+    void repeatedExportsKeepEveryFile();
+    void exportWithEveryNameTaken();
+    void exportedTraceNumbers();
+    void exportedHistoryTimes();
     void exportFailures_data();
     void exportFailures();
     void unsafeInstrumentName();
@@ -335,14 +339,16 @@ void TstDisplayHistoryFile::exportWorkbookReadByOpenpyxl()
     }
 }
 
-void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows_data()
+void TstDisplayHistoryFile::repeatedExportsKeepEveryFile_data()
 {
     QTest::addColumn<bool>("workbook");
     QTest::newRow("csv") << false;
     QTest::newRow("xlsx") << true;
 }
 
-void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
+// Three exports in one second: the minute name, then the seconds, then a
+// counter; each file keeps exactly the rows of its own export.
+void TstDisplayHistoryFile::repeatedExportsKeepEveryFile()
 {
     QFETCH(bool, workbook);
     CModalCloser closer(QDialogButtonBox::NoButton);
@@ -350,26 +356,121 @@ void TstDisplayHistoryFile::repeatedExportsKeepNoOldRows()
     m_pCore->m_oExcel.m_bAvailable = workbook;
     CTvPmPlotPower p(m_pCore.get());
     p.assignHost(kHost, 0, 0);
-    waitForFreshMinute();
-    for (int i = 0; i < 10; ++i) {
-        p.m_vecX << i * 0.1;
-        p.m_vecY << -10.0 - i;
-    }
-    p.slot_saveAsFormFile();
-    p.slot_clearGraph();
-    p.m_vecX = {0.0, 0.1, 0.2};
-    p.m_vecY = {1.0, 2.0, 3.0};
-    p.slot_saveAsFormFile();
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    p.m_fnNow = [when] { return when; };
+    const QString suffix = workbook ? ".xlsx" : ".csv";
+    const QString dir = QDir("PowerHistory").absolutePath() + "/R314Q-P1_03-04 05\uFF1A06";
+    const QStringList expected{dir + suffix, dir + "\uFF1A07" + suffix, dir + "\uFF1A07_2" + suffix};
 
-    const QStringList files = filesIn("PowerHistory", workbook ? ".xlsx" : ".csv");
+    for (int iExport = 0; iExport < 3; ++iExport) {
+        p.slot_clearGraph();
+        for (int i = 0; i < 10 - 3 * iExport; ++i) {
+            p.m_vecX << i * 0.5;
+            p.m_vecY << -10.0 * (iExport + 1) - i;
+        }
+        p.slot_saveAsFormFile();
+        QVERIFY2(QFileInfo(expected.at(iExport)).isFile(), qPrintable(expected.at(iExport)));
+    }
+    QCOMPARE(filesIn("PowerHistory", suffix).size(), 3);
+    QCOMPARE(closer.messages(), (QStringList{"数据导出完成！", "数据导出完成！", "数据导出完成！"}));
+    for (int iExport = 0; iExport < 3; ++iExport) {
+        const int n = 10 - 3 * iExport;
+        const double dFirst = -10.0 * (iExport + 1);
+        if (workbook) {
+            const QJsonArray rows = TvOpenpyxl::readRows(expected.at(iExport));
+            QCOMPARE(rows.size(), n + 1);
+            QCOMPARE(rows.at(1).toArray().at(1).toDouble(), dFirst);
+            QCOMPARE(rows.at(n).toArray().at(1).toDouble(), dFirst - (n - 1));
+        } else {
+            const QStringList lines = readText(expected.at(iExport)).split('\n');
+            QCOMPARE(lines.size(), n + 2);
+            QCOMPARE(lines.at(1), QString("0,%1").arg(dFirst));
+        }
+    }
+}
+
+// Every name of that second taken: nothing is replaced, and the export says
+// it failed.
+void TstDisplayHistoryFile::exportWithEveryNameTaken()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    m_pCore->m_oExcel.m_bAvailable = false;
+    auto p = boundTrace(QVector<double>(501, -20.0));
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    p->m_fnNow = [when] { return when; };
+    QVERIFY(QDir().mkpath("TraceHistory"));
+    const QString dir = QDir("TraceHistory").absolutePath();
+    for (int n = 0; n <= CTvPmHistoryFile::kMaxSameName; ++n) {
+        const QString path = CTvPmHistoryFile::freeFilePath(dir, "R314Q-P1", when, ".csv");
+        QVERIFY(!path.isEmpty());
+        QVERIFY(tvWriteFile(path, "earlier\n"));
+    }
+    QVERIFY(CTvPmHistoryFile::freeFilePath(dir, "R314Q-P1", when, ".csv").isEmpty());
+    p->slot_saveAsFormFile();
+    QCOMPARE(closer.messages().size(), 1);
+    QVERIFY2(closer.messages().first().startsWith("文件保存失败"), qPrintable(closer.messages().first()));
+    for (const QString& f : filesIn("TraceHistory", ".csv"))
+        QCOMPARE(readText(f), QStringLiteral("earlier\n"));
+    QVERIFY(desktop.listOpened.isEmpty());
+}
+
+// The trace's powers are the instrument's floats and its times a grid: the
+// workbook holds the decimals they stand for, exactly, with no digits of the
+// float's widening or of the grid's steps.
+void TstDisplayHistoryFile::exportedTraceNumbers()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    const QVector<float> powers{-59.94883f, -0.1f, 12.345678f};
+    QVector<double> trace(501, -20.0);
+    for (int i = 0; i < powers.size(); ++i)
+        trace[i] = powers.at(i); // as the driver stores a float block
+    auto p = boundTrace(trace);
+    p->m_dXMin = -2e-6;
+    p->m_dXMax = 8e-6;
+    p->fillXValues(501);
+    p->slot_saveAsFormFile();
+    const QStringList files = filesIn("TraceHistory", ".xlsx");
     QCOMPARE(files.size(), 1);
-    QCOMPARE(closer.messages(), (QStringList{"数据导出完成！", "数据导出完成！"}));
-    if (workbook) {
-        const QJsonArray rows = TvOpenpyxl::readRows(files.first());
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows.at(3).toArray().at(1).toDouble(), 3.0);
-    } else {
-        QCOMPARE(readText(files.first()), QStringLiteral("时间（s）,功率（dBm）\n0,1\n0.1,2\n0.2,3\n"));
+    const QJsonArray rows = TvOpenpyxl::readRows(files.first());
+    QCOMPARE(rows.size(), 502);
+    const QVector<double> decimals{-59.94883, -0.1, 12.345678};
+    for (int i = 0; i < decimals.size(); ++i) {
+        const double dRead = rows.at(i + 1).toArray().at(1).toDouble();
+        QVERIFY2(dRead == decimals.at(i), qPrintable(QString::number(dRead, 'g', 17)));
+    }
+    // Grid points: -2 us + 123 x 20 ns, 0 at index 100, 8 us at the end.
+    const QVector<QPair<int, double>> times{{123, 4.6e-7}, {100, 0.0}, {1, -1.98e-6}, {500, 8e-6}};
+    for (const auto& t : times) {
+        const double dRead = rows.at(t.first + 1).toArray().at(0).toDouble();
+        QVERIFY2(dRead == t.second, qPrintable(QString::number(dRead, 'g', 17)));
+    }
+}
+
+// A long power history: the times are the tenths of a second they stand for,
+// in the graph and in the workbook.
+void TstDisplayHistoryFile::exportedHistoryTimes()
+{
+    CModalCloser closer(QDialogButtonBox::NoButton);
+    CFakeDesktop desktop;
+    CTvPmPlotPower p(m_pCore.get());
+    p.assignHost(kHost, 0, 0);
+    for (int i = 0; i < 1000; ++i) {
+        m_pCore->storePowerValue(kHost, 0, 0, -23.5);
+        p.readData();
+    }
+    QCOMPARE(p.m_vecX.size(), 1000);
+    for (int i : {3, 7, 999})
+        QVERIFY2(p.m_vecX.at(i) == i / 10.0, qPrintable(QString::number(p.m_vecX.at(i), 'g', 17)));
+    p.slot_saveAsFormFile();
+    const QStringList files = filesIn("PowerHistory", ".xlsx");
+    QCOMPARE(files.size(), 1);
+    const QJsonArray rows = TvOpenpyxl::readRows(files.first());
+    QCOMPARE(rows.size(), 1001);
+    for (int i : {3, 7, 999}) {
+        const double dRead = rows.at(i + 1).toArray().at(0).toDouble();
+        QVERIFY2(dRead == i / 10.0, qPrintable(QString::number(dRead, 'g', 17)));
     }
 }
 

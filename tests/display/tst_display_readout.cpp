@@ -43,6 +43,8 @@ private slots:
     void readoutTexts();
     void captions_data();
     void captions();
+    void directionCaptionsInEnglish_data();
+    void directionCaptionsInEnglish();
     void marks_data();
     void marks();
     void frequencyAndMeasurement();
@@ -325,6 +327,43 @@ void TstDisplayReadout::captions()
     QTEST(text("m_pQLblFunc"), "caption");
     // No caption rule keeps the value from showing.
     QCOMPARE(text("m_pQLblValue"), QStringLiteral("   -7.00"));
+}
+
+void TstDisplayReadout::directionCaptionsInEnglish_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    // Absorbed power is forward minus reverse power.
+    QTest::newRow("absorbed") << 0 << 0 << "吸收 均值"
+                              << "F-R Avg";
+    QTest::newRow("forward") << 1 << 0 << "前向 均值"
+                             << "FWD Avg";
+    QTest::newRow("reverse") << 2 << 7 << "反向 驻波比"
+                             << "REV SWR";
+}
+
+// The direction's name means the same in both languages, and a language
+// switch there and back shows the same direction.
+void TstDisplayReadout::directionCaptionsInEnglish()
+{
+    QFETCH(int, direction);
+    QFETCH(int, type);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    CFakeSettings::SMeas& m = m_pSetts->meas(kDirHost, 0);
+    m.iF1Gate = direction;
+    m.iF1Type = type;
+    m_pCore->storePowerValue(kDirHost, 0, 0, 1.0);
+    makeView(kDirHost, 0)->readData();
+    QCOMPARE(text("m_pQLblFunc"), chinese);
+    for (const int iLanguage : {1, 0}) {
+        QVERIFY(vtInstallLanguage(iLanguage));
+        QCoreApplication::processEvents();
+        m_pView->readData();
+        QCOMPARE(text("m_pQLblFunc"), iLanguage == 1 ? english : chinese);
+    }
 }
 
 void TstDisplayReadout::marks_data()

@@ -9,6 +9,7 @@
 #include "CMeasCheck.h"
 #include "CTvPmAbout.h"
 #include "CTvPmAccessCodes.h"
+#include "CTvPmAddCheck.h"
 #include "CTvPmCF.h"
 #include "CTvPmDebug.h"
 #include "CTvPmErrorList.h"
@@ -33,12 +34,17 @@
 #include <visa.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMutex>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -55,6 +61,43 @@ QStringList heard(CPmSimulator& sim, const QString& strName)
             !e.strCommand.startsWith(QLatin1String("*OPC")))
             list << e.strCommand;
     return list;
+}
+
+// The readout window of an instrument, null when none shows it.
+CTvPmView* readoutOf(CMainWndProbe& w, int iHost)
+{
+    for (CTvPmView* pView : w.m_pViews) {
+        if (pView != nullptr && pView->m_iViewType == EPVT_POWER && pView->m_iHost == iHost)
+            return pView;
+    }
+    return nullptr;
+}
+
+// The text of one of the instrument's readout labels.
+QString readoutText(CMainWndProbe& w, int iHost, const char* pszLabel)
+{
+    CTvPmView* pView = readoutOf(w, iHost);
+    const QLabel* pLabel = pView != nullptr ? pView->findChild<QLabel*>(QLatin1String(pszLabel)) : nullptr;
+    return pLabel != nullptr ? pLabel->text() : QStringLiteral("no readout");
+}
+
+// Saves the set-up into the first state, or recalls it from there, through
+// the save and recall window.
+void saveOrRecall(CMainWndProbe& w, bool bSave)
+{
+    CModalCloser closer([bSave](QWidget* pModal) {
+        auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
+        if (pDlg == nullptr)
+            return false;
+        if (bSave) {
+            pDlg->slot_savePmState(0);
+            pDlg->reject();
+        } else {
+            pDlg->slot_recallPmState(0);
+        }
+        return true;
+    });
+    w.slot_saveRecall();
 }
 
 // Index of the first command starting with strStart at or after iFrom, -1 for none.
@@ -123,6 +166,11 @@ private slots:
     void errorList_data();
     void errorList();
     void saveThenRecall();
+    void recallAfterRestartOfBoth();
+    void recallKeepsCorrectionMark();
+    void directionalCaptionStays();
+    void chooseSecondSensor_data();
+    void chooseSecondSensor();
     void upgradeFailures_data();
     void upgradeFailures();
     void upgradeAfterFailure();
@@ -163,6 +211,7 @@ void TstMainwndCommands::init()
 
 void TstMainwndCommands::cleanup()
 {
+    vtInstallLanguage(0);
     m_pBench.reset();
     CFakeUsbMonitor::uninstall();
     m_pPing.reset();
@@ -380,6 +429,173 @@ void TstMainwndCommands::saveThenRecall()
     QVERIFY(w.isMeasuring());
     // pmsim took every command these commands sent.
     QCOMPARE(queuedErrors(sim()), QString());
+}
+
+// A readout whose channel measures through a correction table shows its
+// mark; a save and recall of the set-up, the table still on in the
+// instrument, leaves the mark as it was.
+// 2.5 GHz saved, then pmsim and the program both stopped and started again,
+// as after a power cycle of the bench: the recall brings the instrument back
+// to 2.5 GHz, not the 1 GHz it starts with, and it refuses nothing.
+void TstMainwndCommands::recallAfterRestartOfBoth()
+{
+    // Each run has a working folder of its own: this one keeps pmsim's run
+    // folder and the program's list of saved states between them.
+    QTemporaryDir keep;
+    const QString strRun = keep.filePath(QStringLiteral("pmsim"));
+    const QString strList = keep.filePath(QStringLiteral("state_list.dat"));
+    QVERIFY(QDir().mkpath(strRun));
+    m_pBench.reset();
+    for (const bool bFirstRun : {true, false}) {
+        m_pBench = std::make_unique<CMainWndSimBench>();
+        m_pBench->sim().setStateDir(strRun);
+        if (!bFirstRun)
+            QVERIFY(QFile::copy(strList, QStringLiteral("state_list.dat")));
+        QVERIFY(m_pBench->startUnconnected(QByteArray(), false));
+        {
+            CModalCloser closer(answerMeterLink({"*"}, true));
+            wnd().slot_connectPm();
+        }
+        CTvPmCore& core = m_pBench->core();
+        const int iHost = m_pBench->hostOf("avg1");
+        const int iChan = m_pBench->chanOf("avg1", 1);
+        if (bFirstRun) {
+            QVERIFY(core.sendChanCmd(iChan, "SENS%d:FREQ", 2.5e9) >= 0);
+            core.setSettsValue(ESI_CHAN_FREQUENCY, 2.5e9, iHost, iChan, 0);
+            saveOrRecall(wnd(), true);
+            QVERIFY(QFile::copy(QStringLiteral("state_list.dat"), strList));
+        } else {
+            QCOMPARE(sim().execute("avg1", "SENS1:FREQ?").trimmed(), QByteArray("1000000000"));
+            saveOrRecall(wnd(), false);
+            QVERIFY2(heard(sim(), "avg1").filter(QRegularExpression("^\\*RCL \\d+$")).size() == 1,
+                     qPrintable(heard(sim(), "avg1").join(' ')));
+            QCOMPARE(queuedErrors(sim()), QString());
+            QCOMPARE(sim().execute("avg1", "SENS1:FREQ?").trimmed(), QByteArray("2500000000"));
+            QCOMPARE(core.getSettsValue_REAL(ESI_CHAN_FREQUENCY, iHost, iChan, 0), 2.5e9);
+        }
+        m_pBench.reset();
+    }
+}
+
+void TstMainwndCommands::recallKeepsCorrectionMark()
+{
+    CMainWndProbe& w = wnd();
+    CTvPmCore& core = m_pBench->core();
+    const int iHost = m_pBench->hostOf("peak1");
+    QVERIFY(readoutOf(w, iHost) != nullptr);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral(" "));
+    // As the correction table window turns the second table on.
+    const int iChan = readoutOf(w, iHost)->m_iChan;
+    QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2", "\"TABLE2\"") >= 0);
+    QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2:STAT", 1) >= 0);
+    core.setSettsValue(ESI_MORE_CSET2_STATE, 1, iHost, iChan, 0);
+    core.setSettsValue(ESI_MORE_CSET2_TABLE, 1, iHost, iChan, 0);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral("频响偏置(2)"));
+
+    saveOrRecall(w, true);
+    saveOrRecall(w, false);
+    QCOMPARE(core.getSettsValue_INT(ESI_MORE_CSET2_STATE, iHost, iChan, 0), 1);
+    QCOMPARE(core.getSettsValue_INT(ESI_MORE_CSET2_TABLE, iHost, iChan, 0), 1);
+    QCOMPARE(readoutOf(w, iHost)->m_iChan, iChan);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral("频响偏置(2)"));
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+// The directional instrument measuring absorbed power: its readout says so
+// after its window is selected, through a language switch and after a save
+// and recall; nothing changes the direction on the way.
+void TstMainwndCommands::directionalCaptionStays()
+{
+    CMainWndProbe& w = wnd();
+    CTvPmCore& core = m_pBench->core();
+    const int iHost = m_pBench->hostOf("dir1");
+    QVERIFY(readoutOf(w, iHost) != nullptr);
+    const int iMeas = readoutOf(w, iHost)->m_iMeasIndex;
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("前向 均值"));
+    // As the measurement panel sets input 1 to absorbed power.
+    QVERIFY(core.sendDirCalcFeed(iHost, iMeas, 1, 0, 0, 0) >= 0);
+    core.setSettsValue(ESI_MEAS_FEED1_GATE, 0, iHost, -2, iMeas);
+    core.setSettsValue(ESI_MEAS_FEED1_TYPE, 0, iHost, -2, iMeas);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("吸收 均值"));
+
+    const auto stays = [&](const QString& strText) {
+        // A few display steps.
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(120);
+            if (readoutText(w, iHost, "m_pQLblFunc") != strText)
+                return false;
+        }
+        return true;
+    };
+    w.slot_selectPmByNavi(iHost);
+    for (QMdiSubWindow* pSub : w.m_pMdiArea->subWindowList()) {
+        if (pSub->widget() == readoutOf(w, iHost))
+            w.m_pMdiArea->setActiveSubWindow(pSub);
+    }
+    QVERIFY(stays(QStringLiteral("吸收 均值")));
+    QVERIFY(vtInstallLanguage(1));
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("F-R Avg"));
+    QVERIFY(stays(QStringLiteral("F-R Avg")));
+    QVERIFY(vtInstallLanguage(0));
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("吸收 均值"));
+    saveOrRecall(w, true);
+    saveOrRecall(w, false);
+    QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("吸收 均值"));
+    QVERIFY(stays(QStringLiteral("吸收 均值")));
+    QCOMPARE(core.getSettsValue_INT(ESI_MEAS_FEED1_GATE, iHost, -2, iMeas), 0);
+    QCOMPARE(queuedErrors(sim()), QString());
+}
+
+void TstMainwndCommands::chooseSecondSensor_data()
+{
+    QTest::addColumn<int>("viewType");
+    QTest::newRow("trace") << int(EPVT_TRACE);
+    QTest::newRow("CCDF") << int(EPVT_CCDF);
+}
+
+// The peak meter's second sensor ticked in the choice dialog: the new window
+// shows that sensor, named in its title, and its curve is fetched from it.
+void TstMainwndCommands::chooseSecondSensor()
+{
+    QFETCH(int, viewType);
+    CMainWndProbe& w = wnd();
+    CTvPmCore& core = m_pBench->core();
+    const int iChan2 = m_pBench->chanOf("peak1", 2);
+    const QString strSensor = core.getChanIDN(iChan2);
+    QCOMPARE(viewTable(w).at(3), QStringLiteral("-"));
+    QStringList listOffered;
+    {
+        CModalCloser closer([&](QWidget* pModal) {
+            auto* pDlg = qobject_cast<CTvPmAddCheck*>(pModal);
+            if (pDlg == nullptr)
+                return false;
+            for (QCheckBox* pBox : pDlg->findChildren<QCheckBox*>()) {
+                listOffered << pBox->text();
+                if (pBox->text() == strSensor)
+                    pBox->setChecked(true);
+            }
+            pDlg->accept();
+            return true;
+        });
+        if (viewType == EPVT_TRACE)
+            w.slot_addTrace();
+        else
+            w.slot_addCCDF();
+    }
+    QVERIFY2(listOffered.contains(strSensor), qPrintable(listOffered.join(',')));
+    CTvPmView* pView = w.viewAt(3);
+    QVERIFY(pView != nullptr);
+    QCOMPARE(pView->m_iViewType, viewType);
+    QCOMPARE(pView->m_iChan, iChan2);
+    QCOMPARE(pView->m_strChanIDN, strSensor);
+    QVERIFY2(pView->m_strTitle.endsWith(strSensor), qPrintable(pView->m_strTitle));
+    // Fetched from position 2 of the peak meter.
+    sim().clearCommandLog();
+    const QString strFetch = viewType == EPVT_TRACE ? QStringLiteral("TRAC2?") : QStringLiteral("PST2:CCDF:DATA?");
+    QTRY_VERIFY2_WITH_TIMEOUT(!heard(sim(), "peak1").filter(strFetch, Qt::CaseInsensitive).isEmpty(),
+                              qPrintable(heard(sim(), "peak1").mid(0, 40).join(' ')), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewType == EPVT_TRACE ? core.isTraceDataValid(iChan2) : core.isCCDFDataValid(iChan2),
+                             10000);
 }
 
 void TstMainwndCommands::upgradeFailures_data()

@@ -31,6 +31,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace SettsPanelAccess;
 
 namespace {
@@ -450,8 +452,12 @@ private slots:
         QCOMPARE(s.getMeasFeedSetts(HOST_PEAK, 2, a[0], a[1], a[2], a[3], a[4], a[5], a[6]),
                  M_ERROR_NO_ENTRY);
         // Only the panels in the slots now hear of anything.
+        // (The zero and gate panels stayed: they follow the new channel.)
+        const QStringList listGone{"Chan:", "Trac:", "TgMe:", "Trig:", "Meas:"};
         for (const QString& strCall : qAsConst(g_log))
-            QVERIFY2(strCall.startsWith("Plain:"), qPrintable(strCall));
+            QVERIFY2(std::none_of(listGone.cbegin(), listGone.cend(),
+                                  [&](const QString& strGone) { return strCall.startsWith(strGone); }),
+                     qPrintable(strCall));
         QVERIFY(m_oBench.commands().isEmpty());
     }
 
@@ -643,9 +649,11 @@ private slots:
         QCOMPARE(s.currentHost(), HOST_PEAK);
     }
 
-    // A channel of another instrument makes that instrument current with the
-    // channel behind its current measurement; a channel of the current one is
-    // taken as input 1 by the measurement panel and then becomes current.
+    // A channel of another instrument makes that instrument current (with the
+    // channel behind its current measurement) and then the channel itself,
+    // as a channel of the current one: taken as input 1 by the measurement
+    // panel, it becomes current. A window of an instrument's second sensor
+    // is so set up on that sensor.
     void setCurrentChan_data()
     {
         QTest::addColumn<int>("chan");
@@ -653,11 +661,15 @@ private slots:
         QTest::addColumn<int>("current");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("other instrument")
-            << CHAN_T7 << 2 << CHAN_T15
-            << QStringList{"Chan:type(15)",  "Trac:type(15)",  "Zero:type(15)",    "TgMe:type(15)",
-                           "Trig:type(15)",  "Gate:type(15)",  "Meas:hostType(4)", "Chan:show(0,2)",
-                           "Trac:show(0,2)", "Zero:show(0,2)", "TgMe:show(0,2)",   "Trig:show(0,2)",
-                           "Gate:show(0,2)", "Meas:show(0,2)", "emit currentPm(0)"};
+            << CHAN_T7 << 2 << CHAN_T7
+            << QStringList{"Chan:type(15)",   "Trac:type(15)",  "Zero:type(15)",    "TgMe:type(15)",
+                           "Trig:type(15)",   "Gate:type(15)",  "Meas:hostType(4)", "Chan:show(0,2)",
+                           "Trac:show(0,2)",  "Zero:show(0,2)", "TgMe:show(0,2)",   "Trig:show(0,2)",
+                           "Gate:show(0,2)",  "Meas:show(0,2)", "emit currentPm(0)", "Meas:feed1(0,1)",
+                           "Chan:type(7)",    "Trac:type(7)",   "Zero:type(7)",     "TgMe:type(7)",
+                           "Trig:type(7)",    "Gate:type(7)",   "Chan:switch(1)",   "Trac:switch(1)",
+                           "Zero:switch(1)",  "TgMe:switch(1)", "Trig:switch(1)",   "Gate:switch(1)",
+                           "Meas:inHost(1)"};
         QTest::newRow("same instrument")
             << CHAN_T7 << -1 << CHAN_T7
             << QStringList{"Meas:feed1(0,1)", "Chan:type(7)",   "Trac:type(7)",   "Zero:type(7)",

@@ -573,7 +573,7 @@ private slots:
         bind(p, m_iHostDir, EPHT_R305, CHAN_DIR, EPCT_R305);
         QVERIFY(vtInstallLanguage(1));
         QTRY_COMPARE(child<QLabel>(p, "m_pQLblGorD")->text(), QStringLiteral("Dir"));
-        QCOMPARE(column(p, 1, 1)->itemText(0), QStringLiteral("FWD"));
+        QCOMPARE(column(p, 1, 1)->itemText(0), QStringLiteral("F-R"));
         QCOMPARE(column(p, 2, 1)->itemText(2), QStringLiteral("REV"));
         QCOMPARE(column(p, 1, 2)->count(), 5);
         QCOMPARE(column(p, 1, 2)->itemText(4), QStringLiteral("CCDF"));

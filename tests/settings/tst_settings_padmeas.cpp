@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(rows(page, "m_pQCmbMeasNum"), (QStringList{"Measure1", "Measure2", "Measure3", "Measure4"}));
         QCOMPARE(rows(page, "m_pQCmbFeedOpt"), QStringList{"None"});
         QCOMPARE(text(page, "m_pQLblHdrGorD"), QString("Dir"));
-        QCOMPARE(rows(page, "m_pQCmbFeed1GorD"), (QStringList{"FWD", "F-R", "REV"}));
+        QCOMPARE(rows(page, "m_pQCmbFeed1GorD"), (QStringList{"F-R", "FWD", "REV"}));
         QCOMPARE(rows(page, "m_pQCmbFeed1Type"),
                  (QStringList{"Avg", "Peak", "PTAV", "Burst", "RCO", "RFR", "RL", "SWR"}));
         QCOMPARE(rows(page, "m_pQCmbFeed2Type"), (QStringList{"Avg", "Peak", "PTAV", "Burst", "CCDF"}));

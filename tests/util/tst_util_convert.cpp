@@ -55,6 +55,10 @@ private slots:
     void real64Cmp();
     void cstringToDouble_data();
     void cstringToDouble();
+    void singleToDecimal_data();
+    void singleToDecimal();
+    void roundToDecimals_data();
+    void roundToDecimals();
     void classConstructs();
 };
 
@@ -302,6 +306,57 @@ void TstUtilConvert::cstringToDouble()
     QCOMPARE(M_CstringToDouble(text, &out), expected);
     QCOMPARE(out, expected);
     QCOMPARE(M_CstringToDouble(text, nullptr), expected);
+}
+
+void TstUtilConvert::singleToDecimal_data()
+{
+    QTest::addColumn<float>("single");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("trace power") << -59.94883f << "-59.94883";
+    QTest::newRow("one tenth") << 0.1f << "0.1";
+    QTest::newRow("microsecond") << 1e-6f << "1e-06";
+    QTest::newRow("exact") << -40.0f << "-40";
+    QTest::newRow("largest") << std::numeric_limits<float>::max() << "3.4028235e+38";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<float>::denorm_min() << "1e-45";
+    QTest::newRow("minus zero") << -0.0f << "0"; // Qt writes no sign; the sign is checked below
+    QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << "inf";
+}
+
+// The decimal of the float reads back to the float, and its shortest double
+// text is the float's own shortest text, not that of the widened float.
+void TstUtilConvert::singleToDecimal()
+{
+    QFETCH(float, single);
+    QFETCH(QString, text);
+    const double d = M_SingleToDecimal(single);
+    QCOMPARE(QString::number(d, 'g', QLocale::FloatingPointShortest), text);
+    QCOMPARE(static_cast<float>(d), single);
+    QCOMPARE(std::signbit(d), std::signbit(single));
+    QVERIFY(std::isnan(M_SingleToDecimal(std::numeric_limits<float>::quiet_NaN())));
+}
+
+void TstUtilConvert::roundToDecimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sum of tenths") << 0.1 + 0.2 << 15 << "0.3";
+    QTest::newRow("grid point") << -2e-6 + 123 * ((8e-6 + 2e-6) / 500) << 20 << "4.6e-07";
+    QTest::newRow("next to zero") << 4.2e-22 << 20 << "0";
+    QTest::newRow("next sample") << 99.8 + 0.1 << 1 << "99.9";
+    QTest::newRow("kept") << -59.94883 << 13 << "-59.94883";
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << 0 << "1.7976931348623157e+308";
+    QTest::newRow("41 decimals keep") << 0.1 + 0.2 << 41 << "0.30000000000000004";
+    QTest::newRow("negative decimals keep") << 0.1 + 0.2 << -1 << "0.30000000000000004";
+    QTest::newRow("infinity") << kInf << 15 << "inf";
+}
+
+void TstUtilConvert::roundToDecimals()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(QString::number(M_RoundToDecimals(value, decimals), 'g', QLocale::FloatingPointShortest), text);
 }
 
 void TstUtilConvert::classConstructs()

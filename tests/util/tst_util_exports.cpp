@@ -51,6 +51,8 @@ const char* const kExported[] = {
     "_Z17M_CstringToDoubleRK7QStringPd",
     "_Z17M_DBCcase2SBCcasePc",
     "_Z17M_KillSpecialCharPc",
+    "_Z17M_RoundToDecimalsdi",
+    "_Z17M_SingleToDecimalf",
     "_Z18M_KillBlockCommentPciRi",
     "_Z18M_String2BlockDataPvjPKvj",
     "_Z19M_CheckDateValidityttt",

@@ -5,12 +5,15 @@
 #include "CPMExcel.h"
 #include "OfficeStatus.h"
 #include "TvPmPlotTypes.h"
+#include "pmtv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -52,6 +55,29 @@ QString CTvPmHistoryFile::fileBaseName(const QString& strAbsDir, const QString& 
            oWhen.toString(QStringLiteral("MM-dd hh\uFF1Amm"));
 }
 
+QString CTvPmHistoryFile::freeFilePath(const QString& strAbsDir, const QString& strHostName,
+                                       const QDateTime& oWhen, const QString& strSuffix)
+{
+    // A file (or link) under a name takes it, an earlier export or not:
+    // nothing that is there gets replaced. A folder in the way is no
+    // export; writing there fails and says so.
+    const auto isTaken = [](const QString& strPath) {
+        const QFileInfo fi(strPath);
+        return fi.isSymLink() || (fi.exists() && !fi.isDir());
+    };
+    const QString strMinute = fileBaseName(strAbsDir, strHostName, oWhen);
+    if (!isTaken(strMinute + strSuffix))
+        return strMinute + strSuffix;
+    const QString strSecond = strMinute + oWhen.toString(QStringLiteral("\uFF1Ass"));
+    for (int n = 1; n <= kMaxSameName; ++n) {
+        const QString strPath =
+            n == 1 ? strSecond + strSuffix : QStringLiteral("%1_%2%3").arg(strSecond).arg(n).arg(strSuffix);
+        if (!isTaken(strPath))
+            return strPath;
+    }
+    return QString();
+}
+
 QString CTvPmHistoryFile::csvText(const QVariantList& listCaptions, const QVector<double>& vecX,
                                   const QVector<double>& vecY, const ProgressFn& fnProgress)
 {
@@ -67,6 +93,17 @@ QString CTvPmHistoryFile::csvText(const QVariantList& listCaptions, const QVecto
             fnProgress(int(qint64(i) * 90 / n));
     }
     return strText;
+}
+
+void CTvPmHistoryFile::toSingleDecimals(QVector<double>& vecValues)
+{
+    for (double& dValue : vecValues) {
+        if (std::fabs(dValue) > std::numeric_limits<float>::max())
+            continue;
+        const float fValue = static_cast<float>(dValue);
+        if (static_cast<double>(fValue) == dValue)
+            dValue = M_SingleToDecimal(fValue);
+    }
 }
 
 QVariantList CTvPmHistoryFile::sheetRows(const QVariantList& listCaptions, const QVector<double>& vecX,

@@ -43,6 +43,14 @@ public:
     // "<dir>/<name>_MM-dd hh：mm" without extension (the colon is the
     // full-width one, which file systems accept).
     static QString fileBaseName(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen);
+    // Most names tried for one export in one second before it gives up.
+    static constexpr int kMaxSameName = 999;
+    // The path an export writes to without replacing an earlier file: the
+    // minute name when no file holds it, else the name with the seconds
+    // ("..._MM-dd hh：mm：ss"), else that name with "_2", "_3" and so on.
+    // Empty when every name up to kMaxSameName is taken.
+    static QString freeFilePath(const QString& strAbsDir, const QString& strHostName, const QDateTime& oWhen,
+                                const QString& strSuffix);
     // An instrument's name as part of a file name: separators, reserved and
     // control characters and leading dots become '_', trailing dots and blanks
     // go, and the length is bounded: the name cannot leave the folder, hide
@@ -53,6 +61,10 @@ public:
     // caption line when there are exactly two captions.
     static QString csvText(const QVariantList& listCaptions, const QVector<double>& vecX,
                            const QVector<double>& vecY, const ProgressFn& fnProgress = ProgressFn());
+    // The instrument's 32-bit values as the decimals they stand for (see
+    // M_SingleToDecimal): a workbook then holds -59.94883, not the widened
+    // -59.948829650878906. Values that are no float stay as they are.
+    static void toSingleDecimals(QVector<double>& vecValues);
     // Rows for CPMExcel::setRangeFillValue: caption row, then numbers.
     static QVariantList sheetRows(const QVariantList& listCaptions, const QVector<double>& vecX,
                                   const QVector<double>& vecY, const ProgressFn& fnProgress = ProgressFn());

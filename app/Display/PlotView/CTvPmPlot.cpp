@@ -7,6 +7,7 @@
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
 #include "TvGlobalTypes.h"
+#include "pmtv.h"
 
 #include <QAction>
 #include <QCursor>
@@ -75,7 +76,7 @@ CTvPmPlot::CTvPmPlot(CTvPmCore* pCore, QWidget* parent)
       m_dRef2Level(0.0), m_pGridLayout(nullptr), m_pCustomPlot(nullptr), m_vecX(501, 0.0), m_vecY(501, 0.0),
       m_iXAxisKind(EPAK_TIME), m_iYAxisKind(EPAK_LINEAR), m_pTitle(nullptr), m_pLamp(nullptr),
       m_pYLabel(nullptr), m_bWarnArmed(true), m_bDataValid(true), m_iUpdateMode(0), m_iPoints(501),
-      m_bAxisDrag(false), m_pActExport(nullptr), m_pItemLayer(nullptr), m_bInRefresh(false)
+      m_bAxisDrag(false), m_pActExport(nullptr), m_bSingleY(false), m_pItemLayer(nullptr), m_bInRefresh(false)
 {
     m_listAxisLabels = {tr("时间（s）"), tr("功率（dBm）")};
     m_pCounter = new CPMCounter(this);
@@ -314,8 +315,12 @@ void CTvPmPlot::fillXValues(int iCount)
         return;
     }
     const double dStep = (m_dXMax - m_dXMin) / (n - 1);
+    // The sums carry the steps' rounding (3.0000000000000001e-06 for 3 us):
+    // the grid holds its decimals at 15 digits of the window's larger limit.
+    const double dScale = std::max(std::fabs(m_dXMin), std::fabs(m_dXMax));
+    const int iDecimals = dScale > 0.0 ? 14 - static_cast<int>(std::floor(std::log10(dScale))) : 0;
     for (int i = 0; i < n; ++i)
-        m_vecX[i] = m_dXMin + i * dStep;
+        m_vecX[i] = M_RoundToDecimals(m_dXMin + i * dStep, iDecimals);
 }
 
 void CTvPmPlot::autoScaleY()

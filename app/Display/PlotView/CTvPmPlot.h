@@ -11,10 +11,13 @@
 #include "CTvPmView.h"
 #include "TvPmPlotTypes.h"
 
+#include <QDateTime>
 #include <QPointF>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+
+#include <functional>
 
 class CPMCounter;
 class CTvPmPlotLineEnd;
@@ -52,7 +55,8 @@ public:
     void setYAxisKind(int iKind);
     // Tick texts of an axis kind (see the axis table of the class comment).
     QStringList axisTickLabels(int iKind) const;
-    // m_vecX[i] = m_dXMin + i * width / (count - 1), i < count.
+    // m_vecX[i] = m_dXMin + i * width / (count - 1), i < count, to 15
+    // digits of the larger limit (no rounding noise of the steps).
     void fillXValues(int iCount);
     // Value axis fitted to the graph's data, then relabelled.
     void autoScaleY();
@@ -113,6 +117,11 @@ public:
     bool m_bAxisDrag;
     QAction* m_pActExport;
     QString m_strHistoryDir;
+    // m_vecY holds the instrument's 32-bit values (traces, CCDF curves):
+    // exports write them as the decimals they stand for.
+    bool m_bSingleY;
+    // The time an export names its file by; empty: the current local time.
+    std::function<QDateTime()> m_fnNow;
     QVariantList m_listAxisLabels;
     // Layer of markers, lines, grips, lamp and caption: it has a paint buffer
     // of its own, so dragging an item redraws only this layer.

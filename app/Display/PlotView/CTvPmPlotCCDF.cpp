@@ -10,6 +10,7 @@ CTvPmPlotCCDF::CTvPmPlotCCDF(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWidge
     adoptSettings(pSettings);
     m_iViewType = EPVT_CCDF;
     m_strHistoryDir = QStringLiteral("./CCDFHistory");
+    m_bSingleY = true;
     m_listAxisLabels = {tr("峰均比（dB）"), tr("概率（%）")};
     m_dXMin = 0.0;
     m_dXMax = 50.0;

@@ -17,9 +17,13 @@ void CTvPmPlot::slot_saveAsFormFile()
     markAcquiring(false);
 
     const QString strDir = QDir(m_strHistoryDir).absolutePath();
-    const QString strBase =
-        CTvPmHistoryFile::fileBaseName(strDir, m_strHostIDN, QDateTime::currentDateTime());
-    const bool bDirOk = CGlobal::makeFileDir(strBase);
+    const QDateTime oWhen = m_fnNow ? m_fnNow() : QDateTime::currentDateTime();
+    const bool bDirOk = QDir(strDir).exists() || QDir().mkpath(strDir);
+    const bool bWorkbook = m_pCore && m_pCore->m_oExcel.m_bAvailable;
+    const QString strSuffix = bWorkbook ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+    // Chosen before anything is written: an earlier export is never replaced.
+    const QString strFile =
+        bDirOk ? CTvPmHistoryFile::freeFilePath(strDir, m_strHostIDN, oWhen, strSuffix) : QString();
 
     auto* pProgress = new CTvPmProgress(tr("数据保存"), QStringLiteral(":/image/images/icon/data_log.png"),
                                         tr("数据保存中……"), 0, 100, this);
@@ -30,7 +34,9 @@ void CTvPmPlot::slot_saveAsFormFile()
     // The progress window lets display steps run, which may change the
     // vectors: the export writes the points as they were when it started.
     const QVector<double> vecX = m_vecX;
-    const QVector<double> vecY = m_vecY;
+    QVector<double> vecY = m_vecY;
+    if (m_bSingleY)
+        CTvPmHistoryFile::toSingleDecimals(vecY);
     const QVariantList listCaptions = m_listAxisLabels;
     const CTvPmHistoryFile::ProgressFn fnProgress = [pProgress](int iValue) { pProgress->setValue(iValue); };
 
@@ -38,8 +44,12 @@ void CTvPmPlot::slot_saveAsFormFile()
     QString strError;
     if (!bDirOk) {
         strError = tr("无法创建文件夹：%1").arg(QDir::toNativeSeparators(strDir));
-    } else if (m_pCore && m_pCore->m_oExcel.m_bAvailable) {
-        const QString strFile = strBase + QStringLiteral(".xlsx");
+    } else if (strFile.isEmpty()) {
+        strError = tr("文件保存失败：%1\n%2")
+                       .arg(QDir::toNativeSeparators(
+                                CTvPmHistoryFile::fileBaseName(strDir, m_strHostIDN, oWhen) + strSuffix),
+                            tr("同一时间的导出文件过多"));
+    } else if (bWorkbook) {
         // Counted before the rows are built: a graph too long for one sheet
         // would otherwise cost a value object per cell for nothing.
         const qint64 iRows = qMin(vecX.size(), vecY.size()) + (listCaptions.size() == 2 ? 1 : 0);
@@ -49,7 +59,6 @@ void CTvPmPlot::slot_saveAsFormFile()
             bWritten = CTvPmHistoryFile::writeXlsx(m_pCore->m_oExcel, strFile, listRows, strError);
         }
     } else {
-        const QString strFile = strBase + QStringLiteral(".csv");
         bWritten = CTvPmHistoryFile::writeCsv(strFile, listCaptions, vecX, vecY, fnProgress, strError);
         if (!bWritten)
             strError = tr("文件保存失败：%1\n%2").arg(QDir::toNativeSeparators(strFile), strError);

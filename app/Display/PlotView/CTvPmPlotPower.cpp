@@ -5,6 +5,7 @@
 #include "CTvPmMsgBox.h"
 #include "CTvPmPlotPilotLamp.h"
 #include "TvGlobalTypes.h"
+#include "pmtv.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -159,7 +160,9 @@ void CTvPmPlotPower::slot_setPlotAxis(M_INT32 iHost, M_E_SETTS_ITEM_ID eSettsID)
 void CTvPmPlotPower::readData()
 {
     if (m_bDataValid) {
-        const double dTime = m_vecX.isEmpty() ? 0.0 : m_vecX.last() + kSampleStep;
+        // Whole tenths: the times do not gather rounding noise
+        // (0.30000000000000004) over a long history.
+        const double dTime = m_vecX.isEmpty() ? 0.0 : M_RoundToDecimals(m_vecX.last() + kSampleStep, 1);
         double dValue = M_NO_VALUE;
         if (m_pCore && m_iMeasIndex >= 0 && m_iMeasIndex <= 3) {
             const int iUnit = m_pCore->getSettsValue_INT(ESI_MEAS_UNIT, m_iHost, -2, m_iMeasIndex);

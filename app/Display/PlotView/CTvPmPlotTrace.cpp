@@ -41,6 +41,7 @@ CTvPmPlotTrace::CTvPmPlotTrace(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWid
     adoptSettings(pSettings);
     m_iViewType = EPVT_TRACE;
     m_strHistoryDir = QStringLiteral("./TraceHistory");
+    m_bSingleY = true;
     m_listAxisLabels = {tr("时间（s）"), tr("功率（dBm）")};
 
     m_pCustomPlot->setCurrentLayer(m_pItemLayer);

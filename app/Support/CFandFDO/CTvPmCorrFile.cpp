@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 // A cell holds a finite number; an offset without one (a factor of 0 % is -inf
@@ -20,6 +21,20 @@ QVariant sheetValue(double dValue)
     return std::isfinite(dValue) ? QVariant(dValue) : QVariant(QString::number(dValue));
 }
 } // namespace
+
+double CTvPmCorrFile::sheetDb(double gainPercent)
+{
+    const double dDb = corrPercentToDb(gainPercent);
+    if (!std::isfinite(dDb) || std::fabs(gainPercent) > std::numeric_limits<float>::max())
+        return dDb;
+    const float fHeld = static_cast<float>(gainPercent);
+    for (int iDigits = 1; iDigits < 17; ++iDigits) {
+        const double dShort = QString::number(dDb, 'g', iDigits).toDouble();
+        if (static_cast<float>(corrDbToPercent(dShort)) == fHeld)
+            return dShort;
+    }
+    return dDb;
+}
 
 bool CTvPmCorrFile::isCsvPath(const QString& path)
 {
@@ -91,7 +106,7 @@ CTvPmCorrFile::EWriteResult CTvPmCorrFile::writeSheet(CPMExcel* pExcel, const QS
     const int iCount = qMin(freqHz.size(), gainPercent.size());
     for (int i = 0; i < iCount && bOk; ++i) {
         bOk = pExcel->setCellContent(i, 0, freqHz.at(i) / 1e9, CPMExcel::NF_GENERAL) &&
-              pExcel->setCellContent(i, 1, sheetValue(corrPercentToDb(gainPercent.at(i))),
+              pExcel->setCellContent(i, 1, sheetValue(sheetDb(gainPercent.at(i))),
                                      CPMExcel::NF_GENERAL);
     }
     // One save, by close(), and only of a complete sheet: a cell that failed

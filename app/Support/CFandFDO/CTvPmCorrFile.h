@@ -50,4 +50,10 @@ public:
 
     // "f,g" of the CSV file for one point (GHz and dB, three decimals).
     static QString csvLine(double freqHz, double gainPercent);
+    // The offset in decibels a spreadsheet cell holds: the shortest decimal
+    // that stands for the same single-precision percentage, the precision
+    // the instrument keeps. 141.2537545 % is 1.5 dB, not the
+    // 1.5000000011598686 its ten digits give; an offset without a finite
+    // decibel value stays as it is.
+    static double sheetDb(double gainPercent);
 };

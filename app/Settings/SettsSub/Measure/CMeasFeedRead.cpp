@@ -125,13 +125,18 @@ void CMeasFeed::initMeasChans()
 
 void CMeasFeed::getFeedMeas()
 {
-    if (!isTraceChanType(m_iChanType))
+    // A directional instrument's inputs say which direction each readout
+    // measures, whatever trace functions its sensor has: without them the
+    // store would keep its default (absorbed) while the instrument measures
+    // forward power, until a batched refresh happened to read the truth.
+    const bool bDir = isDirChanType(m_iChanType);
+    if (!bDir && !isTraceChanType(m_iChanType))
         return;
     CReadDepth depth(m_iFeedReadDepth);
-    if (isGatedChanType(m_iChanType))
-        getFeedPAMeas();
-    else if (isDirChanType(m_iChanType))
+    if (bDir)
         getFeedDirMeas();
+    else if (isGatedChanType(m_iChanType))
+        getFeedPAMeas();
 }
 
 void CMeasFeed::storeReadFeed(M_INT32 iMeas, M_INT32 iFeed, const QString& strReply, bool bGated, bool bDir)

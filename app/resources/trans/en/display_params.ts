@@ -72,11 +72,11 @@
     </message>
     <message>
         <source>吸收</source>
-        <translation>FWD</translation>
+        <translation>F-R</translation>
     </message>
     <message>
         <source>前向</source>
-        <translation>F-R</translation>
+        <translation>FWD</translation>
     </message>
     <message>
         <source>反向</source>

@@ -53,6 +53,10 @@
         <translation>Saving the file failed: %1
 %2</translation>
     </message>
+    <message>
+        <source>同一时间的导出文件过多</source>
+        <translation>Too many exports of that time already exist</translation>
+    </message>
 </context>
 <context>
     <name>CTvPmHistoryFile</name>
