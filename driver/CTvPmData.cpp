@@ -344,6 +344,18 @@ int CTvPmData::storePowerValue(int iHost, int iMeas, int iUnit, double dValue)
     return 0;
 }
 
+int CTvPmData::clearPowerValue(int iHost, int iMeas)
+{
+    if (iMeas < 0 || iMeas > 3)
+        return M_ERROR_INDEX_RANGE;
+    CTvPmHostData* p = hostDataRecord(iHost);
+    if (p == nullptr)
+        return M_ERROR_NO_ENTRY;
+    p->dValue[iMeas][0] = M_NO_VALUE;
+    p->dValue[iMeas][1] = M_NO_VALUE;
+    return 0;
+}
+
 void CTvPmData::resetHostData(int iHost)
 {
     m_mapData.insert(iHost, CTvPmHostData());

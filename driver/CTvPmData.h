@@ -118,6 +118,10 @@ public:
     // extremes of both units; M_ERROR_NO_ENTRY without host record,
     // M_ERROR_INDEX_RANGE for a measurement or unit out of range.
     int storePowerValue(int iHost, int iMeas, int iUnit, double dValue);
+    // A reading that could not be taken: the measurement's value becomes the
+    // no-value marker in both units, so no earlier number stands for it; the
+    // extremes keep what was measured. Same statuses as storePowerValue.
+    int clearPowerValue(int iHost, int iMeas);
     // Replaces the host's record by a default one (markers, no channels).
     void resetHostData(int iHost);
     // Replaces the channel's record by an empty one, creating the host's

@@ -123,9 +123,17 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
         return static_cast<int>(st);
     };
 
+    // A session whose last exchange failed may still receive that reply:
+    // nothing is sent before it is back in step.
+    ViStatus status = m_oSync.resync(uiSession);
+    if (status < VI_SUCCESS)
+        return finish(status, 0);
+
     ViUInt32 uiWritten = 0;
-    ViStatus status = viWrite(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(m_pCmdBuf),
-                              static_cast<ViUInt32>(n + 1), &uiWritten);
+    status = viWrite(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(m_pCmdBuf),
+                     static_cast<ViUInt32>(n + 1), &uiWritten);
+    if (status < VI_SUCCESS)
+        m_oSync.markOutOfStep(uiSession, pCmd, false);
     if (status < VI_SUCCESS || iReplySize <= 0 || pReply == nullptr)
         return finish(status, uiWritten);
 
@@ -135,29 +143,34 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
     ViUInt32 uiRead = 0;
     status = viRead(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(pReply),
                     static_cast<ViUInt32>(iReplySize), &uiRead);
-    if (status < VI_SUCCESS)
+    if (status < VI_SUCCESS) {
+        m_oSync.markOutOfStep(uiSession, pCmd, true);
         return finish(status, 0);
+    }
     // A reply longer than the buffer: read its tail away while the session is
     // still ours, or the next query would receive it as its own reply.
-    if (status == VI_SUCCESS_MAX_CNT)
-        drainReply(uiSession);
+    if (status == VI_SUCCESS_MAX_CNT && !drainReply(uiSession))
+        m_oSync.markOutOfStep(uiSession, pCmd, false);
     // The closing zero must stay inside the caller's buffer: a reply that
     // fills it loses its last byte (as a rule the line feed) to the zero.
     if (uiRead >= static_cast<ViUInt32>(iReplySize))
         uiRead = static_cast<ViUInt32>(iReplySize - 1);
     pReply[uiRead] = '\0';
+    m_oSync.noteReply(uiSession, pCmd, pReply, uiRead);
     return finish(status, uiRead);
 }
 
-void CTvPmDriver::drainReply(M_UINT32 uiSession)
+bool CTvPmDriver::drainReply(M_UINT32 uiSession)
 {
     // Bounded: stops at the reply's end, at an error or time-out, or after 64 KiB.
     char buf[1024];
     for (int i = 0; i < 64; ++i) {
         M_UINT32 uiCount = 0;
-        if (receiveValue(uiSession, buf, sizeof(buf), &uiCount) != VI_SUCCESS_MAX_CNT)
-            break;
+        const int iStatus = receiveValue(uiSession, buf, sizeof(buf), &uiCount);
+        if (iStatus != VI_SUCCESS_MAX_CNT)
+            return iStatus >= VI_SUCCESS;
     }
+    return false;
 }
 
 int CTvPmDriver::hostWriteRead(int iHost, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount)
@@ -228,7 +241,12 @@ int CTvPmDriver::readSTB(M_UINT32 uiSession, unsigned int* pStatusByte)
     ViStatus status;
     {
         QMutexLocker locker(&m_oMutex);
-        status = viReadSTB(static_cast<ViSession>(uiSession), &usStb);
+        // On a raw socket the status byte is itself a query and reply.
+        status = m_oSync.resync(uiSession);
+        if (status >= VI_SUCCESS)
+            status = viReadSTB(static_cast<ViSession>(uiSession), &usStb);
+        if (status < VI_SUCCESS)
+            m_oSync.markOutOfStep(uiSession, nullptr, true);
     }
     if (status >= VI_SUCCESS && pStatusByte)
         *pStatusByte = usStb;

@@ -4,6 +4,7 @@
 // Abstract: CTvPmUsbDrv fills in the type checks and record creation.
 
 #include "CTvPmInfos.h"
+#include "CTvPmSessionSync.h"
 #include "MeterLink_global.h"
 #include "TvPmDrvTypes.h"
 #include "TvPmStatus.h"
@@ -116,8 +117,8 @@ protected:
     int lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount,
                         bool bReportErrors = true);
     // Reads away the rest of a reply that filled the caller's buffer; the
-    // caller holds the mutex.
-    static void drainReply(M_UINT32 uiSession);
+    // caller holds the mutex. False when the reply did not end within the bound.
+    static bool drainReply(M_UINT32 uiSession);
     // Opens "./running.log", rotating it when larger than LOG_MAX_SIZE.
     void openRunningLog();
 
@@ -139,4 +140,7 @@ public:
 
 protected:
     QFile m_oLogFile; // "./running.log"
+
+private:
+    CTvPmSessionSync m_oSync; // sessions out of step with their instrument (under m_oMutex)
 };

@@ -427,8 +427,11 @@ void CTvPmDriver::closeDevice(int iHost)
 
 void CTvPmDriver::closeDevice(M_UINT32 uiSession)
 {
-    if (uiSession != 0)
-        viClose(static_cast<ViSession>(uiSession));
+    if (uiSession == 0)
+        return;
+    viClose(static_cast<ViSession>(uiSession));
+    QMutexLocker locker(&m_oMutex);
+    m_oSync.forget(uiSession);
 }
 
 void CTvPmDriver::clearDevices()

@@ -185,13 +185,16 @@ int CTvPmUsbDrv::acquireFetchData(int iHost, int iMeas)
     if (iStatus < 0) {
         qCDebug(lcMeterLink).noquote()
             << targetText(false, iHost) << QStringLiteral("连续波数据读取失败") << iStatus;
+        // No reading: the previous one must not stand for it.
+        clearPowerValue(iHost, iMeas);
     } else {
         double dValue = 0.0;
         if (!scanLeadingReal(szReply, dValue)) {
-            // Not a reading: the store keeps what it held (the no-value marker
-            // until a first reading) and the caller learns of the failure.
+            // Not a reading: the value becomes the no-value marker (the
+            // extremes keep what was measured) and the caller learns of the failure.
             qCDebug(lcMeterLink).noquote() << targetText(false, iHost) << QStringLiteral("连续波数据读取失败")
                                            << M_ERROR_INVALID_REPLY << szReply;
+            clearPowerValue(iHost, iMeas);
             iStatus = M_ERROR_INVALID_REPLY;
         } else {
             const int iUnit = getSettsValue_INT(ESI_MEAS_UNIT, iHost, -2, iMeas);

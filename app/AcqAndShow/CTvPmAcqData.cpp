@@ -103,9 +103,12 @@ void CTvPmAcqData::readViewsData()
         if (!m_pCore->checkChanIsConn(iChan))
             continue;
         // An instrument taken out of service, or one that timed out earlier
-        // in this pass, is not asked again.
-        if (!isHostInService(iHost))
+        // in this pass, is not asked again; what timed out is no reading.
+        if (!isHostInService(iHost)) {
+            if (m_setTimedOut.contains(iHost))
+                markNotTaken(pView);
             continue;
+        }
         switch (pView->m_iViewType) {
         case EPVT_POWER:
         case EPVT_HISTORY:
@@ -136,16 +139,33 @@ int CTvPmAcqData::checkOverload(int iHost)
     return iStatus;
 }
 
+void CTvPmAcqData::markNotTaken(CTvPmView* pView)
+{
+    // The lamp pauses at once (the signal reaches the view's thread queued);
+    // a readout shows no number instead of the last one.
+    pView->markAcquiring(false);
+    if (pView->m_iViewType == EPVT_POWER || pView->m_iViewType == EPVT_HISTORY)
+        m_pCore->clearPowerValue(pView->m_iHost, pView->m_iMeasIndex);
+}
+
 void CTvPmAcqData::readPowerView(CTvPmView* pView, int iHost, int iChan, int iMeas)
 {
-    if (checkOverload(iHost) < 0 || !isHostInService(iHost))
-        return;
-    if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
-        pView->markAcquiring(true);
-        m_pCore->acquireFetchData(iHost, iMeas);
+    if (checkOverload(iHost) < 0 || !isHostInService(iHost)) {
+        markNotTaken(pView);
         return;
     }
-    if (m_pCore->queryFlagBySingleTrigger(iChan) != 0 || !isHostInService(iHost))
+    if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
+        // Running only while readings come in; a failed one has left the
+        // no-value marker in the store.
+        pView->markAcquiring(m_pCore->acquireFetchData(iHost, iMeas) >= 0);
+        return;
+    }
+    const int iWaiting = m_pCore->queryFlagBySingleTrigger(iChan);
+    if (iWaiting < 0 || !isHostInService(iHost)) {
+        markNotTaken(pView);
+        return;
+    }
+    if (iWaiting != 0)
         return;
     m_pCore->acquireFetchData(iHost, iMeas);
     pView->markAcquiring(false);
@@ -155,8 +175,9 @@ void CTvPmAcqData::readTraceView(CTvPmView* pView, int iHost, int iChan)
 {
     switch (acqMode(iHost, iChan)) {
     case EAM_TRACE: {
-        pView->markAcquiring(true);
         const int iStatus = m_pCore->acquireTraceData(iHost, iChan);
+        // A trace without signal is still a trace the instrument sent.
+        pView->markAcquiring(iStatus >= 0 || iStatus == M_ERROR_TRACE_INVALID);
         if (iStatus == M_ERROR_TRACE_INVALID)
             emit signal_traceFailed(iChan, ETA_FAILED);
         else if (iStatus >= 0)
@@ -178,8 +199,7 @@ void CTvPmAcqData::readCCDFView(CTvPmView* pView, int iHost, int iChan)
 {
     if (acqMode(iHost, iChan) != EAM_CCDF)
         return;
-    pView->markAcquiring(true);
-    m_pCore->acquireCCDFData(iHost, iChan);
+    pView->markAcquiring(m_pCore->acquireCCDFData(iHost, iChan) >= 0);
 }
 
 int CTvPmAcqData::acqMode(int iHost, int iChan)

@@ -76,6 +76,9 @@ private slots:
 
 private:
     void readViewsData();
+    // The view's reading could not be taken this pass: paused lamp, and no
+    // number in the store for a readout or history.
+    void markNotTaken(CTvPmView* pView);
     void readPowerView(CTvPmView* pView, int iHost, int iChan, int iMeas);
     void readTraceView(CTvPmView* pView, int iHost, int iChan);
     void readCCDFView(CTvPmView* pView, int iHost, int iChan);

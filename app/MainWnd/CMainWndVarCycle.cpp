@@ -6,6 +6,7 @@
 #include "CSettings.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
+#include "CTvPmView.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -121,8 +122,15 @@ void CMainWndVar::requestData()
 
 void CMainWndVar::showDataLocked()
 {
-    if (!m_pDataMutex->tryLock(kDisplayWaitMs))
+    if (!m_pDataMutex->tryLock(kDisplayWaitMs)) {
+        // The worker is held up (an instrument that does not answer): the
+        // views are not refreshed, and their lamps say so. Only this thread
+        // changes the view table, so it is read here without the mutex.
+        for (CTvPmView* pView : m_pViews)
+            if (pView != nullptr)
+                pView->markNotRefreshed();
         return;
+    }
     updateDisplay();
     m_pDataMutex->unlock();
 }

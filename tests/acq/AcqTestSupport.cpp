@@ -16,9 +16,21 @@ bool CAcqSimBench::start(const QByteArray& baScenario, bool bDeterministic)
 {
     m_oFix.simFixture().setDeterministic(bDeterministic);
     m_pCore = m_oFix.startAndConnect<CTvPmCore>(baScenario);
+    return registerEntries();
+}
+
+bool CAcqSimBench::startOn(const QStringList& listRsrc)
+{
+    m_pCore = m_oFix.connectResources<CTvPmCore>(listRsrc);
+    if (m_pCore == nullptr)
+        qWarning().noquote() << "driver:" << m_oFix.errorString();
+    return registerEntries();
+}
+
+bool CAcqSimBench::registerEntries()
+{
     if (m_pCore == nullptr)
         return false;
-    // The main window's four registry entries, in their order.
     m_pCore->m_listPtrs.clear();
     m_pCore->m_listPtrs << QVariant::fromValue<void*>(static_cast<void*>(m_apViews))
                         << QVariant::fromValue<void*>(static_cast<void*>(&m_pDebugWnd))

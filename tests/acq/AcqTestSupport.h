@@ -63,6 +63,10 @@ public:
     // Starts the simulator (default scenario when empty), searches it through
     // libvisa32 and connects every instrument found.
     bool start(const QByteArray& baScenario = QByteArray(), bool bDeterministic = true);
+    // Opens the given resources of the configuration VANTREL_VISA_CONF names
+    // (a pmsim process, say) instead, as the program opens a LAN instrument,
+    // and connects them.
+    bool startOn(const QStringList& listRsrc);
     // The worker on its own thread, with the data mutex and signal recorder.
     void startWorker();
     void stopWorker();
@@ -93,4 +97,8 @@ public:
 
 signals:
     void signal_acquireData(M_INT32 iChan);
+
+private:
+    // The main window's four registry entries, in their order.
+    bool registerEntries();
 };

@@ -14,8 +14,29 @@ bool CDriverFixture::adopt(std::unique_ptr<CTvPmUsbDrv> pDrv)
         m_strError = QStringLiteral("the search found no instrument (status %1)").arg(iStatus);
         return false;
     }
+    return markAllConnected();
+}
+
+bool CDriverFixture::adoptOpened(std::unique_ptr<CTvPmUsbDrv> pDrv, const QStringList& listRsrc)
+{
+    m_pDrv = std::move(pDrv);
+    // As the program: its USB search opens the resource manager first.
+    m_pDrv->findAllInstr("USB[0-1]*::?*INSTR");
+    for (const QString& strRsrc : listRsrc) {
+        const int iStatus = m_pDrv->openLANInstr(strRsrc.toLatin1().constData());
+        if (iStatus < 0) {
+            m_strError = QStringLiteral("%1 not opened (status %2)").arg(strRsrc).arg(iStatus);
+            return false;
+        }
+    }
+    return markAllConnected();
+}
+
+bool CDriverFixture::markAllConnected()
+{
     for (const int iHost : m_pDrv->m_mapPmInfo.keys())
-        m_pDrv->setPmConnState(iHost, true);
+        if (m_pDrv->m_mapPmInfo.value(iHost).bValid)
+            m_pDrv->setPmConnState(iHost, true);
     sim().clearCommandLog();
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -54,6 +55,15 @@ public:
         TDrv* pRaw = pDrv.get();
         return adopt(std::move(pDrv)) ? pRaw : nullptr;
     }
+    // The same with the resources opened one by one as the program opens a
+    // LAN instrument (CTvPmDriver::openLANInstr, raw sockets included), on
+    // whatever VANTREL_VISA_CONF names; null when none is recognised.
+    template <class TDrv = CTvPmUsbDrv> TDrv* connectResources(const QStringList& listRsrc)
+    {
+        auto pDrv = std::make_unique<TDrv>();
+        TDrv* pRaw = pDrv.get();
+        return adoptOpened(std::move(pDrv), listRsrc) ? pRaw : nullptr;
+    }
     // Deletes the driver, closing its sessions.
     void disconnect() { m_pDrv.reset(); }
     CTvPmUsbDrv* driver() const { return m_pDrv.get(); }
@@ -67,6 +77,8 @@ public:
 
 private:
     bool adopt(std::unique_ptr<CTvPmUsbDrv> pDrv);
+    bool adoptOpened(std::unique_ptr<CTvPmUsbDrv> pDrv, const QStringList& listRsrc);
+    bool markAllConnected();
 
     CPmSimFixture m_oSim;
     std::unique_ptr<CTvPmUsbDrv> m_pDrv;

@@ -124,6 +124,7 @@ private slots:
     void availability();
     void warningWaitsForTheStep();
     void lampBlinks();
+    void lampDarkWhenNotRefreshed();
     void contextMenu();
     void resizeMovesLamp();
     void languageSwitch();
@@ -729,6 +730,24 @@ void TstDisplayPlot::lampBlinks()
     p->markAcquiring(false);
     QCOMPARE(QString(p->m_pLamp->shownImage()), QString(kLampPauseImage));
     p->readData();
+    QCOMPARE(QString(p->m_pLamp->shownImage()), QString(kLampPauseImage));
+}
+
+void TstDisplayPlot::lampDarkWhenNotRefreshed()
+{
+    auto p = makeShownPlot();
+    p->m_iTickCount = 1;
+    p->readData();
+    QCOMPARE(QString(p->m_pLamp->shownImage()).section('/', -1), QStringLiteral("run_border.png"));
+    // The display step could not refresh the graph: the lamp stops, dark.
+    p->markNotRefreshed();
+    QCOMPARE(QString(p->m_pLamp->shownImage()).section('/', -1), QStringLiteral("circle.png"));
+    QVERIFY(!p->m_pLamp->m_bBlinkOn);
+    p->markNotRefreshed();
+    QCOMPARE(QString(p->m_pLamp->shownImage()).section('/', -1), QStringLiteral("circle.png"));
+    // A paused graph keeps its pause image.
+    p->markAcquiring(false);
+    p->markNotRefreshed();
     QCOMPARE(QString(p->m_pLamp->shownImage()), QString(kLampPauseImage));
 }
 

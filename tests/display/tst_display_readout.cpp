@@ -51,6 +51,8 @@ private slots:
     void unboundReadoutKeepsFirstTexts();
     void lamp_data();
     void lamp();
+    void lampNotRefreshed_data();
+    void lampNotRefreshed();
     void timerStopShowsPause();
     void singleTrigger();
     void activeMeasurementFollowsHost_data();
@@ -515,6 +517,41 @@ void TstDisplayReadout::lamp()
     QCOMPARE(pLamp->styleSheet(), CTvPmPilotLamp::lampStyle(image));
     if (running)
         QCOMPARE(pLamp->m_bOn, image != QLatin1String("none;"));
+}
+
+void TstDisplayReadout::lampNotRefreshed_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("running: dark") << true << QStringLiteral("none;");
+    QTest::newRow("paused: still paused") << false << QStringLiteral("url(:/image/images/run/pause.png);");
+}
+
+// While the worker is held up the display step cannot refresh the readout: a
+// lit lamp goes dark at once and stays dark, however the ticks go on, until a
+// refresh comes again.
+void TstDisplayReadout::lampNotRefreshed()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, image);
+    makeView(kPeakHost, 0);
+    auto* pLamp = m_pView->findChild<CTvPmPilotLamp*>(QStringLiteral("CTvPmPilotLamp"));
+    QVERIFY(pLamp);
+    m_pView->markAcquiring(running);
+    m_pView->m_iTickCount = 1;
+    m_pView->readData();
+    m_pView->markNotRefreshed();
+    QCOMPARE(pLamp->styleSheet(), CTvPmPilotLamp::lampStyle(image));
+    QVERIFY(!pLamp->m_bOn || !running);
+    m_pView->markNotRefreshed();
+    QCOMPARE(pLamp->styleSheet(), CTvPmPilotLamp::lampStyle(image));
+    if (!running)
+        return;
+    // Refreshed again: the lamp blinks by the ticks of the display steps.
+    m_pView->readData();
+    m_pView->m_iTickCount = 1;
+    m_pView->readData();
+    QCOMPARE(pLamp->styleSheet(), CTvPmPilotLamp::lampStyle(QStringLiteral("url(:/image/images/run/run.png);")));
 }
 
 void TstDisplayReadout::timerStopShowsPause()

@@ -180,10 +180,18 @@ private slots:
         QCOMPARE(d, -18.0);
         QCOMPARE(dMin, -20.5);
         QCOMPARE(dMax, -18.0);
-        // A garbled reply stores nothing: the last reading and the extremes stay.
+        // A garbled reply is no reading: the last one does not stand for it
+        // (no value is handed out, in either unit), the extremes stay.
         QCOMPARE(drv.acquireFetchData(m_iHost, 1), M_ERROR_INVALID_REPLY);
-        drv.getPowerData(m_iHost, d, 1, 0);
-        QCOMPARE(d, -18.0);
+        for (int iUnit = 0; iUnit < 2; ++iUnit) {
+            d = 1234.0;
+            drv.getPowerData(m_iHost, d, 1, iUnit);
+            QCOMPARE(d, 1234.0);
+        }
+        drv.getPwrLimitData(m_iHost, dMin, 1, 0, 0);
+        drv.getPwrLimitData(m_iHost, dMax, 1, 0, 1);
+        QCOMPARE(dMin, -20.5);
+        QCOMPARE(dMax, -18.0);
         QVERIFY(drv.acquireFetchData(m_iHost, 1) >= 0);
         drv.getPwrLimitData(m_iHost, dMin, 1, 0, 0);
         QCOMPARE(dMin, -25.0);

@@ -402,7 +402,8 @@ private slots:
         QFETCH(QString, kind);
         CTvPmUsbDrv& drv = *m_pDrv;
         QSignalSpy visaSpy(&drv, &CTvPmDriver::signal_sendVisaError);
-        // A good trace and readout first, so that the store has something to keep.
+        // A good trace and readout first, so that the store has something to keep
+        // (the trace) or to give up (the readout).
         QVERIFY(drv.acquireTraceData(HOST_PEAK, CHAN_PEAK1) >= 0);
         QVERIFY(drv.acquireFetchData(HOST_PEAK, 0) >= 0);
         QVector<double> before(501);
@@ -433,9 +434,15 @@ private slots:
         if (kind == "garbage" || kind == "timeout" || kind == "close") {
             const int iRead = drv.acquireFetchData(HOST_PEAK, 0);
             QVERIFY2(iRead < 0, qPrintable(QString::number(iRead)));
-            double d = 0;
+            // No reading: no number stands for it; the extremes keep the
+            // earlier reading.
+            double d = 1234.0;
             drv.getPowerData(HOST_PEAK, d, 0, 0);
-            QCOMPARE(d, dBefore);
+            QCOMPARE(d, 1234.0);
+            double dMin = M_NO_VALUE, dMax = M_NO_VALUE;
+            drv.getPwrLimitData(HOST_PEAK, dMin, 0, 0, 0);
+            drv.getPwrLimitData(HOST_PEAK, dMax, 0, 0, 1);
+            QVERIFY(dMin <= dBefore && dBefore <= dMax);
         }
         if (kind == "timeout" || kind == "close")
             QVERIFY(visaSpy.count() >= 1);

@@ -369,7 +369,12 @@ private slots:
             else
                 QVERIFY(iStatus < 0 && iStatus != M_ERROR_INVALID_REPLY);
             QCOMPARE(got, value);
-            QCOMPARE(m_pServer->commands().value(0), QByteArray(iForm == 0 ? "SENS:FREQ?" : "SENS2:FREQ?"));
+            // After a silent instrument the session is first brought back in
+            // step: the barrier goes out, and nothing else while it is unanswered.
+            const QByteArray baFirst = status == 2 && iForm == 1 ? QByteArray("*IDN?")
+                                       : iForm == 0               ? QByteArray("SENS:FREQ?")
+                                                                  : QByteArray("SENS2:FREQ?");
+            QCOMPARE(m_pServer->commands().value(0), baFirst);
         }
     }
 

@@ -1,6 +1,7 @@
 // The locked write-then-read exchange against a loopback instrument through
 // libvisa32 SOCKET resources, the raw accesses and the running log.
 
+#include "CPmSimFixture.h"
 #include "CScriptedScpiServer.h"
 #include "CTvPmDriver.h"
 #include "CVisaTestSession.h"
@@ -110,6 +111,11 @@ private slots:
     void networkRead_data();
     void networkRead();
     void rawAccessLongCount();
+    void lateReplyNeverAnswersLaterQuery_data();
+    void lateReplyNeverAnswersLaterQuery();
+    void lateReplyOverVxi11();
+    void identityShapes_data();
+    void identityShapes();
 
     void logStartAndClose();
     void logSize_data();
@@ -459,6 +465,143 @@ void TstDriverTransport::rawAccessLongCount()
     QCOMPARE(QByteArray(reply, int(ulCount)), QByteArray("Tarvek Technology,R314Q,ZKPR013112,1.0.1\n"));
     QCOMPARE(m_pInstr->commands(), QList<QByteArray>({"*IDN?"}));
     QVERIFY(m_listErrors.isEmpty());
+}
+
+// --- A reply that comes after its time-out ---------------------------------------
+
+void TstDriverTransport::lateReplyNeverAnswersLaterQuery_data()
+{
+    QTest::addColumn<QByteArray>("lateCmd");
+    QTest::addColumn<bool>("identityKnown");
+    QTest::newRow("reading late, identification known") << QByteArray("MEAS?") << true;
+    QTest::newRow("reading late, identification unknown") << QByteArray("MEAS?") << false;
+    QTest::newRow("identification late") << QByteArray("*IDN?") << true;
+    QTest::newRow("status byte late") << QByteArray("*STB?") << true;
+}
+
+// The instrument answers the k-th "MEAS?" with k, and one query (the third
+// command) only after the driver has given it up. Every reading the driver
+// takes afterwards must be the answer to its own query: the count of "MEAS?"
+// the instrument has received at that moment.
+void TstDriverTransport::lateReplyNeverAnswersLaterQuery()
+{
+    QFETCH(QByteArray, lateCmd);
+    QFETCH(bool, identityKnown);
+    const QByteArray idn("Tarvek Technology,R314Q,ZKPR013112,1.0.1");
+    std::atomic<int> iMeas{0};
+    std::atomic<int> iCmds{0};
+    std::atomic<bool> bLateDone{false};
+    const int iLateAt = identityKnown ? 3 : 2;
+    m_pInstr->setHandler([&](const QByteArray& cmd) {
+        const int n = ++iCmds;
+        QByteArray reply;
+        if (cmd == "MEAS?")
+            reply = QByteArray::number(++iMeas);
+        else if (cmd == "*IDN?")
+            reply = idn;
+        else if (cmd == "*STB?")
+            reply = "0";
+        else
+            return CScriptedScpiServer::SReply::none();
+        // Well past the driver's time-out and past the first wait for its barrier.
+        if (n == iLateAt) {
+            QThread::msleep(1000);
+            bLateDone = true;
+        }
+        return CScriptedScpiServer::SReply::line(reply);
+    });
+    const M_UINT32 uiSession = openSession();
+    QVERIFY(uiSession);
+    QVERIFY(m_pDrv->setTimeout(uiSession, 300) >= 0);
+    char reply[64] = {};
+    if (identityKnown)
+        QVERIFY(m_pDrv->hostWriteRead(0, "*IDN?", sizeof reply, reply, nullptr) >= 0);
+    QVERIFY(m_pDrv->hostWriteRead(0, "MEAS?", sizeof reply, reply, nullptr) >= 0);
+    QCOMPARE(QByteArray(reply).trimmed(), QByteArray("1"));
+
+    // The late one.
+    int st = 0;
+    if (lateCmd == "*STB?") {
+        unsigned int stb = 0;
+        st = m_pDrv->readSTB(uiSession, &stb);
+    } else {
+        st = m_pDrv->hostWriteRead(0, lateCmd.constData(), sizeof reply, reply, nullptr);
+    }
+    QCOMPARE(st, VI_ERROR_TMO);
+
+    int iReadings = 0;
+    QElapsedTimer t;
+    t.start();
+    while (iReadings < 5 && t.elapsed() < 20000) {
+        std::memset(reply, 0, sizeof reply);
+        if (m_pDrv->hostWriteRead(0, "MEAS?", sizeof reply, reply, nullptr) < 0)
+            continue;
+        QVERIFY2(bLateDone, "a reading taken while the late reply was still on its way");
+        QCOMPARE(QByteArray(reply).trimmed(), QByteArray::number(iMeas.load()));
+        ++iReadings;
+    }
+    QCOMPARE(iReadings, 5);
+    // The identification query still gets its own answer.
+    std::memset(reply, 0, sizeof reply);
+    QVERIFY(m_pDrv->hostWriteRead(0, "*IDN?", sizeof reply, reply, nullptr) >= 0);
+    QCOMPARE(QByteArray(reply).trimmed(), idn);
+}
+
+// A VXI-11 instrument that answers a query after the driver's time-out keeps
+// the reply in its output queue; the next query's read would take it.
+void TstDriverTransport::lateReplyOverVxi11()
+{
+    CPmSimFixture sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    auto pSession = CVisaTestSession::openLikeDriver(sim.instr("avg1").toLatin1());
+    QVERIFY(pSession);
+    const M_UINT32 uiSession = pSession->vi();
+    m_pDrv->addHost(uiSession);
+    QVERIFY(m_pDrv->setTimeout(uiSession, 300) >= 0);
+    char reply[128] = {};
+    QVERIFY(m_pDrv->hostWriteRead(0, "FETC1?", sizeof reply, reply, nullptr) >= 0);
+    const QByteArray baTrue = QByteArray(reply).trimmed();
+    bool bNumber = false;
+    baTrue.toDouble(&bNumber);
+    QVERIFY2(bNumber, baTrue.constData());
+
+    SPmSimMisbehaviour mis;
+    mis.iReplyDelayMs = 800;
+    QVERIFY(sim.sim().setMisbehaviour("avg1", mis));
+    QCOMPARE(m_pDrv->hostWriteRead(0, "*IDN?", sizeof reply, reply, nullptr), VI_ERROR_TMO);
+    sim.sim().clearMisbehaviour("avg1");
+    QThread::msleep(900); // the identification is now in the instrument's output queue
+
+    for (int i = 0; i < 5; ++i) {
+        std::memset(reply, 0, sizeof reply);
+        QVERIFY(m_pDrv->hostWriteRead(0, "FETC1?", sizeof reply, reply, nullptr) >= 0);
+        QCOMPARE(QByteArray(reply).trimmed(), baTrue);
+    }
+    m_pDrv->m_mapPmInfo.clear();
+}
+
+void TstDriverTransport::identityShapes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("noted");
+    QTest::addColumn<bool>("identity");
+    const QByteArray idn("Tarvek Technology,R314Q,ZKPR013112,1.0.1");
+    QTest::newRow("noted answer") << idn << idn << true;
+    QTest::newRow("other answer than noted") << QByteArray("Tarvek Technology,R314Q,ZKPR013112,1.0.2") << idn
+                                             << false;
+    QTest::newRow("shape, none noted") << idn << QByteArray() << true;
+    QTest::newRow("number list") << QByteArray("1.5,2,3,4") << QByteArray() << false;
+    QTest::newRow("number") << QByteArray("-23.5") << QByteArray() << false;
+    QTest::newRow("three fields") << QByteArray("Tarvek,R314Q,1") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << false;
+}
+
+void TstDriverTransport::identityShapes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, noted);
+    QFETCH(bool, identity);
+    QCOMPARE(CTvPmSessionSync::isIdentity(line, noted), identity);
 }
 
 // --- Running log -------------------------------------------------------------

@@ -7,6 +7,7 @@
 // runs.
 #include "CMutexHolder.h"
 #include "CTvPmAcqData.h"
+#include "CTvPmView.h"
 #include "MainWndTestSupport.h"
 #include "TempWorkDir.h"
 #include "TvGlobalTypes.h"
@@ -28,6 +29,21 @@ void startWithoutTimerTicks(CMainWndProbe& wnd)
     wnd.startMeasuring();
     wnd.m_pTimer->start(3600 * 1000);
 }
+
+// The smallest measurement window: counts the redraws of its lamp.
+class CLampView : public CTvPmView
+{
+public:
+    CLampView() : CTvPmView(nullptr) {}
+    void updateFromSetts() override {}
+    void showTitle() override {}
+    void readData() override { ++m_iReads; }
+    void retranslateTexts() override {}
+    void slot_pausePilopLamp() override {}
+    void redrawLamp() override { ++m_iLampRedraws; }
+    int m_iReads = 0;
+    int m_iLampRedraws = 0;
+};
 
 QStringList withoutQueries(const QStringList& list)
 {
@@ -273,14 +289,32 @@ void TstMainwndCycle::displayStepDoesNotWaitOutAStuckPass()
     startWithoutTimerTicks(wnd);
     wnd.slot_dataAcqandShow(); // request
     wnd.syncWorker();
-    CMutexHolder holder(wnd.m_pDataMutex, 3000);
-    QElapsedTimer t;
-    t.start();
+    CLampView view;
+    {
+        QMutexLocker lock(wnd.m_pDataMutex);
+        wnd.m_pViews[2] = &view;
+    }
+    {
+        CMutexHolder holder(wnd.m_pDataMutex, 3000);
+        QElapsedTimer t;
+        t.start();
+        wnd.slot_dataAcqandShow(); // display
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        // Skipped: the next display step comes two ticks later.
+        QCOMPARE(wnd.m_iDisplaySteps, 0);
+        QCOMPARE(wnd.m_iTick, 2);
+        // The view was not refreshed, and its lamp shows it: dark.
+        QCOMPARE(view.m_iReads, 0);
+        QCOMPARE(view.m_iLampRedraws, 1);
+        QVERIFY(!view.lampLit(5));
+    }
+    // Once the pass lets go, the next display step refreshes it.
+    wnd.slot_dataAcqandShow(); // request
     wnd.slot_dataAcqandShow(); // display
-    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-    // Skipped: the next display step comes two ticks later.
-    QCOMPARE(wnd.m_iDisplaySteps, 0);
-    QCOMPARE(wnd.m_iTick, 2);
+    QCOMPARE(view.m_iReads, 1);
+    QCOMPARE(view.m_iTickCount, 3);
+    QMutexLocker lock(wnd.m_pDataMutex);
+    wnd.m_pViews[2] = nullptr;
 }
 
 void TstMainwndCycle::displayStepWithoutWindowsRefreshesSettings()

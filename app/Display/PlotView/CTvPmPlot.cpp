@@ -634,6 +634,15 @@ void CTvPmPlot::showRunLamp()
     m_pLamp->m_bBlinkOn = bOn;
 }
 
+void CTvPmPlot::redrawLamp()
+{
+    // A paused or invalid graph shows its pause image already.
+    if (!m_bAcquiring || !m_bDataValid)
+        return;
+    showRunLamp();
+    replotItems();
+}
+
 void CTvPmPlot::readData()
 {
     if (m_bDataValid) {

@@ -128,6 +128,7 @@ public:
     QCPLayer* m_pItemLayer;
 
 protected:
+    void redrawLamp() override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

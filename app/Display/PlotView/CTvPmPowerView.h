@@ -69,6 +69,7 @@ public slots:
     void slot_pausePilopLamp() override;
 
 protected:
+    void redrawLamp() override { showLamp(); }
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -84,6 +84,14 @@ void CTvPmView::markAcquiring(bool bRunning)
         emit signal_pausePilopLamp();
 }
 
+void CTvPmView::markNotRefreshed()
+{
+    if (m_iTickCount == NOT_REFRESHED_TICK)
+        return;
+    m_iTickCount = NOT_REFRESHED_TICK;
+    redrawLamp();
+}
+
 void CTvPmView::slot_timerStartOrStop(bool bOn)
 {
     markAcquiring(bOn);

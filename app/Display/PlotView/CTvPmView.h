@@ -59,6 +59,13 @@ public:
     // display steps on the odd counts of 1 to 10 and the threshold 5: three
     // refreshes lit, two dark).
     bool lampLit(int iThreshold) const { return m_iTickCount <= iThreshold; }
+    // The tick count of a view the display step could not refresh: above every
+    // blink threshold, so a running lamp is drawn dark.
+    static constexpr int NOT_REFRESHED_TICK = 10;
+    // The main window's display step could not refresh the view (the worker
+    // is held up by an instrument): a running lamp stops blinking and stays
+    // dark until the next refresh, so a view that is not live never looks it.
+    void markNotRefreshed();
 
 signals:
     void signal_pausePilopLamp();
@@ -68,6 +75,9 @@ public slots:
     virtual void slot_timerStartOrStop(bool bOn);
 
 protected:
+    // Draws the lamp by the tick rule from the view's current state, without
+    // reading data (the views with a lamp implement it).
+    virtual void redrawLamp() {}
     // Takes the settings container (not owned; may be null).
     void adoptSettings(CTvPmViewSetts* pSettings) { m_pSettings = pSettings; }
     // Value class of a measurement as the container reports it (0 power,
