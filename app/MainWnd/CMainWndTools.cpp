@@ -15,6 +15,7 @@
 #include "CTvPmLanConfig.h"
 #include "CTvPmLogin.h"
 #include "CTvPmMonitor.h"
+#include "CTvPmOpenLocal.h"
 #include "CTvPmParamPulses.h"
 #include "CTvPmSaveRecall.h"
 #include "CTvPmServiceAccess.h"
@@ -212,8 +213,9 @@ QString CMainWndBase::helpFilePath() const
 
 void CMainWndBase::slot_openHelp()
 {
-    // A missing file is the desktop's business.
-    CGlobal::openLocalFile(helpFilePath());
+    // A missing file is the desktop's business; a desktop that cannot open
+    // it at all is named with the file.
+    CTvPmOpenLocal::open(this, helpFilePath());
 }
 
 QString CMainWndBase::historyFolderOf(const QString& strActionName)
@@ -236,7 +238,7 @@ void CMainWndBase::slot_openHistoryDir()
     const QString strPath = QDir(strFolder).absolutePath();
     if (!QDir(strPath).exists())
         QDir().mkdir(strPath);
-    CGlobal::openLocalFile(strPath);
+    CTvPmOpenLocal::open(this, strPath);
 }
 
 void CMainWndBase::slot_close()
