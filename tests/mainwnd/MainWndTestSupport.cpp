@@ -155,6 +155,11 @@ QStringList viewTable(CMainWndProbe& w)
 
 int runProgram(const std::function<void(CMainWnd& frame)>& fnScenario)
 {
+    // The single-instance lock lives in the runtime folder: one of the test's.
+    static QTemporaryDir s_oRuntime;
+    QFile::setPermissions(s_oRuntime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(s_oRuntime.path()));
     if (!initApplication())
         return -1;
     QTimer::singleShot(0, [fnScenario] {

@@ -188,8 +188,8 @@ private:
 
 // The program as main runs it (initApplication, then runApplication with its
 // frame, termination requests and event loop), in the test's process and
-// working folder, with the single-instance lock in a runtime folder of the
-// test's (XDG_RUNTIME_DIR must name one). fnScenario runs inside the event
+// working folder, with the single-instance lock in a runtime folder of its
+// own (XDG_RUNTIME_DIR is set to it). fnScenario runs inside the event
 // loop once the frame is shown; the program's exit code comes back, or -1
 // when it did not start.
 int runProgram(const std::function<void(CMainWnd& frame)>& fnScenario);

@@ -83,23 +83,10 @@ class TstMainwndQuit : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void endsWhateverDialogIsOpen_data();
     void endsWhateverDialogIsOpen();
 
-private:
-    QTemporaryDir m_oRuntime;
 };
-
-void TstMainwndQuit::initTestCase()
-{
-    // The single-instance lock of the program lives in the runtime folder:
-    // one of the test's own.
-    QVERIFY(m_oRuntime.isValid());
-    QFile::setPermissions(m_oRuntime.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_oRuntime.path()));
-}
 
 void TstMainwndQuit::endsWhateverDialogIsOpen_data()
 {

@@ -61,21 +61,10 @@ class TstMainwndTerminal : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void noDebugLinesInNormalUse();
     void debugLinesComeWhenTurnedOn();
 
-private:
-    QTemporaryDir m_oRuntime;
 };
-
-void TstMainwndTerminal::initTestCase()
-{
-    QVERIFY(m_oRuntime.isValid());
-    QFile::setPermissions(m_oRuntime.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_oRuntime.path()));
-}
 
 void TstMainwndTerminal::noDebugLinesInNormalUse()
 {
