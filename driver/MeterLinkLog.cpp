@@ -1,3 +1,3 @@
 #include "MeterLinkLog.h"
 
-Q_LOGGING_CATEGORY(lcMeterLink, "vantrel.meterlink")
+Q_LOGGING_CATEGORY(lcMeterLink, "vantrel.meterlink", QtInfoMsg)

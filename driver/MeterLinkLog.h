@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the driver library MeterLink ("vantrel.meterlink"): its diagnostics can be
-// filtered with QT_LOGGING_RULES, e.g. "vantrel.meterlink.debug=false".
+// The logging category of the driver library MeterLink ("vantrel.meterlink"): its debug lines are
+// off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.meterlink.debug=true"; information and
+// warnings are always shown.
 
 #include <QLoggingCategory>
 

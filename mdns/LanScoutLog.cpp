@@ -1,3 +1,3 @@
 #include "LanScoutLog.h"
 
-Q_LOGGING_CATEGORY(lcLanScout, "vantrel.lanscout")
+Q_LOGGING_CATEGORY(lcLanScout, "vantrel.lanscout", QtInfoMsg)

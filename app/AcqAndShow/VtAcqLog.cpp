@@ -1,3 +1,3 @@
 #include "VtAcqLog.h"
 
-Q_LOGGING_CATEGORY(lcVtAcq, "vantrel.acq")
+Q_LOGGING_CATEGORY(lcVtAcq, "vantrel.acq", QtInfoMsg)

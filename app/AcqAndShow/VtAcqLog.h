@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the acquisition worker (vt_acq) ("vantrel.acq"): its diagnostics can be
-// filtered with QT_LOGGING_RULES, e.g. "vantrel.acq.debug=false".
+// The logging category of the acquisition worker (vt_acq) ("vantrel.acq"): its debug lines are off
+// unless QT_LOGGING_RULES turns them on, e.g. "vantrel.acq.debug=true"; information and warnings
+// are always shown.
 
 #include <QLoggingCategory>
 

@@ -1,3 +1,3 @@
 #include "VtGlobalLog.h"
 
-Q_LOGGING_CATEGORY(lcVtGlobal, "vantrel.global")
+Q_LOGGING_CATEGORY(lcVtGlobal, "vantrel.global", QtInfoMsg)

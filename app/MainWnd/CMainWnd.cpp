@@ -7,6 +7,8 @@
 #include "CTvPmTitleBar.h"
 #include "CTvPmUsbDrv.h"
 #include "TvPmStyleFile.h"
+#include "VtMainWndLog.h"
+#include "VtResources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -167,6 +169,8 @@ void CMainWnd::applyWindowSize()
 
 void CMainWnd::applyLanguage(bool bStartUp)
 {
+    if (!vtInstallQtTranslation(m_oQtTranslator, m_iTransFlag))
+        qCWarning(lcVtMainWnd) << "Qt's Chinese texts (qt_zh_CN.qm, package qttranslations5-l10n) are missing";
     int iStep = 0;
     if (m_iTransFlag == LANGUAGE_CN) {
         m_oTranslator.load(QStringLiteral(":/tr/trans/Vantrel_cn.qm"));

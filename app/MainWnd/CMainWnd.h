@@ -90,6 +90,8 @@ private:
     unsigned int m_uiMwndState;
     QSize m_oMainWndSize;
     QTranslator m_oTranslator;
+    // Qt's own texts (file dialogs, message box buttons) in the same language.
+    QTranslator m_oQtTranslator;
     QList<int> m_listEdgeOrder;
     QPoint m_oPressPos;
     QRect m_oPressGeom;

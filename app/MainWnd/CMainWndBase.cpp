@@ -7,6 +7,7 @@
 #include "CTvPmDock.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmParams.h"
+#include "CTvPmToolPlacer.h"
 #include "CTvPmView.h"
 #include "CUdetect.h"
 
@@ -79,7 +80,8 @@ const char* const kMenuHistory = QT_TRANSLATE_NOOP("CMainWndBase", "历史数据
 
 CMainWndBase::CMainWndBase(QWidget* parent)
     : CMainWndVar(parent), m_pQMenuFile(nullptr), m_pQMenuView(nullptr), m_pQMenuHelp(nullptr),
-      m_pQMenuAdvance(nullptr), m_pQMenuHistory(nullptr), m_pQToolBar(nullptr)
+      m_pQMenuAdvance(nullptr), m_pQMenuHistory(nullptr), m_pQToolBar(nullptr),
+      m_pToolPlacer(new CTvPmToolPlacer(this, this))
 {
     createActions();
     connectActions();

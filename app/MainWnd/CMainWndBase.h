@@ -17,6 +17,7 @@
 #include <QStringList>
 
 class CTvPmMeterLink;
+class CTvPmToolPlacer;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -169,6 +170,8 @@ protected:
     QAction* m_pQActSaveRecall;
     QAction* m_pQActAutoSet;
     QToolBar* m_pQToolBar;
+    // Places the support windows over the frame and keeps them above it.
+    CTvPmToolPlacer* m_pToolPlacer;
 
 private:
     // The action members in member order.

@@ -15,10 +15,12 @@
 #include "CTvPmLanConfig.h"
 #include "CTvPmLogin.h"
 #include "CTvPmMonitor.h"
+#include "CTvPmOpenLocal.h"
 #include "CTvPmParamPulses.h"
 #include "CTvPmSaveRecall.h"
 #include "CTvPmServiceAccess.h"
 #include "CTvPmShowAll.h"
+#include "CTvPmToolPlacer.h"
 #include "VtMainWndLog.h"
 
 #include <QAction>
@@ -35,13 +37,6 @@ bool isNoErrorReply(const QString& strReply)
     bool bOk = false;
     const int iCode = strReply.section(QLatin1Char(','), 0, 0).trimmed().toInt(&bOk);
     return bOk && iCode == 0;
-}
-
-void showAgain(QWidget* pWnd)
-{
-    if (!pWnd->isActiveWindow())
-        pWnd->activateWindow();
-    pWnd->show();
 }
 } // namespace
 
@@ -90,7 +85,7 @@ template <class TWnd, class TMake> void CMainWndBase::openReused(TWnd*& rpWnd, T
 {
     if (rpWnd == nullptr)
         trackWindow(rpWnd, fnMake());
-    rpWnd->show();
+    m_pToolPlacer->present(rpWnd);
 }
 
 void CMainWndBase::slot_openInstrInfo()
@@ -114,7 +109,6 @@ void CMainWndBase::slot_openPmsPower()
 void CMainWndBase::slot_openAbout()
 {
     openReused(m_pAbout, [this] { return new CTvPmAbout(m_pCore, nullptr); });
-    m_pAbout->activateWindow();
 }
 
 void CMainWndBase::slot_openMultiPulse()
@@ -140,11 +134,8 @@ void CMainWndBase::openMultiPulseFor(int iHost)
         pWnd->setCurChan(iChan);
         trackWindow(m_pParamPulses, pWnd);
         connect(this, &CMainWndVar::signal_toolsChanChanged, pWnd, &CTvPmParamPulses::setCurChan);
-    } else {
-        showAgain(m_pParamPulses);
-        return;
     }
-    m_pParamPulses->show();
+    m_pToolPlacer->present(m_pParamPulses);
 }
 
 void CMainWndBase::slot_openFDO()
@@ -158,6 +149,7 @@ void CMainWndBase::slot_openFDO()
     delete m_pFDOs;
     trackWindow(m_pFDOs, new CTvPmFDOs(m_pCore, m_iCurHost, iChan, this));
     m_iFDOHost = m_iCurHost;
+    m_pToolPlacer->place(m_pFDOs);
     m_pFDOs->exec();
 }
 
@@ -192,7 +184,7 @@ void CMainWndBase::slot_openErrorList()
     trackWindow(m_pErrorList, pWnd);
     m_strErrorListDev = strName;
     pWnd->showErrors(strName);
-    pWnd->show();
+    m_pToolPlacer->present(pWnd);
 }
 
 void CMainWndBase::slot_configLan()
@@ -212,8 +204,9 @@ QString CMainWndBase::helpFilePath() const
 
 void CMainWndBase::slot_openHelp()
 {
-    // A missing file is the desktop's business.
-    CGlobal::openLocalFile(helpFilePath());
+    // A missing file is the desktop's business; a desktop that cannot open
+    // it at all is named with the file.
+    CTvPmOpenLocal::open(this, helpFilePath());
 }
 
 QString CMainWndBase::historyFolderOf(const QString& strActionName)
@@ -236,7 +229,7 @@ void CMainWndBase::slot_openHistoryDir()
     const QString strPath = QDir(strFolder).absolutePath();
     if (!QDir(strPath).exists())
         QDir().mkdir(strPath);
-    CGlobal::openLocalFile(strPath);
+    CTvPmOpenLocal::open(this, strPath);
 }
 
 void CMainWndBase::slot_close()
@@ -275,7 +268,7 @@ void CMainWndBase::openCFTable(int iHost)
     if (iHost == -1 || !m_pCore->checkPmIsConn(iHost))
         return;
     if (m_pCF != nullptr) {
-        showAgain(m_pCF);
+        m_pToolPlacer->present(m_pCF);
         return;
     }
     auto* pWnd = new CTvPmCF(m_pCore, iHost, this);
@@ -283,5 +276,5 @@ void CMainWndBase::openCFTable(int iHost)
     m_iCFHost = iHost;
     // Measurement pauses while the table is written to the instrument.
     connect(pWnd, &CTvPmCF::signal_setMainStartOrStop, this, &CMainWndBase::slot_setMainRunning);
-    pWnd->show();
+    m_pToolPlacer->present(pWnd);
 }

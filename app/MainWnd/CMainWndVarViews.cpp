@@ -17,6 +17,7 @@
 #include "CTvPmPlotPower.h"
 #include "CTvPmPlotTrace.h"
 #include "CTvPmPowerView.h"
+#include "VtMainWndLog.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -84,7 +85,7 @@ void CMainWndVar::addMeasSubWnd(int iIndex, int iHost, int iMeas, int iViewType)
     if (!isSlot(iIndex) || m_pViews[iIndex] != nullptr)
         return;
     const int iHostType = m_pCore->getPmHostType(iHost);
-    qDebug() << "iMeas" << iMeas << "iHost" << iHost << "iNavi" << m_pNaviPane->pmRowOf(iHost);
+    qCDebug(lcVtMainWnd) << "iMeas" << iMeas << "iHost" << iHost << "iNavi" << m_pNaviPane->pmRowOf(iHost);
     int iRow = -1;
     if (!selectHostRow(iHost, &iRow))
         return;
@@ -114,7 +115,7 @@ void CMainWndVar::addLogSubWnd(M_INT32 iIndex, const QString& strPath)
     m_pSettings->setCurrentChan(-1);
     m_iCurHost = -1;
     m_pNaviPane->selectPmRow(-1);
-    qDebug() << "LOG  " << strPath;
+    qCDebug(lcVtMainWnd) << "LOG  " << strPath;
     placeView(iIndex, pView, EVH_FILE);
     hookView(iIndex, pView, EVH_FILE);
 }
@@ -187,7 +188,7 @@ void CMainWndVar::hookView(int iIndex, CTvPmView* pView, EViewHook eHook)
 void CMainWndVar::slot_viewDestroyed(int iIndex, int iViewType, QObject* pView)
 {
     if (iViewType == EPVT_POWER)
-        qDebug() << "删掉的测量窗口是" << iIndex;
+        qCDebug(lcVtMainWnd) << "删掉的测量窗口是" << iIndex;
     if (m_pViews[iIndex] != pView)
         return; // released the normal way before it went
     // A view deleted behind the main window's back: too late for a pass that
@@ -258,7 +259,7 @@ void CMainWndVar::closeAllSubWnds()
 
 void CMainWndVar::slot_configureCurrentView()
 {
-    qDebug() << "slot_configureCurrentView";
+    qCDebug(lcVtMainWnd) << "slot_configureCurrentView";
     QMdiSubWindow* pActive = m_pMdiArea->activeSubWindow();
     if (pActive == nullptr)
         return;
@@ -282,14 +283,14 @@ void CMainWndVar::slot_configureCurrentView()
             case EPVT_POWER:
             case EPVT_HISTORY:
                 m_pSettings->setCurrentPmMeas(iHost, pView->m_iMeasIndex);
-                qDebug() << "This window is number panel!" << iChan << iHost << pView->m_iDevNum << it.key();
+                qCDebug(lcVtMainWnd) << "This window is number panel!" << iChan << iHost << pView->m_iDevNum << it.key();
                 break;
             case EPVT_TRACE:
-                qDebug() << "This window is trace panel!" << iChan << iHost << pView->m_iDevNum << it.key();
+                qCDebug(lcVtMainWnd) << "This window is trace panel!" << iChan << iHost << pView->m_iDevNum << it.key();
                 break;
             case EPVT_CCDF:
                 iPage = 3;
-                qDebug() << "This window is ccdf panel!" << iChan << iHost << pView->m_iDevNum << it.key();
+                qCDebug(lcVtMainWnd) << "This window is ccdf panel!" << iChan << iHost << pView->m_iDevNum << it.key();
                 break;
             default:
                 break;

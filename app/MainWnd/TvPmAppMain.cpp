@@ -1,6 +1,7 @@
 #include "TvPmAppMain.h"
 
 #include "CMainWnd.h"
+#include "CTvPmQuitCloser.h"
 #include "CTvPmQuitSignals.h"
 #include "TvPmStartup.h"
 #include "VtResources.h"
@@ -37,8 +38,9 @@ int runApplication()
     if (!s_bUniqueInstance)
         return 0;
     CMainWnd oFrame(nullptr);
+    CTvPmQuitCloser oCloser(&oFrame);
     CTvPmQuitSignals oQuit;
-    QObject::connect(&oQuit, &CTvPmQuitSignals::signal_quitRequested, &oFrame, &QWidget::close);
+    QObject::connect(&oQuit, &CTvPmQuitSignals::signal_quitRequested, &oCloser, &CTvPmQuitCloser::slot_quit);
     QObject::connect(&oFrame, &CMainWnd::signal_firstFrameShown, [] {
         qInfo().noquote()
             << QStringLiteral("main window shown %1 ms after start").arg(startClock().elapsed());

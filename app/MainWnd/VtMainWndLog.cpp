@@ -1,3 +1,3 @@
 #include "VtMainWndLog.h"
 
-Q_LOGGING_CATEGORY(lcVtMainWnd, "vantrel.mainwnd")
+Q_LOGGING_CATEGORY(lcVtMainWnd, "vantrel.mainwnd", QtInfoMsg)

@@ -1,6 +1,7 @@
 #pragma once
 // The logging category of the main window and its dialogs (vt_mainwnd) ("vantrel.mainwnd"): its
-// diagnostics can be filtered with QT_LOGGING_RULES, e.g. "vantrel.mainwnd.debug=false".
+// debug lines are off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.mainwnd.debug=true";
+// information and warnings are always shown.
 
 #include <QLoggingCategory>
 

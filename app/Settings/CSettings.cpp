@@ -7,6 +7,7 @@
 #include "CTvPmComboBox.h"
 #include "CTvPmCore.h"
 #include "CTvPmTabBtn.h"
+#include "VtSettingsLog.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -244,7 +245,7 @@ void CSettings::slot_setCurrentPmHost()
     for (const int iHost : m_pPmCore->m_mapPmInfo.keys()) {
         if (m_pPmCore->getPmIDN(iHost) != strName)
             continue;
-        qDebug().noquote() << "slot_setCurrentPmHost选中设备:" << strName << m_iCurHost << iHost;
+        qCDebug(lcVtSettings).noquote() << "slot_setCurrentPmHost选中设备:" << strName << m_iCurHost << iHost;
         if (iHost != m_iCurHost) {
             switchPmHost(iHost);
             emit signal_currentPmChanged(iHost);
@@ -351,7 +352,7 @@ void CSettings::setCurrentChan(M_INT32 iChan)
     const int iHost = m_pPmCore->chan2host(iChan);
     if (iHost != m_iCurHost) {
         const QString strName = m_pPmCore->getPmIDN(iHost);
-        qDebug().noquote() << "当前设备：" << strName;
+        qCDebug(lcVtSettings).noquote() << "当前设备：" << strName;
         // The selector's slot switches the host; its current channel is the
         // one behind input 1 of its current measurement.
         m_pQCmbDevSel->setCurrentText(strName);

@@ -1,6 +1,7 @@
 #include "VtResources.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
 
@@ -15,6 +16,18 @@ QString vtTranslationFile(int iLanguage)
                           : QStringLiteral(":/tr/trans/Vantrel_cn.qm");
 }
 
+bool vtInstallQtTranslation(QTranslator& oTranslator, int iLanguage)
+{
+    QCoreApplication::removeTranslator(&oTranslator);
+    if (iLanguage == 1)
+        return true; // Qt's own language
+    if (oTranslator.isEmpty() &&
+        !oTranslator.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(&oTranslator);
+    return true;
+}
+
 bool vtInstallLanguage(int iLanguage)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -22,6 +35,10 @@ bool vtInstallLanguage(int iLanguage)
         return false;
     // One translator for the program, owned by the application object; replaced in
     // place so that exactly one catalogue is active.
+    static QPointer<QTranslator> s_pQtTranslator;
+    if (!s_pQtTranslator)
+        s_pQtTranslator = new QTranslator(app);
+    vtInstallQtTranslation(*s_pQtTranslator, iLanguage);
     static QPointer<QTranslator> s_pTranslator;
     if (s_pTranslator) {
         QCoreApplication::removeTranslator(s_pTranslator);

@@ -1,3 +1,3 @@
 #include "VtSystemLog.h"
 
-Q_LOGGING_CATEGORY(lcVtSystem, "vantrel.system")
+Q_LOGGING_CATEGORY(lcVtSystem, "vantrel.system", QtInfoMsg)

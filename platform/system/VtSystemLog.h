@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the system services (vt_system) ("vantrel.system"): its diagnostics can be
-// filtered with QT_LOGGING_RULES, e.g. "vantrel.system.debug=false".
+// The logging category of the system services (vt_system) ("vantrel.system"): its debug lines are
+// off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.system.debug=true"; information and
+// warnings are always shown.
 
 #include <QLoggingCategory>
 

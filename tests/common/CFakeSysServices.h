@@ -1,7 +1,9 @@
 #pragma once
 // Stand-ins for the system's desktop and ping, installed for as long as they
 // live (header only; link the system layer, as every program library does).
-// The desktop keeps what it was asked to open instead of opening it; the ping
+// The desktop keeps what it was asked to open instead of opening it, and
+// answers as a desktop that opens it (or, with bAccept false, as one without
+// any opener); the ping
 // answers from a set of addresses the test declares reachable and keeps the
 // addresses it was asked about (from any thread: searches ping in parallel),
 // taking iDelayMs per call when set, as a real ping waits for its reply.
@@ -26,9 +28,10 @@ public:
     bool openUrl(const QUrl& url) override
     {
         listOpened << url.toLocalFile();
-        return true;
+        return bAccept;
     }
     QStringList listOpened;
+    bool bAccept = true;
 };
 
 class CFakePing : public ITvSysPing

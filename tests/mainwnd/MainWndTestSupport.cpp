@@ -1,9 +1,21 @@
 #include "MainWndTestSupport.h"
 
 #include "CDriverFixture.h"
+#include "CMainWnd.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmMeterLink.h"
 #include "CTvPmView.h"
+#include "TvPmAppMain.h"
+#include "TvPmStartup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -139,4 +151,74 @@ QStringList viewTable(CMainWndProbe& w)
                                         .arg(pView->m_iViewType)
                                         .arg(pView->m_iMeasIndex));
     return list;
+}
+
+int runProgram(const std::function<void(CMainWnd& frame)>& fnScenario)
+{
+    // The single-instance lock lives in the runtime folder: one of the test's.
+    static QTemporaryDir s_oRuntime;
+    QFile::setPermissions(s_oRuntime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(s_oRuntime.path()));
+    if (!initApplication())
+        return -1;
+    QTimer::singleShot(0, [fnScenario] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* pFrame = qobject_cast<CMainWnd*>(w)) {
+                fnScenario(*pFrame);
+                return;
+            }
+        qWarning() << "runProgram: no frame";
+    });
+    const int iExit = runApplication();
+    releaseSingleInstance();
+    return iExit;
+}
+
+bool connectEveryInstrument(CMainWnd& frame)
+{
+    CMainWndEx* pWnd = frame.mainWindow();
+    {
+        CModalCloser closer(answerMeterLink({"*"}, true));
+        pWnd->findChild<QAction*>("m_pQActConnect")->trigger();
+    }
+    return pWnd->isMeasuring();
+}
+
+int runOnXvfb(int argc, char** argv, const char* pszChildFlag)
+{
+    QCoreApplication app(argc, argv);
+    QProcess xvfb;
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    if (!xvfb.waitForStarted(10000)) {
+        std::fprintf(stderr, "Xvfb (package xvfb) is needed\n");
+        return 1;
+    }
+    QDeadlineTimer deadline(20000);
+    while (!xvfb.canReadLine() && !deadline.hasExpired())
+        xvfb.waitForReadyRead(200);
+    const QByteArray number = xvfb.readLine().trimmed();
+    if (number.isEmpty()) {
+        std::fprintf(stderr, "Xvfb did not report its display\n");
+        return 1;
+    }
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(pszChildFlag), "1");
+    env.insert("DISPLAY", ":" + QString::fromLatin1(number));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("ASAN_OPTIONS",
+               env.value("ASAN_OPTIONS").replace("strict_string_checks=1", "strict_string_checks=0"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    child.waitForFinished(-1);
+    const int iExit = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+    xvfb.terminate();
+    xvfb.waitForFinished(10000);
+    return iExit;
 }

@@ -16,8 +16,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class CMainWnd;
 class CTvPmMeterLink;
 
 class CMainWndProbe : public CMainWndEx
@@ -183,3 +185,22 @@ private:
     CPmSimFixture m_oSim;
     std::unique_ptr<CMainWndProbe> m_pWnd;
 };
+
+// The program as main runs it (initApplication, then runApplication with its
+// frame, termination requests and event loop), in the test's process and
+// working folder, with the single-instance lock in a runtime folder of its
+// own (XDG_RUNTIME_DIR is set to it). fnScenario runs inside the event
+// loop once the frame is shown; the program's exit code comes back, or -1
+// when it did not start.
+int runProgram(const std::function<void(CMainWnd& frame)>& fnScenario);
+// The Connect command from the frame's main window, every instrument found
+// ticked; true when it left them connected and measuring.
+bool connectEveryInstrument(CMainWnd& frame);
+
+// For a test that runs on a real X server: starts Xvfb on a free display
+// (1920 x 1080), runs this test program again on it (xcb platform, a runtime
+// folder of its own, the environment variable pszChildFlag set, the
+// sanitizer's strict string checks off, as for every xcb process of the
+// tests) and returns its exit code. main() calls it unless pszChildFlag is
+// set; the child then runs the tests.
+int runOnXvfb(int argc, char** argv, const char* pszChildFlag);

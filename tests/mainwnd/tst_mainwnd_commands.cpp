@@ -177,6 +177,8 @@ private slots:
     void upgradeGivenUpStopsTheWorker();
     void supportWindows_data();
     void supportWindows();
+    void desktopThatCannotOpenIsNamed_data();
+    void desktopThatCannotOpenIsNamed();
     void serviceWindowsAfterLogin_data();
     void serviceWindowsAfterLogin();
 
@@ -786,6 +788,38 @@ void TstMainwndCommands::supportWindows()
     QVERIFY(!w.core()->checkPmIsConn(m_pBench->hostOf("peak1")));
     QTRY_VERIFY(w.m_pInstrInfo == nullptr || !w.m_pInstrInfo->isVisible());
     QVERIFY(w.m_pParamPulses == nullptr || !w.m_pParamPulses->isVisible());
+}
+
+void TstMainwndCommands::desktopThatCannotOpenIsNamed_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("user guide") << "m_pQActHelp"
+                                << "Help/user.pdf"
+                                << "没有找到能打开此文件的程序。请手动打开：";
+    QTest::newRow("trace history folder") << "m_pQActTraceHis"
+                                          << "TraceHistory"
+                                          << "没有找到能打开文件夹的程序。请手动打开：";
+    QTest::newRow("power history folder") << "m_pQActLogHis"
+                                          << "PowerHistory"
+                                          << "没有找到能打开文件夹的程序。请手动打开：";
+}
+
+void TstMainwndCommands::desktopThatCannotOpenIsNamed()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    // No opener: the desktop takes nothing. The user is told what could not
+    // be opened, with its whole path, to open it by hand.
+    CFakeDesktop desktop;
+    desktop.bAccept = false;
+    CModalCloser closer(QDialogButtonBox::Ok);
+    wnd().findChild<QAction*>(action)->trigger();
+    QCOMPARE(desktop.listOpened.size(), 1);
+    const QString strWhole = QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
+    QCOMPARE(closer.boxes(), QStringList{"无法打开|" + text + "\n" + strWhole});
 }
 
 void TstMainwndCommands::serviceWindowsAfterLogin_data()

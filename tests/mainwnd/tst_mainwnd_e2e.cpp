@@ -31,56 +31,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 const char* const kChildFlag = "VT_E2E_ON_XVFB";
-
-// Xvfb on a free display, then this program again on it; its exit code.
-int runOnXvfb(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    if (!xvfb.waitForStarted(10000)) {
-        std::fprintf(stderr, "Xvfb (package xvfb) is needed\n");
-        return 1;
-    }
-    QDeadlineTimer deadline(20000);
-    while (!xvfb.canReadLine() && !deadline.hasExpired())
-        xvfb.waitForReadyRead(200);
-    const QByteArray number = xvfb.readLine().trimmed();
-    if (number.isEmpty()) {
-        std::fprintf(stderr, "Xvfb did not report its display\n");
-        return 1;
-    }
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildFlag, "1");
-    env.insert("DISPLAY", ":" + QString::fromLatin1(number));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("ASAN_OPTIONS",
-               env.value("ASAN_OPTIONS").replace("strict_string_checks=1", "strict_string_checks=0"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    child.waitForFinished(-1);
-    const int iExit = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
-    xvfb.terminate();
-    xvfb.waitForFinished(10000);
-    return iExit;
-}
 
 // The number a readout shows ("-23.50" and the like).
 double shownNumber(CTvPmPowerView* pView)
@@ -238,7 +197,7 @@ void TstMainwndE2e::measureWithEveryKindOfWindow()
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty(kChildFlag))
-        return runOnXvfb(argc, argv);
+        return runOnXvfb(argc, argv, kChildFlag);
     QApplication app(argc, argv);
     TstMainwndE2e test;
     return QTest::qExec(&test, argc, argv);

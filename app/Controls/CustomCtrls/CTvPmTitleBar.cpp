@@ -83,6 +83,9 @@ CTvPmTitleBar::CTvPmTitleBar(QWidget* parent) : QWidget(parent)
 void CTvPmTitleBar::setTitle(const QString& title)
 {
     m_pQLblTitle->setText(title);
+    // The desktop's task list and window switcher show the same title.
+    if (QWidget* pWnd = window(); pWnd != this)
+        pWnd->setWindowTitle(title);
 }
 
 QString CTvPmTitleBar::title() const

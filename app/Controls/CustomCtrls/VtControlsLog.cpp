@@ -1,3 +1,3 @@
 #include "VtControlsLog.h"
 
-Q_LOGGING_CATEGORY(lcVtControls, "vantrel.controls")
+Q_LOGGING_CATEGORY(lcVtControls, "vantrel.controls", QtInfoMsg)

@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the widget library (vt_controls) ("vantrel.controls"): its diagnostics can be
-// filtered with QT_LOGGING_RULES, e.g. "vantrel.controls.debug=false".
+// The logging category of the widget library (vt_controls) ("vantrel.controls"): its debug lines
+// are off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.controls.debug=true"; information
+// and warnings are always shown.
 
 #include <QLoggingCategory>
 

@@ -3,6 +3,7 @@
 #include "CCustomMsgBox.h"
 #include "TvPmParamCodes.h"
 #include "TvPmStatus.h"
+#include "VtDisplayLog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -58,7 +59,7 @@ void CTvPmParamsPad::resizeEvent(QResizeEvent* event)
 
 M_INT32 CTvPmParamsPad::readSelectPosFromFile()
 {
-    qDebug() << "SaveConfigData com in"
+    qCDebug(lcVtDisplay) << "SaveConfigData com in"
              << "SelectPos";
     QFile file(QString::fromLatin1(kPosFile));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -83,7 +84,7 @@ M_INT32 CTvPmParamsPad::readSelectPosFromFile()
 
 M_INT32 CTvPmParamsPad::writeSelectPosToFile()
 {
-    qDebug() << "SaveConfigData com out"
+    qCDebug(lcVtDisplay) << "SaveConfigData com out"
              << "SelectPos";
     char bytes[kPosBytes];
     for (int i = 0; i < kPositions; ++i)

@@ -7,6 +7,7 @@
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
 #include "TvGlobalTypes.h"
+#include "VtDisplayLog.h"
 #include "pmtv.h"
 
 #include <QAction>
@@ -492,14 +493,14 @@ void CTvPmPlot::slot_itemPressed(QMouseEvent* event)
         m_bDragMark2 = !bHit1;
         m_pMark1->setSelected(m_bDragMark1);
         m_pMark2->setSelected(m_bDragMark2);
-        qDebug() << (bHit1 && bHit2 ? "Mark1_Mark2_mousePressEvent"
+        qCDebug(lcVtDisplay) << (bHit1 && bHit2 ? "Mark1_Mark2_mousePressEvent"
                                     : (bHit1 ? "Mark1_mousePressEvent" : "Mark2_mousePressEvent"));
         replotItems();
         return;
     }
     m_pMark1->setSelected(false);
     m_pMark2->setSelected(false);
-    qDebug() << "ALL_NOT_mousePressEvent";
+    qCDebug(lcVtDisplay) << "ALL_NOT_mousePressEvent";
 
     QCPAxis* pY = m_pCustomPlot->yAxis;
     const bool bNear1 =
@@ -511,14 +512,14 @@ void CTvPmPlot::slot_itemPressed(QMouseEvent* event)
     m_LineRef1->setSelected(m_bDragRef1);
     m_LineRef2->setSelected(m_bDragRef2);
     if (bNear1 && bNear2)
-        qDebug() << "m_LineRef1_m_LineRef2_mousePressEvent";
+        qCDebug(lcVtDisplay) << "m_LineRef1_m_LineRef2_mousePressEvent";
     else if (bNear1)
-        qDebug() << "m_LineRef1_mousePressEvent";
+        qCDebug(lcVtDisplay) << "m_LineRef1_mousePressEvent";
     else if (bNear2)
-        qDebug() << "m_LineRef2_mousePressEvent";
+        qCDebug(lcVtDisplay) << "m_LineRef2_mousePressEvent";
     else {
         m_bAxisDrag = true;
-        qDebug() << "ALL_Y_NOT_mousePressEvent";
+        qCDebug(lcVtDisplay) << "ALL_Y_NOT_mousePressEvent";
     }
     replotItems();
 }
@@ -563,7 +564,7 @@ void CTvPmPlot::slot_itemReleased(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    qDebug() << "slot_itemReleased";
+    qCDebug(lcVtDisplay) << "slot_itemReleased";
     const QPoint pt(qRound(event->localPos().x()), qRound(event->localPos().y()));
     const bool bOutside = !inViewport(pt);
     auto releaseCoord = [bOutside](QCPAxis* pAxis, int iPixel) {
@@ -608,7 +609,7 @@ void CTvPmPlot::slot_mouseRightPressed(QMouseEvent* event)
     addMenuActions(&oMenu);
     oMenu.addAction(m_pActExport);
     oMenu.exec(QCursor::pos());
-    qDebug() << "slot_mouseRightPressed";
+    qCDebug(lcVtDisplay) << "slot_mouseRightPressed";
 }
 
 void CTvPmPlot::addMenuActions(QMenu*) {}
@@ -700,7 +701,7 @@ void CTvPmPlot::setTraceAvail(M_INT32 iState)
 
 void CTvPmPlot::slot_setDataInvalid()
 {
-    qDebug() << "The trace data is invalid!";
+    qCDebug(lcVtDisplay) << "The trace data is invalid!";
     m_bDataValid = false;
 }
 

@@ -5,6 +5,7 @@
 #include "CTvPmCore.h"
 #include "CTvPmHistoryFile.h"
 #include "CTvPmMsgBox.h"
+#include "CTvPmOpenLocal.h"
 #include "CTvPmPlot.h"
 #include "CTvPmProgress.h"
 
@@ -68,7 +69,7 @@ void CTvPmPlot::slot_saveAsFormFile()
     if (bWritten) {
         CTvPmMsgBox::showMessage(this, EMBK_INFO, tr("提示"), tr("数据导出完成！"),
                                  QDialogButtonBox::NoButton);
-        CGlobal::openLocalFile(strDir);
+        CTvPmOpenLocal::open(this, strDir);
     } else if (!strError.isEmpty()) {
         // A workbook that failed to open or save has already told the user.
         CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"), strError, QDialogButtonBox::Ok);

@@ -5,6 +5,7 @@
 #include "CTvPmMsgBox.h"
 #include "CTvPmPlotPilotLamp.h"
 #include "TvGlobalTypes.h"
+#include "VtDisplayLog.h"
 #include "pmtv.h"
 
 #include <QAction>
@@ -251,7 +252,7 @@ void CTvPmPlotPower::slot_mouseWheeled(QWheelEvent* event)
     // The width shown, in samples; the small allowance keeps 100 s at 1000.
     const double dPoints = std::floor(m_pCustomPlot->xAxis->range().size() / kSampleStep + 1e-9);
     m_iPoints = static_cast<int>(std::min(dPoints, 2147483647.0));
-    qDebug() << "slot_mouseWheeled";
+    qCDebug(lcVtDisplay) << "slot_mouseWheeled";
 }
 
 // --- Import --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
 #include "TvPmValueFunc.h"
+#include "VtSettingsLog.h"
 
 #include <QDebug>
 #include <QDoubleSpinBox>
@@ -590,7 +591,7 @@ bool CTvPmSettsBase::queryItem(ESettsItemID eItem, const char* pszQuery, EReplyK
     QString strReply;
     M_REAL64 dValue = 0;
     if (!queryChanText(pszQuery, strReply) || !parseReply(strReply, eKind, listKeywords, dValue)) {
-        qDebug().noquote() << QString::fromUtf8(pszCaption) << "kept" << storedValue(eItem, iSub)
+        qCDebug(lcVtSettings).noquote() << QString::fromUtf8(pszCaption) << "kept" << storedValue(eItem, iSub)
                            << "reply:" << strReply;
         return false;
     }
@@ -602,7 +603,7 @@ void CTvPmSettsBase::storeQueried(ESettsItemID eItem, M_REAL64 dValue, const cha
                                   const QString& strReply, M_INT32 iSub)
 {
     storeValue(eItem, dValue, iSub);
-    qDebug().noquote() << QString::fromUtf8(pszCaption) << dValue << "reply:" << strReply;
+    qCDebug(lcVtSettings).noquote() << QString::fromUtf8(pszCaption) << dValue << "reply:" << strReply;
 }
 
 // ---------------------------------------------------------------------------
@@ -665,7 +666,7 @@ bool CTvPmSettsBase::runBatch(const QVector<SBatchEntry>& vecEntries)
     if (!M_StatusOk(iStatus) || iStatus == M_SUCCESS_SIMULATED)
         return false;
     if (uiCount >= static_cast<M_UINT32>(BATCH_REPLY_SIZE - 1)) {
-        qDebug() << metaObject()->className() << "refresh reply too long, not used";
+        qCDebug(lcVtSettings) << metaObject()->className() << "refresh reply too long, not used";
         return false;
     }
     QString strReply = QString::fromLatin1(m_baBatchReply.constData(), static_cast<int>(uiCount));
@@ -674,7 +675,7 @@ bool CTvPmSettsBase::runBatch(const QVector<SBatchEntry>& vecEntries)
     QStringList listPieces = strReply.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     // A piece more or less would shift every reply onto the wrong item.
     if (listPieces.size() != iQueries) {
-        qDebug().noquote() << metaObject()->className() << "refresh reply has" << listPieces.size()
+        qCDebug(lcVtSettings).noquote() << metaObject()->className() << "refresh reply has" << listPieces.size()
                            << "pieces for" << iQueries << "queries, not used:" << strReply;
         return false;
     }

@@ -1,3 +1,3 @@
 #include "VtCfFdoLog.h"
 
-Q_LOGGING_CATEGORY(lcVtCfFdo, "vantrel.cffdo")
+Q_LOGGING_CATEGORY(lcVtCfFdo, "vantrel.cffdo", QtInfoMsg)

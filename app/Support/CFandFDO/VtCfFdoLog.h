@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the correction-table windows (vt_cffdo) ("vantrel.cffdo"): its diagnostics can be
-// filtered with QT_LOGGING_RULES, e.g. "vantrel.cffdo.debug=false".
+// The logging category of the correction-table windows (vt_cffdo) ("vantrel.cffdo"): its debug
+// lines are off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.cffdo.debug=true"; information
+// and warnings are always shown.
 
 #include <QLoggingCategory>
 

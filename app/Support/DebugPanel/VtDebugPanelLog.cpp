@@ -1,3 +1,3 @@
 #include "VtDebugPanelLog.h"
 
-Q_LOGGING_CATEGORY(lcVtDebugPanel, "vantrel.debugpanel")
+Q_LOGGING_CATEGORY(lcVtDebugPanel, "vantrel.debugpanel", QtInfoMsg)

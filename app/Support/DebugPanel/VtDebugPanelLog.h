@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the service area's debug panel (vt_debugpanel) ("vantrel.debugpanel"): its
-// diagnostics can be filtered with QT_LOGGING_RULES, e.g. "vantrel.debugpanel.debug=false".
+// The logging category of the service area's debug panel (vt_debugpanel) ("vantrel.debugpanel"):
+// its debug lines are off unless QT_LOGGING_RULES turns them on, e.g.
+// "vantrel.debugpanel.debug=true"; information and warnings are always shown.
 
 #include <QLoggingCategory>
 

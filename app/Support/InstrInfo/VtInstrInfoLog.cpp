@@ -1,3 +1,3 @@
 #include "VtInstrInfoLog.h"
 
-Q_LOGGING_CATEGORY(lcVtInstrInfo, "vantrel.instrinfo")
+Q_LOGGING_CATEGORY(lcVtInstrInfo, "vantrel.instrinfo", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "VtMultiPulseLog.h"
 
-Q_LOGGING_CATEGORY(lcVtMultiPulse, "vantrel.multipulse")
+Q_LOGGING_CATEGORY(lcVtMultiPulse, "vantrel.multipulse", QtInfoMsg)

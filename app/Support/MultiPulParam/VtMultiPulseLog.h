@@ -1,7 +1,7 @@
 #pragma once
-// The logging category of the multi-pulse parameter table (vt_multipulse)
-// ("vantrel.multipulse"): filter with QT_LOGGING_RULES, e.g.
-// "vantrel.multipulse.debug=false".
+// The logging category of the multi-pulse parameter table (vt_multipulse) ("vantrel.multipulse"):
+// its debug lines are off unless QT_LOGGING_RULES turns them on, e.g.
+// "vantrel.multipulse.debug=true"; information and warnings are always shown.
 
 #include <QLoggingCategory>
 

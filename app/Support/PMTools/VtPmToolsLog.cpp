@@ -1,3 +1,3 @@
 #include "VtPmToolsLog.h"
 
-Q_LOGGING_CATEGORY(lcVtPmTools, "vantrel.pmtools")
+Q_LOGGING_CATEGORY(lcVtPmTools, "vantrel.pmtools", QtInfoMsg)

@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the office export classes (vt_pmtools) ("vantrel.pmtools"): its diagnostics can be
-// filtered with QT_LOGGING_RULES, e.g. "vantrel.pmtools.debug=false".
+// The logging category of the office export classes (vt_pmtools) ("vantrel.pmtools"): its debug
+// lines are off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.pmtools.debug=true";
+// information and warnings are always shown.
 
 #include <QLoggingCategory>
 

@@ -1,3 +1,3 @@
 #include "VtServiceToolsLog.h"
 
-Q_LOGGING_CATEGORY(lcVtServiceTools, "vantrel.servicetools")
+Q_LOGGING_CATEGORY(lcVtServiceTools, "vantrel.servicetools", QtInfoMsg)

@@ -1,6 +1,7 @@
 #pragma once
 // The logging category of the service tools window (vt_servicetools) ("vantrel.servicetools"): its
-// diagnostics can be filtered with QT_LOGGING_RULES, e.g. "vantrel.servicetools.debug=false".
+// debug lines are off unless QT_LOGGING_RULES turns them on, e.g.
+// "vantrel.servicetools.debug=true"; information and warnings are always shown.
 
 #include <QLoggingCategory>
 

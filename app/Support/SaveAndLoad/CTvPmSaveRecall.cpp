@@ -4,6 +4,7 @@
 #include "CTvPmMsgBox.h"
 #include "CTvPmState.h"
 #include "CTvPmTitleBar.h"
+#include "VtSaveAndLoadLog.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -242,11 +243,11 @@ void CTvPmSaveRecall::slot_clearPmState(M_INT32 iIndex)
             // The catalog names the state saved under number n at position n.
             QByteArray stateName;
             if (st.iStateNo < 0 || st.iStateNo >= listCatalog.size()) {
-                qDebug() << "SaveAndLoad: no catalog entry" << st.iStateNo << "of" << strName;
+                qCDebug(lcVtSaveAndLoad) << "SaveAndLoad: no catalog entry" << st.iStateNo << "of" << strName;
                 continue;
             }
             if (!catalogStateName(listCatalog.at(st.iStateNo), stateName)) {
-                qDebug() << "SaveAndLoad: catalog entry" << st.iStateNo << "of" << strName
+                qCDebug(lcVtSaveAndLoad) << "SaveAndLoad: catalog entry" << st.iStateNo << "of" << strName
                          << "is no state name:" << listCatalog.at(st.iStateNo);
                 continue;
             }
@@ -278,7 +279,7 @@ void CTvPmSaveRecall::slot_renamePmState(M_INT32 iIndex, QString strName)
 
 M_INT32 CTvPmSaveRecall::readDataFromFile(const QString& strPath)
 {
-    qDebug() << "readDataFromFile com in"
+    qCDebug(lcVtSaveAndLoad) << "readDataFromFile com in"
              << "SaveAndLoad";
     const M_INT32 iResult = CTvPmStateFile::read(strPath, m_sStates);
     return iResult == M_ERROR_FILE_OPEN ? checkDataFile() : iResult;
@@ -286,7 +287,7 @@ M_INT32 CTvPmSaveRecall::readDataFromFile(const QString& strPath)
 
 M_INT32 CTvPmSaveRecall::saveDataToFile(const QString& strPath)
 {
-    qDebug() << "saveDataToFile com out"
+    qCDebug(lcVtSaveAndLoad) << "saveDataToFile com out"
              << "SaveAndLoad";
     if (m_bKeepFile)
         return CTvPmStateFile::ERROR_DAMAGED;
@@ -295,7 +296,7 @@ M_INT32 CTvPmSaveRecall::saveDataToFile(const QString& strPath)
 
 M_INT32 CTvPmSaveRecall::checkDataFile()
 {
-    qDebug() << "CheckDataFile"
+    qCDebug(lcVtSaveAndLoad) << "CheckDataFile"
              << "SaveAndLoad";
     return CTvPmStateFile::readOld(QString::fromLatin1(OLD_STATE_FILE), m_sStates);
 }

@@ -2,6 +2,7 @@
 
 #include "CGlobal.h"
 #include "CTvPmMsgBox.h"
+#include "CTvPmOpenLocal.h"
 #include "CTvPmScpiExample.h"
 #include "CTvPmUsbDrv.h"
 #include "TvPmStyleFile.h"
@@ -154,7 +155,7 @@ void CTvPmMonitor::slot_saveAsTXT()
         return;
     }
     m_strLastExport = strPath;
-    CGlobal::openLocalFile(QFileInfo(strPath).absolutePath());
+    CTvPmOpenLocal::open(this, QFileInfo(strPath).absolutePath());
 }
 
 void CTvPmMonitor::Slot_saveAsQtPro()
@@ -197,7 +198,7 @@ void CTvPmMonitor::Slot_saveAsQtPro()
     QFile::copy(QStringLiteral(":/file/file/visa/visa.h"), strDir + QStringLiteral("/visa.h"));
     QFile::copy(QStringLiteral(":/file/file/visa/visatype.h"), strDir + QStringLiteral("/visatype.h"));
     m_strLastExport = strDir;
-    CGlobal::openLocalFile(QDir(strDir).absolutePath());
+    CTvPmOpenLocal::open(this, QDir(strDir).absolutePath());
 }
 
 void CTvPmMonitor::updateRecordButton()

@@ -1,3 +1,3 @@
 #include "VtMdnsLog.h"
 
-Q_LOGGING_CATEGORY(lcVtMdns, "vantrel.mdns")
+Q_LOGGING_CATEGORY(lcVtMdns, "vantrel.mdns", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "VtUdetectLog.h"
 
-Q_LOGGING_CATEGORY(lcVtUdetect, "vantrel.udetect")
+Q_LOGGING_CATEGORY(lcVtUdetect, "vantrel.udetect", QtInfoMsg)

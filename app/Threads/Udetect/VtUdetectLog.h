@@ -1,6 +1,7 @@
 #pragma once
-// The logging category of the USB plug detector (vt_threads_udetect) ("vantrel.udetect"): its diagnostics can
-// be filtered with QT_LOGGING_RULES, e.g. "vantrel.udetect.debug=false".
+// The logging category of the USB plug detector (vt_threads_udetect) ("vantrel.udetect"): its debug
+// lines are off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.udetect.debug=true";
+// information and warnings are always shown.
 
 #include <QLoggingCategory>
 

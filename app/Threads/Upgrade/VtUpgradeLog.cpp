@@ -1,3 +1,3 @@
 #include "VtUpgradeLog.h"
 
-Q_LOGGING_CATEGORY(lcVtUpgrade, "vantrel.upgrade")
+Q_LOGGING_CATEGORY(lcVtUpgrade, "vantrel.upgrade", QtInfoMsg)

@@ -1,6 +1,7 @@
 #pragma once
 // The logging category of the firmware upgrade worker (vt_threads_upgrade) ("vantrel.upgrade"): its
-// diagnostics can be filtered with QT_LOGGING_RULES, e.g. "vantrel.upgrade.debug=false".
+// debug lines are off unless QT_LOGGING_RULES turns them on, e.g. "vantrel.upgrade.debug=true";
+// information and warnings are always shown.
 
 #include <QLoggingCategory>
 

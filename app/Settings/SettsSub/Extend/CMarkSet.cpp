@@ -3,6 +3,7 @@
 #include "CTvPmLabel.h"
 #include "SettsClamp.h"
 #include "SettsUnits.h"
+#include "VtSettingsLog.h"
 
 #include <QDebug>
 
@@ -66,7 +67,7 @@ M_INT32 CMarkSet::applyMarkTime(ESettsItemID eItem, CTvPmDBLSpin* pField)
     M_REAL64 dMin = 0;
     markWindow(dMax, dMin);
     if (eItem == ESI_MARK_TIME1)
-        qDebug() << "dMark1" << dTime << dMin << dMax;
+        qCDebug(lcVtSettings) << "dMark1" << dTime << dMin << dMax;
     const M_INT32 iStatus = SettsClamp::intoWindow(dTime, dMin, dMax);
     if (iStatus != 0)
         showQuietly(pField, dTime);

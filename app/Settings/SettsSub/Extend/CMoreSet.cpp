@@ -1,6 +1,7 @@
 #include "CMoreSet.h"
 
 #include "CTvPmLabel.h"
+#include "VtSettingsLog.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -38,7 +39,7 @@ void CMoreSet::queryAllSetts()
     QString strReply;
     M_REAL64 dState = 0;
     if (!queryChanText("SENS%d:CORR:CSET2:STAT?", strReply) || !parseReply(strReply, ERK_INT, {}, dState)) {
-        qDebug().noquote() << "频响偏置状态未读到, reply:" << strReply;
+        qCDebug(lcVtSettings).noquote() << "频响偏置状态未读到, reply:" << strReply;
         return;
     }
     int iTable = 0;
@@ -51,7 +52,7 @@ void CMoreSet::queryAllSetts()
     }
     setSettsValue(ESI_MORE_CSET2_STATE, M_INT32(dState));
     setSettsValue(ESI_MORE_CSET2_TABLE, iTable);
-    qDebug().noquote() << "频响偏置：" << dState << "表：" << iTable;
+    qCDebug(lcVtSettings).noquote() << "频响偏置：" << dState << "表：" << iTable;
 }
 
 int CMoreSet::findMemoryTable(const QString& strName)

@@ -4,6 +4,7 @@
 #include "CTvPmLabel.h"
 #include "CTvPmPushBtn.h"
 #include "CTvPmSpinBox.h"
+#include "VtSettingsLog.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -143,7 +144,7 @@ void CChanSet::getChannelMode()
     M_REAL64 dMode = 0;
     if (!queryChanText("SENS%d:DET:FUNC?", strReply) ||
         !parseReply(strReply, ERK_KEYWORD, kDetModes, dMode)) {
-        qDebug().noquote() << "模式:" << strReply << "kept";
+        qCDebug(lcVtSettings).noquote() << "模式:" << strReply << "kept";
         return;
     }
     // These sensors measure the average only: an instrument that reports
@@ -164,13 +165,13 @@ void CChanSet::getACRange()
     M_REAL64 dAuto = 0;
     M_REAL64 dRange = -1;
     if (!queryChanText("SENS:POW:AC:RANG:AUTO?", strAuto) || !parseReply(strAuto, ERK_INT, {}, dAuto)) {
-        qDebug().noquote() << "量程：" << strAuto << "kept";
+        qCDebug(lcVtSettings).noquote() << "量程：" << strAuto << "kept";
         return;
     }
     // Automatic range off: the fixed range, low 0 or high 1, is stored one up.
     if (dAuto == 0 &&
         (!queryChanText("SENS:POW:AC:RANG?", strRange) || !parseReply(strRange, ERK_INT, {}, dRange))) {
-        qDebug().noquote() << "量程：" << strRange << "kept";
+        qCDebug(lcVtSettings).noquote() << "量程：" << strRange << "kept";
         return;
     }
     storeQueried(ESI_CHAN_AC_RANGE, dAuto == 0 ? dRange + 1 : 0, "量程：", strAuto + ' ' + strRange);
@@ -194,7 +195,7 @@ void CChanSet::getMeasureAverageOption()
     M_REAL64 dAuto = 0;
     M_REAL64 dState = 0;
     if (!queryChanText("SENS%d:AVER:COUN:AUTO?", strAuto) || !parseReply(strAuto, ERK_ONOFF, {}, dAuto)) {
-        qDebug().noquote() << "测量平均选项：" << strAuto << "kept";
+        qCDebug(lcVtSettings).noquote() << "测量平均选项：" << strAuto << "kept";
         return;
     }
     M_INT32 iOption = AVG_AUTO;
@@ -203,7 +204,7 @@ void CChanSet::getMeasureAverageOption()
         m_pPmDrv->sendChanMeasAvgOpt(m_iChan, AVG_AUTO);
     } else {
         if (!queryChanText("SENS%d:AVER:STAT?", strState) || !parseReply(strState, ERK_ONOFF, {}, dState)) {
-            qDebug().noquote() << "测量平均选项：" << strState << "kept";
+            qCDebug(lcVtSettings).noquote() << "测量平均选项：" << strState << "kept";
             return;
         }
         iOption = dState == 1 ? AVG_MANUAL : AVG_OFF;
@@ -405,7 +406,7 @@ M_INT32 CChanSet::setMeasureAverageCountDefault()
     if (M_StatusOk(iStatus))
         resetMaxMin();
     else
-        qDebug() << "平均复位发送失败" << iStatus;
+        qCDebug(lcVtSettings) << "平均复位发送失败" << iStatus;
     return iStatus;
 }
 

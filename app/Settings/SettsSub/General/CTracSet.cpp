@@ -3,6 +3,7 @@
 #include "CTvPmLabel.h"
 #include "CTvPmSpinBox.h"
 #include "SettsUnits.h"
+#include "VtSettingsLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,7 +207,7 @@ void CTracSet::getTraceUnit()
         return;
     QString strReply;
     if (!queryChanText("TRAC%d:UNIT?", strReply)) {
-        qDebug().noquote() << "迹线单位："
+        qCDebug(lcVtSettings).noquote() << "迹线单位："
                            << "kept";
         return;
     }

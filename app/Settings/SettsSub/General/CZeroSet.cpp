@@ -4,6 +4,7 @@
 #include "CTvPmMsgBox.h"
 #include "CTvPmProgress.h"
 #include "CTvPmPushBtn.h"
+#include "VtSettingsLog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -209,7 +210,7 @@ void CZeroSet::waitZeroEnd()
             showStep(i);
         }
         if (iFailures >= m_iPollMaxFailures || oClock.elapsed() >= m_iPollLimitMs) {
-            qDebug() << "校零等待结束: status" << iAnswer << "failed queries" << iFailures << "after"
+            qCDebug(lcVtSettings) << "校零等待结束: status" << iAnswer << "failed queries" << iFailures << "after"
                      << oClock.elapsed() << "ms";
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "CTvPmComboBox.h"
 #include "CTvPmLabel.h"
+#include "VtSettingsLog.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -119,7 +120,7 @@ void CGateSet::queryFourGates(ESettsItemID eItem, EGateCmd eGroup, EReplyKind eK
         storeValue(eItem, dValue, g);
         listShown << QString::number(dValue);
     }
-    qDebug().noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
+    qCDebug(lcVtSettings).noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
 }
 
 void CGateSet::getGateStart()
@@ -339,7 +340,7 @@ M_INT32 CGateSet::setAutoGateReference1()
 
 M_INT32 CGateSet::setAutoGateReference2()
 {
-    qDebug() << "right reference" << m_pDblGateRef2->value() << "left reference"
+    qCDebug(lcVtSettings) << "right reference" << m_pDblGateRef2->value() << "left reference"
              << getSettsValue_REAL(ESI_GATE_AUTO_REF1, m_iCurGate);
     return applyReference(ESI_GATE_AUTO_REF2, ESI_GATE_AUTO_REF1, m_pDblGateRef2, EGC_REF2);
 }

@@ -6,6 +6,7 @@
 #include "CTvPmPushBtn.h"
 #include "CTvPmRadioBtn.h"
 #include "TvPmValueFunc.h"
+#include "VtSettingsLog.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -203,7 +204,7 @@ QStringList CMeasBase::queryMeasItems(ESettsItemID eItem, int iCount,
         }
     }
     if (pszCaption)
-        qDebug().noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
+        qCDebug(lcVtSettings).noquote() << QString::fromUtf8(pszCaption) << listShown.join(QLatin1Char(' '));
     return listShown;
 }
 
@@ -218,7 +219,7 @@ void CMeasBase::getMeasureUnit()
         },
         EMS_REPLY, nullptr);
     for (int m = 0; m < listReplies.size(); ++m)
-        qDebug().noquote() << QStringLiteral("测量") << m + 1 << QStringLiteral("单位:") << listReplies.at(m);
+        qCDebug(lcVtSettings).noquote() << QStringLiteral("测量") << m + 1 << QStringLiteral("单位:") << listReplies.at(m);
 }
 
 void CMeasBase::getResolutionRatio()

@@ -3,6 +3,7 @@
 #include "CTvPmLabel.h"
 #include "CTvPmMultiCmb.h"
 #include "CTvPmRadioBtn.h"
+#include "VtSettingsLog.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -261,7 +262,7 @@ M_INT32 CMeasFeed::applyType(M_INT32 iFeed)
             setMeasValue(ot.eType, kPeakToAverage, m_iCurMeas);
             showColumn(feedSelector(iOther), 2, kPeakToAverage);
             sendShownFeed(iOther);
-            qDebug().noquote() << QStringLiteral("在%1的类型里面更改%2的类型为峰均比").arg(strFrom, strTo);
+            qCDebug(lcVtSettings).noquote() << QStringLiteral("在%1的类型里面更改%2的类型为峰均比").arg(strFrom, strTo);
             m_pRBtnOpt->setButtonEnabled(1, false);
             if (curInt(ESI_MEAS_MATH) == 1) {
                 setMeasValue(ESI_MEAS_MATH, M_INT32(0), m_iCurMeas);
@@ -269,14 +270,14 @@ M_INT32 CMeasFeed::applyType(M_INT32 iFeed)
             }
         } else if (!bOtherPtav) {
             m_pRBtnOpt->setButtonEnabled(1, true);
-            qDebug().noquote() << QStringLiteral("在%1的类型里面监视").arg(strFrom) << curInt(ESI_MEAS_MATH)
+            qCDebug(lcVtSettings).noquote() << QStringLiteral("在%1的类型里面监视").arg(strFrom) << curInt(ESI_MEAS_MATH)
                                << curInt(ESI_MEAS_FEED1_TYPE);
         } else if (iType != kPeakToAverage) {
             setMeasValue(ot.eType, M_INT32(0), m_iCurMeas);
             showColumn(feedSelector(iOther), 2, 0);
             sendShownFeed(iOther);
             m_pRBtnOpt->setButtonEnabled(1, true);
-            qDebug().noquote() << QStringLiteral("在%1的类型里面更改%2的类型为均值").arg(strFrom, strTo);
+            qCDebug(lcVtSettings).noquote() << QStringLiteral("在%1的类型里面更改%2的类型为均值").arg(strFrom, strTo);
         }
     }
     setMeasValue(it.eType, iType, m_iCurMeas);

@@ -6,6 +6,7 @@
 #include "CMeasFeed.h"
 
 #include "CTvPmMultiCmb.h"
+#include "VtSettingsLog.h"
 
 #include <QDebug>
 #include <QThread>
@@ -165,7 +166,7 @@ void CMeasFeed::storeReadFeed(M_INT32 iMeas, M_INT32 iFeed, const QString& strRe
         if (iIdx >= 0)
             setMeasValue(it.eType, M_INT32(iIdx), iMeas);
     }
-    qDebug().noquote() << strHead << iMeas + 1
+    qCDebug(lcVtSettings).noquote() << strHead << iMeas + 1
                        << (iFeed == 1 ? QStringLiteral("输入1的门-类型: ")
                                       : QStringLiteral("输入2的门-类型: "))
                        << strReply << iIdx;

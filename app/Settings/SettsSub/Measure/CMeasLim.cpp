@@ -4,6 +4,7 @@
 #include "CTvPmCore.h"
 #include "CTvPmLabel.h"
 #include "TvPmValueFunc.h"
+#include "VtSettingsLog.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -75,7 +76,7 @@ void CMeasLim::GetPowerLimEn()
         M_INT32 iOn = 0;
         if (queryHostInt(m_iHost, "CALC1:LIM:STAT?", iOn))
             setMeasValue(ESI_MEAS_LIMIT_STATE, iOn, 0);
-        qDebug().noquote() << QStringLiteral("测量极限使能:") << curInt(ESI_MEAS_LIMIT_STATE);
+        qCDebug(lcVtSettings).noquote() << QStringLiteral("测量极限使能:") << curInt(ESI_MEAS_LIMIT_STATE);
         // This sensor keeps a fail state from before: start clean.
         sendHost(QByteArray("CALC1:LIM:CLE"));
         return;

@@ -1,6 +1,7 @@
 #include "CMeasSet.h"
 
 #include "CGlobal.h"
+#include "VtSettingsLog.h"
 
 #include <QDebug>
 
@@ -47,7 +48,7 @@ void CMeasSet::setFdTypeAfterChModeChanged(M_INT32 iChan)
             if (bRemember) {
                 m_iFeed1TypeBeforeAvg[m] = measInt(ESI_MEAS_FEED1_TYPE, m);
                 m_iFeed2TypeBeforeAvg[m] = measInt(ESI_MEAS_FEED2_TYPE, m);
-                qDebug().noquote() << QStringLiteral("这里应当记住仅平均之前的设置")
+                qCDebug(lcVtSettings).noquote() << QStringLiteral("这里应当记住仅平均之前的设置")
                                    << m_iFeed1TypeBeforeAvg[m];
                 if (m_iFeed1TypeBeforeAvg[m] != 0)
                     resendFeedType(m, 1, 0);
@@ -63,7 +64,7 @@ void CMeasSet::setFdTypeAfterChModeChanged(M_INT32 iChan)
     }
     if (bRemember) {
         for (int m = 0; m < 4; ++m) {
-            qDebug().noquote() << QStringLiteral("这里应当返回仅平均之前原先的设置")
+            qCDebug(lcVtSettings).noquote() << QStringLiteral("这里应当返回仅平均之前原先的设置")
                                << m_iFeed1TypeBeforeAvg[m];
             if (m_iFeed1TypeBeforeAvg[m] != 0)
                 resendFeedType(m, 1, m_iFeed1TypeBeforeAvg[m]);

@@ -1,6 +1,7 @@
 #include "CTgMeSet.h"
 
 #include "CTvPmCore.h"
+#include "VtSettingsLog.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -71,7 +72,7 @@ void CTgMeSet::getTriggerMethodAndSource()
     QString strSource;
     QString strInit;
     if (!queryChanText("TRIG:SEQ%d:SOUR?", strSource)) {
-        qDebug() << "触发源的触发方式："
+        qCDebug(lcVtSettings) << "触发源的触发方式："
                  << "kept";
         return;
     }
@@ -84,7 +85,7 @@ void CTgMeSet::getTriggerMethodAndSource()
         else if (iSource == SRC_INT)
             setSettsValue(ESI_TRIG_SOURCE, 0);
         if (!queryChanText("INIT%d:CONT?", strInit)) {
-            qDebug().noquote() << "触发源的触发方式：" << strSource << " 连续触发："
+            qCDebug(lcVtSettings).noquote() << "触发源的触发方式：" << strSource << " 连续触发："
                                << "kept";
             return;
         }
@@ -93,7 +94,7 @@ void CTgMeSet::getTriggerMethodAndSource()
         setSettsValue(ESI_TRIG_INIT_CONT, iInit);
         setSettsValue(ESI_TRIG_METHOD, iInit != 0 ? METH_CONTINUOUS : METH_SINGLE);
     }
-    qDebug().noquote() << "触发源的触发方式：" << strSource << " 连续触发：" << strInit;
+    qCDebug(lcVtSettings).noquote() << "触发源的触发方式：" << strSource << " 连续触发：" << strInit;
 }
 
 void CTgMeSet::setUiTrigMethod(M_INT32 iMeth)

@@ -2,6 +2,7 @@
 
 #include "CTvPmComboBox.h"
 #include "CTvPmLabel.h"
+#include "VtSettingsLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,7 +197,7 @@ void CTrigSet::getTriggerMode()
     QString strReply;
     M_REAL64 dIndex = 0;
     if (!queryChanText("TRIG%d:MODE?", strReply) || !parseTrigMode(strReply, dIndex)) {
-        qDebug().noquote() << "触发模式：" << strReply << "kept";
+        qCDebug(lcVtSettings).noquote() << "触发模式：" << strReply << "kept";
         return;
     }
     storeQueried(ESI_TRIG_MODE, dIndex, "触发模式：", strReply);

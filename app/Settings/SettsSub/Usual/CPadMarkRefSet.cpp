@@ -5,6 +5,7 @@
 #include "CMarkSet.h"
 #include "CRefSet.h"
 #include "TvPmValueFunc.h"
+#include "VtSettingsLog.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -213,7 +214,7 @@ QString CPadMarkRefSet::SetFixTScale(M_REAL64 dDelta, QString& strText)
         strText = QString::asprintf("%.3f%s", dDelta * 1e6, "us");
     else {
         strText = QString::asprintf("%.3f%s", dDelta * 1e9, "ns");
-        qDebug().noquote() << "标记差:" << strText;
+        qCDebug(lcVtSettings).noquote() << "标记差:" << strText;
     }
     return strText;
 }

@@ -15,6 +15,7 @@
 #include "CTrigSet.h"
 #include "CTvPmCore.h"
 #include "CZeroSet.h"
+#include "VtSettingsLog.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -309,7 +310,7 @@ void CUsualSet::GetTracOrCCDFOpenSlot(M_INT32 iChan, M_INT32 iType)
 {
     if (!isHostChan(iChan))
         return;
-    qDebug() << "当前打开窗口类型是" << iType;
+    qCDebug(lcVtSettings) << "当前打开窗口类型是" << iType;
     // The window put the channel into normal mode.
     m_pPadChanSet->GetTracOrCCDFOpenSlot(iType);
     if (iType == 0)

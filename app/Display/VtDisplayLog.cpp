@@ -1,0 +1,3 @@
+#include "VtDisplayLog.h"
+
+Q_LOGGING_CATEGORY(lcVtDisplay, "vantrel.display", QtInfoMsg)

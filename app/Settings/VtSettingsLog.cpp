@@ -1,0 +1,3 @@
+#include "VtSettingsLog.h"
+
+Q_LOGGING_CATEGORY(lcVtSettings, "vantrel.settings", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "VtSaveAndLoadLog.h"
+
+Q_LOGGING_CATEGORY(lcVtSaveAndLoad, "vantrel.saveandload", QtInfoMsg)

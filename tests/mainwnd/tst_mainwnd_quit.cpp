@@ -1,0 +1,180 @@
+// A termination request (SIGINT, as Ctrl+C in the terminal of tools/run.sh
+// sends it to the program and to pmsim at once) ends the program within a
+// few seconds whatever dialog is open: the program runs as main runs it
+// (initApplication, runApplication) and measures the simulated instruments;
+// the signal comes while the box that reports lost instruments is shown,
+// while pmsim ends so that the loss is reported only after the frame has
+// closed (the box then kept the program running with no window to close it
+// from), or while a dialog of a command runs modally.
+// The frame still closes the normal way (configuration written, running log
+// closed).
+#include "CFakeSysServices.h"
+#include "CMainWnd.h"
+#include "CTvPmMsgBox.h"
+#include "MainWndTestSupport.h"
+#include "TempWorkDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <signal.h>
+
+namespace {
+// The longest a quit may take here; the test process gives up after it.
+constexpr int kQuitLimitMs = 20000;
+
+// Should the program never end, the test says so instead of hanging: a
+// program stuck in a dialog's event loop never returns to the test.
+class CWatchdog
+{
+public:
+    CWatchdog()
+        : m_oThread([this] {
+              std::unique_lock<std::mutex> lock(m_oMutex);
+              if (!m_oDone.wait_for(lock, std::chrono::milliseconds(3 * kQuitLimitMs), [this] { return m_bDone; })) {
+                  std::fprintf(stderr, "FAIL: the program did not end after the termination request\n");
+                  std::_Exit(2);
+              }
+          })
+    {
+    }
+    ~CWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_oMutex);
+            m_bDone = true;
+        }
+        m_oDone.notify_one();
+        m_oThread.join();
+    }
+
+private:
+    std::mutex m_oMutex;
+    std::condition_variable m_oDone;
+    bool m_bDone = false;
+    std::thread m_oThread;
+};
+
+// The box of the lost instruments, shown.
+CTvPmMsgBox* lostBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* pBox = qobject_cast<CTvPmMsgBox*>(w);
+            pBox != nullptr && pBox->isVisible() && pBox->text().contains(QStringLiteral("已断开")))
+            return pBox;
+    return nullptr;
+}
+} // namespace
+
+class TstMainwndQuit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void endsWhateverDialogIsOpen_data();
+    void endsWhateverDialogIsOpen();
+
+};
+
+void TstMainwndQuit::endsWhateverDialogIsOpen_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("lost instruments box") << "lost";
+    QTest::newRow("pmsim and the program at once") << "atOnce";
+    QTest::newRow("dialog of a command") << "command";
+}
+
+void TstMainwndQuit::endsWhateverDialogIsOpen()
+{
+    QFETCH(QString, dialog);
+    CFakePing ping;
+    // The simulated instruments: pmsim itself for the Ctrl+C of the run
+    // command, which reaches it and the program together; else in the test.
+    TempWorkDir dir;
+    QProcess pmsim;
+    CPmSimFixture sim; // its working folder is the program's
+    if (dialog == "atOnce") {
+        qputenv("VANTREL_VISA_CONF", QFile::encodeName(dir.filePath("visa.ini")));
+        pmsim.setProcessChannelMode(QProcess::MergedChannels);
+        pmsim.start(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/pmsim",
+                    {"--visa-conf", dir.filePath("visa.ini"), "--any-port"});
+        QVERIFY(pmsim.waitForStarted());
+        QByteArray baOut;
+        QDeadlineTimer deadline(60000);
+        while (!baOut.contains("pmsim ready") && !deadline.hasExpired() && pmsim.state() == QProcess::Running)
+            if (pmsim.waitForReadyRead(200))
+                baOut += pmsim.readAll();
+        QVERIFY2(baOut.contains("pmsim ready"), baOut.constData());
+    } else {
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    }
+    const QString strWorkDir = QDir::currentPath();
+
+    CWatchdog watchdog;
+
+    bool bRequested = false;
+    QElapsedTimer quitClock;
+    const int iExit = runProgram([&](CMainWnd& frame) {
+        QVERIFY(connectEveryInstrument(frame));
+        if (dialog == "atOnce") {
+            // The worker waits for a reply when the request comes; pmsim
+            // goes while the frame closes. The loss is reported after the
+            // frame has closed, with the box over nothing.
+            for (const char* pszName : {"peak1", "avg1", "dir1"})
+                pmsim.write(QByteArray("{\"instrument\":\"") + pszName + "\",\"replyDelayMs\":5000}\n");
+            QTest::qWait(500);
+            const auto pid = static_cast<pid_t>(pmsim.processId());
+            std::thread([pid] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                ::kill(pid, SIGKILL);
+            }).detach();
+            quitClock.start();
+            bRequested = true;
+            ::raise(SIGINT);
+        } else if (dialog == "lost") {
+            // pmsim ends: the instruments go, and the box says so.
+            sim.stop();
+            QTRY_VERIFY_WITH_TIMEOUT(lostBox() != nullptr, 60000);
+            QVERIFY(QApplication::activeModalWidget() == lostBox());
+            quitClock.start();
+            bRequested = true;
+            ::raise(SIGINT);
+        } else {
+            // The Disconnect command asks which instruments to disconnect
+            // in a modal dialog; the request comes while it waits.
+            CModalCloser closer([&](QWidget* pModal) {
+                if (!bRequested) {
+                    quitClock.start();
+                    bRequested = true;
+                    ::raise(SIGINT);
+                }
+                return pModal->isVisible(); // left open: the program must end it
+            });
+            frame.mainWindow()->findChild<QAction*>("m_pQActDisconnect")->trigger();
+        }
+    });
+    QVERIFY(bRequested);
+    QVERIFY2(quitClock.elapsed() < kQuitLimitMs, qPrintable(QString::number(quitClock.elapsed())));
+    QCOMPARE(iExit, 0);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // Closed the normal way: configuration written, running log closed.
+    QVERIFY(QFile::exists(QDir(strWorkDir).filePath("pmcustom.conf")));
+    QFile log(QDir(strWorkDir).filePath("running.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().trimmed().endsWith("close(), status=0"));
+}
+
+QTEST_MAIN(TstMainwndQuit)
+#include "tst_mainwnd_quit.moc"
