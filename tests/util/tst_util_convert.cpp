@@ -55,7 +55,6 @@ private slots:
     void real64Cmp();
     void cstringToDouble_data();
     void cstringToDouble();
-    void classConstructs();
 };
 
 void TstUtilConvert::conversions_data()
@@ -302,14 +301,6 @@ void TstUtilConvert::cstringToDouble()
     QCOMPARE(M_CstringToDouble(text, &out), expected);
     QCOMPARE(out, expected);
     QCOMPARE(M_CstringToDouble(text, nullptr), expected);
-}
-
-void TstUtilConvert::classConstructs()
-{
-    CPmtv a;
-    CPmtv* b = new CPmtv;
-    delete b;
-    Q_UNUSED(a);
 }
 
 QTEST_APPLESS_MAIN(TstUtilConvert)
