@@ -7,9 +7,13 @@
 #include "OfficeTestUtil.h"
 #include "ProcMemory.h"
 #include "TempWorkDir.h"
+#include "TvOpenpyxl.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtEndian>
 #include <QtTest>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -153,6 +157,64 @@ SOfficeResult load(const QString& strPath, bool bDocument)
     return COfficeFile::load(b, strPath);
 }
 
+// A compound file of 512-byte sectors whose only stream, "Workbook", is small
+// enough to live in the mini stream: FAT, directory, mini FAT, mini stream.
+QByteArray miniStreamXls(const QByteArray& oBook)
+{
+    auto put32 = [](QByteArray& o, int iAt, quint32 u) { qToLittleEndian<quint32>(u, o.data() + iAt); };
+    QByteArray oHead(512, '\0');
+    oHead.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    qToLittleEndian<quint16>(0x3E, oHead.data() + 0x18);
+    qToLittleEndian<quint16>(3, oHead.data() + 0x1A);
+    qToLittleEndian<quint16>(0xFFFE, oHead.data() + 0x1C);
+    qToLittleEndian<quint16>(9, oHead.data() + 0x1E);
+    qToLittleEndian<quint16>(6, oHead.data() + 0x20);
+    put32(oHead, 0x2C, 1);           // FAT sectors
+    put32(oHead, 0x30, 1);           // directory at sector 1
+    put32(oHead, 0x38, 4096);        // mini stream cutoff
+    put32(oHead, 0x3C, 2);           // mini FAT at sector 2
+    put32(oHead, 0x40, 1);
+    put32(oHead, 0x44, 0xFFFFFFFEu); // no DIFAT sectors
+    for (int i = 0; i < 109; ++i)
+        put32(oHead, 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFFu);
+    QByteArray oFat(512, '\xFF');
+    put32(oFat, 0, 0xFFFFFFFDu);
+    for (int i = 1; i <= 3; ++i)
+        put32(oFat, 4 * i, 0xFFFFFFFEu);
+    QByteArray oDir(512, '\0');
+    auto entry = [&](int i, const QString& strName, char cType, quint32 uStart, quint32 uSize, quint32 uChild) {
+        const int iAt = i * 128;
+        for (int c = 0; c < strName.size(); ++c)
+            qToLittleEndian<quint16>(strName.at(c).unicode(), oDir.data() + iAt + 2 * c);
+        qToLittleEndian<quint16>(quint16(2 * strName.size() + 2), oDir.data() + iAt + 0x40);
+        oDir[iAt + 0x42] = cType;
+        oDir[iAt + 0x43] = 1;
+        put32(oDir, iAt + 0x44, 0xFFFFFFFFu);
+        put32(oDir, iAt + 0x48, 0xFFFFFFFFu);
+        put32(oDir, iAt + 0x4C, uChild);
+        put32(oDir, iAt + 0x74, uStart);
+        put32(oDir, iAt + 0x78, uSize);
+    };
+    const int iMini = (oBook.size() + 63) / 64;
+    entry(0, QStringLiteral("Root Entry"), 5, 3, quint32(iMini * 64), 1);
+    entry(1, QStringLiteral("Workbook"), 2, 0, quint32(oBook.size()), 0xFFFFFFFFu);
+    QByteArray oMiniFat(512, '\xFF');
+    for (int i = 0; i < iMini; ++i)
+        put32(oMiniFat, 4 * i, i + 1 < iMini ? quint32(i + 1) : 0xFFFFFFFEu);
+    QByteArray oMini = oBook;
+    oMini.append(QByteArray(512 - oBook.size(), '\0'));
+    return oHead + oFat + oDir + oMiniFat + oMini;
+}
+
+// A BIFF8 record.
+QByteArray biff(quint16 uType, const QByteArray& oData)
+{
+    QByteArray o(4, '\0');
+    qToLittleEndian<quint16>(uType, o.data());
+    qToLittleEndian<quint16>(quint16(oData.size()), o.data() + 2);
+    return o + oData;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TParts)
@@ -166,6 +228,8 @@ private slots:
     void damagedPartRefused();
     void hostileFileCostsLittle_data();
     void hostileFileCostsLittle();
+    void legacyGridCostsLittle_data();
+    void legacyGridCostsLittle();
 };
 
 void TstOfficeAttack::damagedPartRefused_data()
@@ -302,6 +366,58 @@ void TstOfficeAttack::hostileFileCostsLittle()
         QVERIFY2(iGrowth < maxMiB * 1024,
                  qPrintable(QStringLiteral("%1 MiB more at the peak").arg(iGrowth / 1024)));
     QVERIFY2(iMs < 60000, qPrintable(QStringLiteral("%1 ms").arg(iMs)));
+}
+
+void TstOfficeAttack::legacyGridCostsLittle_data()
+{
+    // A few kilobytes that declare sheets of 65,536 x 256 cells: the reader
+    // would hold a slot for each (hundreds of megabytes per sheet).
+    QTest::addColumn<QByteArray>("mini"); // a hand-made file; empty: written by xlwt
+    QTest::addColumn<int>("sheets");
+    QTest::newRow("two full sheets") << QByteArray() << 2;
+    QTest::newRow("sixteen full sheets") << QByteArray() << 16;
+    QByteArray oDim(14, '\0');
+    qToLittleEndian<quint32>(1000000, oDim.data() + 4);
+    qToLittleEndian<quint16>(256, oDim.data() + 10);
+    QByteArray oBof(16, '\0');
+    qToLittleEndian<quint16>(0x0600, oBof.data());
+    qToLittleEndian<quint16>(0x0010, oBof.data() + 2);
+    QTest::newRow("declared in the mini stream")
+        << miniStreamXls(biff(0x0809, oBof) + biff(0x0200, oDim) + biff(0x000A, QByteArray())) << 0;
+}
+
+void TstOfficeAttack::legacyGridCostsLittle()
+{
+    QFETCH(QByteArray, mini);
+    QFETCH(int, sheets);
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(QStringLiteral("grid.xls"));
+    if (mini.isEmpty()) {
+        QJsonArray lstSheets;
+        QJsonArray far;
+        for (int c = 0; c < 255; ++c)
+            far.append(QJsonValue::Null);
+        far.append(1);
+        QJsonArray rows{QJsonArray{1}};
+        for (int r = 1; r < 65535; ++r)
+            rows.append(QJsonArray());
+        rows.append(far);
+        for (int i = 0; i < sheets; ++i)
+            lstSheets.append(QJsonObject{{"name", QStringLiteral("S%1").arg(i)}, {"rows", rows}});
+        QVERIFY(TvOpenpyxl::writeXls(strPath, lstSheets));
+    } else {
+        QFile f(strPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(mini);
+    }
+    QVERIFY(QFileInfo(strPath).size() < (64 << 10));
+    resetPeakMemory();
+    const long iBefore = procStatusKiB("VmHWM");
+    COfficeWorkbook oBook;
+    const SOfficeResult o = COfficeFile::load(oBook, strPath);
+    const long iGrowth = procStatusKiB("VmHWM") - iBefore;
+    QVERIFY2(o.eStatus == OFFICE_ERR_TOO_LARGE, qPrintable(o.strDetail));
+    QVERIFY2(iGrowth < 64 * 1024, qPrintable(QStringLiteral("%1 MiB more at the peak").arg(iGrowth / 1024)));
 }
 
 QTEST_MAIN(TstOfficeAttack)
