@@ -9,11 +9,11 @@
 #include "TempWorkDir.h"
 #include "TvOpenpyxl.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtEndian>
 #include <QtTest>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -158,60 +158,66 @@ SOfficeResult load(const QString& strPath, bool bDocument)
 }
 
 // A compound file of 512-byte sectors whose only stream, "Workbook", is small
-// enough to live in the mini stream: FAT, directory, mini FAT, mini stream.
+// enough to live in the mini stream: header, FAT, directory, mini FAT, mini stream.
 QByteArray miniStreamXls(const QByteArray& oBook)
 {
-    auto put32 = [](QByteArray& o, int iAt, quint32 u) { qToLittleEndian<quint32>(u, o.data() + iAt); };
-    QByteArray oHead(512, '\0');
-    oHead.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-    qToLittleEndian<quint16>(0x3E, oHead.data() + 0x18);
-    qToLittleEndian<quint16>(3, oHead.data() + 0x1A);
-    qToLittleEndian<quint16>(0xFFFE, oHead.data() + 0x1C);
-    qToLittleEndian<quint16>(9, oHead.data() + 0x1E);
-    qToLittleEndian<quint16>(6, oHead.data() + 0x20);
-    put32(oHead, 0x2C, 1);           // FAT sectors
-    put32(oHead, 0x30, 1);           // directory at sector 1
-    put32(oHead, 0x38, 4096);        // mini stream cutoff
-    put32(oHead, 0x3C, 2);           // mini FAT at sector 2
-    put32(oHead, 0x40, 1);
-    put32(oHead, 0x44, 0xFFFFFFFEu); // no DIFAT sectors
-    for (int i = 0; i < 109; ++i)
-        put32(oHead, 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFFu);
-    QByteArray oFat(512, '\xFF');
-    put32(oFat, 0, 0xFFFFFFFDu);
-    for (int i = 1; i <= 3; ++i)
-        put32(oFat, 4 * i, 0xFFFFFFFEu);
-    QByteArray oDir(512, '\0');
-    auto entry = [&](int i, const QString& strName, char cType, quint32 uStart, quint32 uSize, quint32 uChild) {
-        const int iAt = i * 128;
-        for (int c = 0; c < strName.size(); ++c)
-            qToLittleEndian<quint16>(strName.at(c).unicode(), oDir.data() + iAt + 2 * c);
-        qToLittleEndian<quint16>(quint16(2 * strName.size() + 2), oDir.data() + iAt + 0x40);
-        oDir[iAt + 0x42] = cType;
-        oDir[iAt + 0x43] = 1;
-        put32(oDir, iAt + 0x44, 0xFFFFFFFFu);
-        put32(oDir, iAt + 0x48, 0xFFFFFFFFu);
-        put32(oDir, iAt + 0x4C, uChild);
-        put32(oDir, iAt + 0x74, uStart);
-        put32(oDir, iAt + 0x78, uSize);
+    constexpr quint32 kFree = 0xFFFFFFFFu, kEnd = 0xFFFFFFFEu;
+    QByteArray o;
+    QDataStream ds(&o, QIODevice::WriteOnly);
+    ds.setByteOrder(QDataStream::LittleEndian);
+    auto zeros = [&ds](int n) {
+        for (int i = 0; i < n; ++i)
+            ds << quint8(0);
     };
+    ds.writeRawData("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    zeros(16);
+    ds << quint16(0x3E) << quint16(3) << quint16(0xFFFE) << quint16(9) << quint16(6);
+    zeros(6);
+    // Directory sectors (none counted in version 3), FAT sectors, first
+    // directory sector, transaction, mini cutoff, mini FAT, DIFAT.
+    ds << quint32(0) << quint32(1) << quint32(1) << quint32(0) << quint32(4096) << quint32(2) << quint32(1)
+       << kEnd << quint32(0);
+    ds << quint32(0); // the FAT is sector 0
+    for (int i = 1; i < 109; ++i)
+        ds << kFree;
+    // FAT: itself, then the one-sector chains of directory, mini FAT, mini stream.
+    ds << quint32(0xFFFFFFFDu) << kEnd << kEnd << kEnd;
+    for (int i = 4; i < 128; ++i)
+        ds << kFree;
     const int iMini = (oBook.size() + 63) / 64;
-    entry(0, QStringLiteral("Root Entry"), 5, 3, quint32(iMini * 64), 1);
-    entry(1, QStringLiteral("Workbook"), 2, 0, quint32(oBook.size()), 0xFFFFFFFFu);
-    QByteArray oMiniFat(512, '\xFF');
-    for (int i = 0; i < iMini; ++i)
-        put32(oMiniFat, 4 * i, i + 1 < iMini ? quint32(i + 1) : 0xFFFFFFFEu);
-    QByteArray oMini = oBook;
-    oMini.append(QByteArray(512 - oBook.size(), '\0'));
-    return oHead + oFat + oDir + oMiniFat + oMini;
+    auto entry = [&](const QString& strName, quint8 uType, quint32 uStart, quint32 uSize, quint32 uChild) {
+        for (int c = 0; c < 32; ++c)
+            ds << quint16(c < strName.size() ? strName.at(c).unicode() : 0);
+        ds << quint16(2 * strName.size() + 2) << uType << quint8(1) << kFree << kFree << uChild;
+        zeros(16 + 4 + 16);
+        ds << uStart << uSize << quint32(0);
+    };
+    entry(QStringLiteral("Root Entry"), 5, 3, quint32(iMini * 64), 1);
+    entry(QStringLiteral("Workbook"), 2, 0, quint32(oBook.size()), kFree);
+    zeros(2 * 128);
+    for (int i = 0; i < 128; ++i)
+        ds << (i < iMini ? (i + 1 < iMini ? quint32(i + 1) : kEnd) : kFree);
+    ds.writeRawData(oBook.constData(), oBook.size());
+    zeros(512 - oBook.size());
+    return o;
 }
 
-// A BIFF8 record.
-QByteArray biff(quint16 uType, const QByteArray& oData)
+// A BIFF record: type, length, data; the data's fields little-endian.
+QByteArray biff(quint16 uType, const QList<QPair<int, quint32>>& lstFields)
 {
-    QByteArray o(4, '\0');
-    qToLittleEndian<quint16>(uType, o.data());
-    qToLittleEndian<quint16>(quint16(oData.size()), o.data() + 2);
+    QByteArray oData;
+    QDataStream ds(&oData, QIODevice::WriteOnly);
+    ds.setByteOrder(QDataStream::LittleEndian);
+    for (const auto& f : lstFields) {
+        if (f.first == 2)
+            ds << quint16(f.second);
+        else
+            ds << quint32(f.second);
+    }
+    QByteArray o;
+    QDataStream dh(&o, QIODevice::WriteOnly);
+    dh.setByteOrder(QDataStream::LittleEndian);
+    dh << uType << quint16(oData.size());
     return o + oData;
 }
 
@@ -376,14 +382,10 @@ void TstOfficeAttack::legacyGridCostsLittle_data()
     QTest::addColumn<int>("sheets");
     QTest::newRow("two full sheets") << QByteArray() << 2;
     QTest::newRow("sixteen full sheets") << QByteArray() << 16;
-    QByteArray oDim(14, '\0');
-    qToLittleEndian<quint32>(1000000, oDim.data() + 4);
-    qToLittleEndian<quint16>(256, oDim.data() + 10);
-    QByteArray oBof(16, '\0');
-    qToLittleEndian<quint16>(0x0600, oBof.data());
-    qToLittleEndian<quint16>(0x0010, oBof.data() + 2);
-    QTest::newRow("declared in the mini stream")
-        << miniStreamXls(biff(0x0809, oBof) + biff(0x0200, oDim) + biff(0x000A, QByteArray())) << 0;
+    // BOF of a BIFF8 workbook; DIMENSIONS of 1,000,000 rows x 256 columns; EOF.
+    const QByteArray oBof = biff(0x0809, {{2, 0x0600}, {2, 0x0005}, {4, 0}, {4, 0}, {4, 0}});
+    const QByteArray oDim = biff(0x0200, {{4, 0}, {4, 1000000}, {2, 0}, {2, 256}, {2, 0}});
+    QTest::newRow("declared in the mini stream") << miniStreamXls(oBof + oDim + biff(0x000A, {})) << 0;
 }
 
 void TstOfficeAttack::legacyGridCostsLittle()
