@@ -7,8 +7,11 @@
 #   vt_check_layers(<source folder>...)   at the end of the top CMakeLists: fails
 #                                         the configure step on any violation
 #
-# A header belongs to the library whose sources list it; a header name used by
-# two libraries is itself an error, since includes are resolved by name. The
+# A header belongs to the library whose sources list it, or else to the library
+# whose source folders hold it; a header name listed by two libraries is itself
+# an error, since includes are resolved by name. Every header of a library's
+# source folders is checked, listed or not. Links are checked through aliases
+# and inside generator expressions (any library named in one counts). The
 # check runs whenever CMake configures; tools/test.sh configures on every run.
 
 set_property(GLOBAL PROPERTY VT_LAYER_NAMES "")
@@ -46,11 +49,14 @@ function(_vt_collect_libraries dir out)
   set(${out} ${_libs} PARENT_SCOPE)
 endfunction()
 
-# Names included by the sources of a target, "#include" lines only.
-function(_vt_included_names target out)
+# The files of a target to scan for includes: its listed sources (those that
+# exist at configure time) and every header in the folders of those sources,
+# whether a target lists it or not. Absolute paths.
+function(_vt_scanned_files target out)
   get_target_property(_dir ${target} SOURCE_DIR)
   get_target_property(_srcs ${target} SOURCES)
-  set(_names "")
+  set(_files "")
+  set(_folders "")
   foreach(_src ${_srcs})
     if(_src MATCHES "\\$<" OR NOT _src MATCHES "\\.(h|hpp|c|cc|cpp)$")
       continue()
@@ -59,6 +65,35 @@ function(_vt_included_names target out)
     if(NOT EXISTS ${_path})
       continue() # generated at build time
     endif()
+    list(APPEND _files ${_path})
+    get_filename_component(_folder ${_path} DIRECTORY)
+    list(APPEND _folders ${_folder})
+  endforeach()
+  list(REMOVE_DUPLICATES _folders)
+  foreach(_folder ${_folders})
+    file(GLOB _headers LIST_DIRECTORIES false ${_folder}/*.h ${_folder}/*.hpp)
+    list(APPEND _files ${_headers})
+  endforeach()
+  list(REMOVE_DUPLICATES _files)
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# Names included by the scanned files of a target, "#include" lines only, each
+# as "<name>|<file relative to the target's folder>".
+function(_vt_included_names target out)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  _vt_scanned_files(${target} _files)
+  set(_names "")
+  foreach(_path ${_files})
+    # A header of a shared folder is checked with the library it belongs to.
+    if(_path MATCHES "\\.(h|hpp)$")
+      get_filename_component(_name ${_path} NAME)
+      get_property(_owner GLOBAL PROPERTY VT_HEADER_OWNER_${_name})
+      if(_owner AND NOT _owner STREQUAL "${target}")
+        continue()
+      endif()
+    endif()
+    file(RELATIVE_PATH _src ${_dir} ${_path})
     file(STRINGS ${_path} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
     foreach(_line ${_lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" _inc "${_line}")
@@ -67,6 +102,31 @@ function(_vt_included_names target out)
     endforeach()
   endforeach()
   set(${out} ${_names} PARENT_SCOPE)
+endfunction()
+
+# The libraries of the layer table that one link item names: generator
+# expressions are taken apart (whatever they evaluate to, every name in them
+# counts) and aliases resolve to the library they stand for.
+function(_vt_linked_libraries item out)
+  string(REGEX REPLACE "[$]<|[<>:,;]" ";" _words "${item}")
+  set(_libs "")
+  foreach(_word ${_words} ${item})
+    if(_word STREQUAL "")
+      continue()
+    endif()
+    if(TARGET "${_word}")
+      get_target_property(_aliased "${_word}" ALIASED_TARGET)
+      if(_aliased)
+        set(_word ${_aliased})
+      endif()
+    endif()
+    get_property(_level GLOBAL PROPERTY VT_LAYER_OF_${_word})
+    if(NOT "${_level}" STREQUAL "")
+      list(APPEND _libs ${_word})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _libs)
+  set(${out} ${_libs} PARENT_SCOPE)
 endfunction()
 
 function(vt_check_layers)
@@ -110,6 +170,20 @@ function(vt_check_layers)
       endif()
     endforeach()
   endforeach()
+  # Headers no target lists belong to the library whose folder holds them (the
+  # first in table order when folders are shared).
+  foreach(_lib ${_present})
+    _vt_scanned_files(${_lib} _files)
+    foreach(_path ${_files})
+      if(_path MATCHES "\\.(h|hpp)$")
+        get_filename_component(_name ${_path} NAME)
+        get_property(_owner GLOBAL PROPERTY VT_HEADER_OWNER_${_name})
+        if(NOT _owner)
+          set_property(GLOBAL PROPERTY VT_HEADER_OWNER_${_name} ${_lib})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
 
   foreach(_lib ${_present})
     get_property(_mine GLOBAL PROPERTY VT_LAYER_OF_${_lib})
@@ -118,10 +192,15 @@ function(vt_check_layers)
     # Links, direct and passed on to users.
     get_target_property(_links ${_lib} LINK_LIBRARIES)
     get_target_property(_ilinks ${_lib} INTERFACE_LINK_LIBRARIES)
-    foreach(_dep ${_links} ${_ilinks})
-      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
+    set(_deps "")
+    foreach(_item ${_links} ${_ilinks})
+      _vt_linked_libraries("${_item}" _named)
+      list(APPEND _deps ${_named})
+    endforeach()
+    list(REMOVE_DUPLICATES _deps)
+    foreach(_dep ${_deps})
       get_property(_theirs GLOBAL PROPERTY VT_LAYER_OF_${_dep})
-      if(NOT "${_theirs}" STREQUAL "" AND NOT _dep STREQUAL _lib AND NOT _theirs LESS _mine)
+      if(NOT _dep STREQUAL _lib AND NOT _theirs LESS _mine)
         list(GET _levels ${_theirs} _theirs_name)
         list(APPEND _errors "${_lib} (${_mine_name}) links ${_dep} (${_theirs_name}), which is not below it")
       endif()

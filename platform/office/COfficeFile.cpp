@@ -5,6 +5,7 @@
 #include "CDocxWriter.h"
 #include "COfficeDocument.h"
 #include "COfficeWorkbook.h"
+#include "CXlsReader.h"
 #include "CXlsxReader.h"
 #include "CXlsxWriter.h"
 
@@ -26,10 +27,12 @@ SOfficeResult COfficeFile::load(COfficeWorkbook& oBook, const QString& strPath)
         return loadXlsx(oBook, strPath);
     case COfficeWorkbook::FK_CSV:
         return loadCsv(oBook, strPath);
+    case COfficeWorkbook::FK_XLS:
+        return loadXls(oBook, strPath);
     case COfficeWorkbook::FK_LEGACY:
         return SOfficeResult::fail(
             OFFICE_ERR_UNSUPPORTED,
-            QStringLiteral("%1: legacy binary workbooks are not supported").arg(strPath));
+            QStringLiteral("%1: binary workbooks of this kind are not supported").arg(strPath));
     default:
         return SOfficeResult::fail(
             OFFICE_ERR_UNSUPPORTED,
@@ -42,7 +45,8 @@ SOfficeResult COfficeFile::save(const COfficeWorkbook& oBook, const QString& str
     const QString strSuffix = QFileInfo(strPath).suffix().toLower();
     if (strSuffix == QLatin1String("csv"))
         return CCsvCodec::write(strPath, *oBook.sheet(oBook.activeSheet()));
-    if (COfficeWorkbook::fileKind(strPath) == COfficeWorkbook::FK_LEGACY &&
+    const COfficeWorkbook::EFileKind eKind = COfficeWorkbook::fileKind(strPath);
+    if ((eKind == COfficeWorkbook::FK_XLS || eKind == COfficeWorkbook::FK_LEGACY) &&
         strSuffix != QLatin1String("xlsx"))
         return SOfficeResult::fail(
             OFFICE_ERR_UNSUPPORTED,
@@ -58,6 +62,18 @@ SOfficeResult COfficeFile::loadXlsx(COfficeWorkbook& oBook, const QString& strPa
     if (!o.ok())
         return o;
     oNew.setUnkeptContent(oReader.unkeptContent());
+    oBook.swap(oNew);
+    return o;
+}
+
+SOfficeResult COfficeFile::loadXls(COfficeWorkbook& oBook, const QString& strPath)
+{
+    COfficeWorkbook oNew;
+    const SOfficeResult o = CXlsReader(oNew).read(strPath);
+    if (!o.ok())
+        return o;
+    // Formats, formulas and merges are not read: a rewrite would drop them.
+    oNew.setUnkeptContent({QStringLiteral("legacy binary workbook")});
     oBook.swap(oNew);
     return o;
 }

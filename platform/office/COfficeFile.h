@@ -12,13 +12,16 @@ class COfficeWorkbook;
 class COfficeFile
 {
 public:
-    // .xlsx (and the other Office Open XML workbook names) or .csv; legacy
-    // binary workbooks are refused.
+    // .xlsx (and the other Office Open XML workbook names), .csv, or a legacy
+    // .xls (read only: formats and formulas are not read, and it is marked as
+    // holding content a save would drop); other binary workbooks are refused.
     static SOfficeResult load(COfficeWorkbook& oBook, const QString& strPath);
-    // .csv writes the active sheet; every other name is written as .xlsx.
+    // .csv writes the active sheet; .xls and other legacy names are refused;
+    // every other name is written as .xlsx.
     static SOfficeResult save(const COfficeWorkbook& oBook, const QString& strPath);
     static SOfficeResult loadXlsx(COfficeWorkbook& oBook, const QString& strPath);
     static SOfficeResult loadCsv(COfficeWorkbook& oBook, const QString& strPath);
+    static SOfficeResult loadXls(COfficeWorkbook& oBook, const QString& strPath);
 
     // .docx; legacy binary documents are refused by the reader.
     static SOfficeResult load(COfficeDocument& oDoc, const QString& strPath);

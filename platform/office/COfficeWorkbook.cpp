@@ -129,8 +129,9 @@ COfficeWorkbook::EFileKind COfficeWorkbook::fileKind(const QString& strPath)
         return FK_XLSX;
     if (strSuffix == QLatin1String("csv"))
         return FK_CSV;
-    if (strSuffix == QLatin1String("xls") || strSuffix == QLatin1String("xlt") ||
-        strSuffix == QLatin1String("xlsb") || strSuffix == QLatin1String("et"))
+    if (strSuffix == QLatin1String("xls") || strSuffix == QLatin1String("xlt") || strSuffix == QLatin1String("et"))
+        return FK_XLS;
+    if (strSuffix == QLatin1String("xlsb"))
         return FK_LEGACY;
     QFile oFile(strPath);
     if (oFile.open(QIODevice::ReadOnly)) {
@@ -138,7 +139,7 @@ COfficeWorkbook::EFileKind COfficeWorkbook::fileKind(const QString& strPath)
         if (oMagic.startsWith("PK\x03\x04"))
             return FK_XLSX;
         if (oMagic.startsWith("\xD0\xCF\x11\xE0"))
-            return FK_LEGACY;
+            return FK_XLS;
     }
     return FK_UNKNOWN;
 }

@@ -19,7 +19,8 @@ public:
     {
         FK_XLSX,
         FK_CSV,
-        FK_LEGACY,
+        FK_XLS,    // legacy binary workbook in a compound file: read only
+        FK_LEGACY, // other legacy or binary workbook formats (.xlsb): neither read nor written
         FK_UNKNOWN
     };
 

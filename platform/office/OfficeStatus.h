@@ -45,4 +45,6 @@ constexpr int kMaxStringLen = 32767;           // characters of one cell
 constexpr qint64 kMaxCsvBytes = 256LL << 20;   // a CSV file to read
 constexpr int kMaxParagraphs = 1000000;        // paragraphs of a document (cells included)
 constexpr int kMaxTableCols = 63;              // columns of a word-processor table
+constexpr qint64 kMaxXlsCellSlots = 16777216;  // cells a legacy .xls declares (rows x columns, all sheets):
+                                               // its reader allocates every slot of the declared grid
 } // namespace OfficeLimits

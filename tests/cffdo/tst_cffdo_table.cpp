@@ -186,7 +186,8 @@ private slots:
     void exportKinds();
     void workbookReadByOpenpyxl();
     void workbookOffsetsAreDecimals();
-    void workbookFromOpenpyxl();
+    void workbookFromOtherWriter_data();
+    void workbookFromOtherWriter();
     void failedWorkbookSaveKeepsFile();
     void unopenedCsvExportIsReported();
     void oneColumnWorkbookImportsNothing();
@@ -845,13 +846,25 @@ void TstCffdoTable::workbookOffsetsAreDecimals()
     }
 }
 
-void TstCffdoTable::workbookFromOpenpyxl()
+void TstCffdoTable::workbookFromOtherWriter_data()
 {
-    const QString path = samplePath(QStringLiteral("theirs.xlsx"));
-    QVERIFY(TvOpenpyxl::writeRows(path, QJsonArray{QJsonArray{"Frequency(GHz)", "Offset(dB)"},
-                                                   QJsonArray{2.5, "-0.25"}, QJsonArray{1, 0.5},
-                                                   QJsonArray{QJsonValue::Null, 3}, QJsonArray{3.0},
-                                                   QJsonArray{6.000000001, 1.0}}));
+    QTest::addColumn<QString>("name");
+    QTest::newRow("openpyxl") << "theirs.xlsx";
+    // The file dialog offers legacy workbooks too.
+    QTest::newRow("xlwt, legacy") << "theirs.xls";
+}
+
+void TstCffdoTable::workbookFromOtherWriter()
+{
+    QFETCH(QString, name);
+    const QString path = samplePath(name);
+    const QJsonArray rows{QJsonArray{"Frequency(GHz)", "Offset(dB)"},
+                          QJsonArray{2.5, "-0.25"},
+                          QJsonArray{1, 0.5},
+                          QJsonArray{QJsonValue::Null, 3},
+                          QJsonArray{3.0},
+                          QJsonArray{6.000000001, 1.0}};
+    QVERIFY(TvOpenpyxl::writeRowsByName(path, rows));
     CTableUnderTest* t = make({}, {}, 80, 9);
     m_pRun->then(CModalRunner::file(path));
     t->slot_readFromFile();

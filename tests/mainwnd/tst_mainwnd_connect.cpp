@@ -454,7 +454,6 @@ void TstMainwndConnect::usbPulledOutAndPluggedIn()
 
 void TstMainwndConnect::usbPlugInWithoutFreeRow()
 {
-    CMainWndProbe& w = m_pBench->wnd();
     connectThrough({"*"});
     const int iLines = searchLines();
     m_pBench->sim().clearCommandLog();

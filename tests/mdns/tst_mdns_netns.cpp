@@ -317,6 +317,11 @@ void TstMdnsNetns::createDestroyCycles()
         if (i % 4 == 3)
             QTest::qWait(300);
         QVERIFY(c->getServers().size() >= 0);
+        // Releasing null, through either export, leaves the live client alone.
+        TvDestroyClient(nullptr);
+        TvDestoryMdnsClient(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(vtThreadCount("CMyThread"), 1, 2000);
+        QVERIFY(c->getServers().size() >= 0);
         if (i % 2 == 0)
             TvDestroyClient(c);
         else

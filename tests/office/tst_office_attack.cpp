@@ -7,9 +7,13 @@
 #include "OfficeTestUtil.h"
 #include "ProcMemory.h"
 #include "TempWorkDir.h"
+#include "TvOpenpyxl.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -153,6 +157,70 @@ SOfficeResult load(const QString& strPath, bool bDocument)
     return COfficeFile::load(b, strPath);
 }
 
+// A compound file of 512-byte sectors whose only stream, "Workbook", is small
+// enough to live in the mini stream: header, FAT, directory, mini FAT, mini stream.
+QByteArray miniStreamXls(const QByteArray& oBook)
+{
+    constexpr quint32 kFree = 0xFFFFFFFFu, kEnd = 0xFFFFFFFEu;
+    QByteArray o;
+    QDataStream ds(&o, QIODevice::WriteOnly);
+    ds.setByteOrder(QDataStream::LittleEndian);
+    auto zeros = [&ds](int n) {
+        for (int i = 0; i < n; ++i)
+            ds << quint8(0);
+    };
+    ds.writeRawData("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    zeros(16);
+    ds << quint16(0x3E) << quint16(3) << quint16(0xFFFE) << quint16(9) << quint16(6);
+    zeros(6);
+    // Directory sectors (none counted in version 3), FAT sectors, first
+    // directory sector, transaction, mini cutoff, mini FAT, DIFAT.
+    ds << quint32(0) << quint32(1) << quint32(1) << quint32(0) << quint32(4096) << quint32(2) << quint32(1)
+       << kEnd << quint32(0);
+    ds << quint32(0); // the FAT is sector 0
+    for (int i = 1; i < 109; ++i)
+        ds << kFree;
+    // FAT: itself, then the one-sector chains of directory, mini FAT, mini stream.
+    ds << quint32(0xFFFFFFFDu) << kEnd << kEnd << kEnd;
+    for (int i = 4; i < 128; ++i)
+        ds << kFree;
+    const int iMini = (oBook.size() + 63) / 64;
+    auto entry = [&](const QString& strName, quint8 uType, quint32 uStart, quint32 uSize, quint32 uChild) {
+        for (int c = 0; c < 32; ++c)
+            ds << quint16(c < strName.size() ? strName.at(c).unicode() : 0);
+        ds << quint16(2 * strName.size() + 2) << uType << quint8(1) << kFree << kFree << uChild;
+        zeros(16 + 4 + 16);
+        ds << uStart << uSize << quint32(0);
+    };
+    entry(QStringLiteral("Root Entry"), 5, 3, quint32(iMini * 64), 1);
+    entry(QStringLiteral("Workbook"), 2, 0, quint32(oBook.size()), kFree);
+    zeros(2 * 128);
+    for (int i = 0; i < 128; ++i)
+        ds << (i < iMini ? (i + 1 < iMini ? quint32(i + 1) : kEnd) : kFree);
+    ds.writeRawData(oBook.constData(), oBook.size());
+    zeros(512 - oBook.size());
+    return o;
+}
+
+// A BIFF record: type, length, data; the data's fields little-endian.
+QByteArray biff(quint16 uType, const QList<QPair<int, quint32>>& lstFields)
+{
+    QByteArray oData;
+    QDataStream ds(&oData, QIODevice::WriteOnly);
+    ds.setByteOrder(QDataStream::LittleEndian);
+    for (const auto& f : lstFields) {
+        if (f.first == 2)
+            ds << quint16(f.second);
+        else
+            ds << quint32(f.second);
+    }
+    QByteArray o;
+    QDataStream dh(&o, QIODevice::WriteOnly);
+    dh.setByteOrder(QDataStream::LittleEndian);
+    dh << uType << quint16(oData.size());
+    return o + oData;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TParts)
@@ -166,6 +234,8 @@ private slots:
     void damagedPartRefused();
     void hostileFileCostsLittle_data();
     void hostileFileCostsLittle();
+    void legacyGridCostsLittle_data();
+    void legacyGridCostsLittle();
 };
 
 void TstOfficeAttack::damagedPartRefused_data()
@@ -302,6 +372,54 @@ void TstOfficeAttack::hostileFileCostsLittle()
         QVERIFY2(iGrowth < maxMiB * 1024,
                  qPrintable(QStringLiteral("%1 MiB more at the peak").arg(iGrowth / 1024)));
     QVERIFY2(iMs < 60000, qPrintable(QStringLiteral("%1 ms").arg(iMs)));
+}
+
+void TstOfficeAttack::legacyGridCostsLittle_data()
+{
+    // A few kilobytes that declare sheets of 65,536 x 256 cells: the reader
+    // would hold a slot for each (hundreds of megabytes per sheet).
+    QTest::addColumn<QByteArray>("mini"); // a hand-made file; empty: written by xlwt
+    QTest::addColumn<int>("sheets");
+    QTest::newRow("two full sheets") << QByteArray() << 2;
+    QTest::newRow("sixteen full sheets") << QByteArray() << 16;
+    // BOF of a BIFF8 workbook; DIMENSIONS of 1,000,000 rows x 256 columns; EOF.
+    const QByteArray oBof = biff(0x0809, {{2, 0x0600}, {2, 0x0005}, {4, 0}, {4, 0}, {4, 0}});
+    const QByteArray oDim = biff(0x0200, {{4, 0}, {4, 1000000}, {2, 0}, {2, 256}, {2, 0}});
+    QTest::newRow("declared in the mini stream") << miniStreamXls(oBof + oDim + biff(0x000A, {})) << 0;
+}
+
+void TstOfficeAttack::legacyGridCostsLittle()
+{
+    QFETCH(QByteArray, mini);
+    QFETCH(int, sheets);
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(QStringLiteral("grid.xls"));
+    if (mini.isEmpty()) {
+        QJsonArray lstSheets;
+        QJsonArray far;
+        for (int c = 0; c < 255; ++c)
+            far.append(QJsonValue::Null);
+        far.append(1);
+        QJsonArray rows{QJsonArray{1}};
+        for (int r = 1; r < 65535; ++r)
+            rows.append(QJsonArray());
+        rows.append(far);
+        for (int i = 0; i < sheets; ++i)
+            lstSheets.append(QJsonObject{{"name", QStringLiteral("S%1").arg(i)}, {"rows", rows}});
+        QVERIFY(TvOpenpyxl::writeXls(strPath, lstSheets));
+    } else {
+        QFile f(strPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(mini);
+    }
+    QVERIFY(QFileInfo(strPath).size() < (64 << 10));
+    resetPeakMemory();
+    const long iBefore = procStatusKiB("VmHWM");
+    COfficeWorkbook oBook;
+    const SOfficeResult o = COfficeFile::load(oBook, strPath);
+    const long iGrowth = procStatusKiB("VmHWM") - iBefore;
+    QVERIFY2(o.eStatus == OFFICE_ERR_TOO_LARGE, qPrintable(o.strDetail));
+    QVERIFY2(iGrowth < 64 * 1024, qPrintable(QStringLiteral("%1 MiB more at the peak").arg(iGrowth / 1024)));
 }
 
 QTEST_MAIN(TstOfficeAttack)

@@ -7,9 +7,12 @@
 #include "CPMWord.h"
 #include "OfficeTestUtil.h"
 #include "TempWorkDir.h"
+#include "TvOpenpyxl.h"
 #include "VtResources.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,6 +97,7 @@ private slots:
     void legacyAndBrokenFiles_data();
     void legacyAndBrokenFiles();
     void unkeptContentIsReadable();
+    void legacyWorkbookIsRead();
     void sheets();
     void formats();
     void rowAndColumnData();
@@ -389,9 +393,12 @@ void TstOfficeExcel::legacyAndBrokenFiles_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
     const QByteArray oOle = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0');
-    QTest::newRow("legacy .xls, read") << "old.xls" << oOle << 1 << "不支持的文件格式";
-    QTest::newRow("legacy .xls, write") << "old.xls" << oOle << 3 << "不支持的文件格式";
-    QTest::newRow("new legacy name") << "new.xls" << QByteArray() << 3 << "不支持的文件格式";
+    QTest::newRow("legacy .xls without a workbook, read")
+        << "old.xls" << oOle << 1 << "文件已损坏或不是有效的工作簿";
+    QTest::newRow("legacy .xls, write") << "old.xls" << oOle << 3 << "只能读取";
+    QTest::newRow("new legacy name") << "new.xls" << QByteArray() << 3 << "只能读取";
+    QTest::newRow("binary .xlsb") << "old.xlsb" << zipBytes({{QStringLiteral("xl/workbook.bin"), QByteArray("x")}})
+                                  << 1 << "不支持的文件格式";
     QTest::newRow("text named .xlsx")
         << "bad.xlsx" << QByteArray("hello") << 3 << "文件已损坏或不是有效的工作簿";
     QTest::newRow("zip that is no workbook")
@@ -469,6 +476,28 @@ void TstOfficeExcel::unkeptContentIsReadable()
     QCOMPARE(x.readCell(0, 0), QVariant(5.0));
     QVERIFY(!x.workBook()->unkeptContent().isEmpty());
     x.close();
+    QCOMPARE(officeFileBytes(strPath), oBefore);
+}
+
+void TstOfficeExcel::legacyWorkbookIsRead()
+{
+    // A workbook saved by older benches as .xls (here by xlwt) reads like any
+    // other; closing it leaves the file as it was.
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(QStringLiteral("old.xls"));
+    const QJsonArray rows{QJsonArray{"GHz", "dB"}, QJsonArray{1, 0.5}, QJsonArray{2.5, -0.25}};
+    QVERIFY(TvOpenpyxl::writeXls(strPath, {QJsonObject{{"name", QStringLiteral("表1")}, {"rows", rows}}}));
+    const QByteArray oBefore = officeFileBytes(strPath);
+    CModalCloser oBoxes(QDialogButtonBox::Ok);
+    CPMExcel x;
+    QVERIFY(x.open(strPath, 1));
+    QCOMPARE(x.currentSheetName(), QStringLiteral("表1"));
+    QCOMPARE(x.readUsedRange().toList(),
+             (QVariantList{QVariant(row({QStringLiteral("GHz"), QStringLiteral("dB")})), QVariant(row({1.0, 0.5})),
+                           QVariant(row({2.5, -0.25}))}));
+    QVERIFY(!x.setCellContent(0, 0, 7, CPMExcel::NF_GENERAL));
+    QVERIFY(x.close());
+    QVERIFY(oBoxes.messages().isEmpty());
     QCOMPARE(officeFileBytes(strPath), oBefore);
 }
 

@@ -7,8 +7,11 @@
 #include "COfficeZip.h"
 #include "OfficeTestUtil.h"
 #include "TempWorkDir.h"
+#include "TvOpenpyxl.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTextCodec>
 #include <quazip.h>
@@ -97,6 +100,9 @@ private slots:
     void badWorkbooks_data();
     void badWorkbooks();
     void hugeDeclaredDimension();
+    void legacyWorkbookRead();
+    void damagedLegacyWorkbook_data();
+    void damagedLegacyWorkbook();
     void boundedPart();
     void failedSaveKeepsTarget();
     void documentRoundTrip();
@@ -378,8 +384,9 @@ void TstOfficeLayer::badWorkbooks_data()
     QTest::newRow("malformed sheet xml") << "xml" << int(OFFICE_ERR_BAD_CONTENT);
     QTest::newRow("sheet part missing") << "nopart" << int(OFFICE_ERR_BAD_CONTENT);
     QTest::newRow("target outside the package") << "escape" << int(OFFICE_ERR_BAD_CONTENT);
-    QTest::newRow("legacy .xls") << "xls" << int(OFFICE_ERR_UNSUPPORTED);
-    QTest::newRow("legacy content, other name") << "ole" << int(OFFICE_ERR_UNSUPPORTED);
+    QTest::newRow("legacy .xls without a workbook") << "xls" << int(OFFICE_ERR_BAD_CONTENT);
+    QTest::newRow("legacy content, other name") << "ole" << int(OFFICE_ERR_BAD_CONTENT);
+    QTest::newRow("binary .xlsb") << "xlsb" << int(OFFICE_ERR_UNSUPPORTED);
     QTest::newRow("missing file") << "missing" << int(OFFICE_ERR_NOT_FOUND);
 }
 
@@ -426,6 +433,9 @@ void TstOfficeLayer::badWorkbooks()
     } else if (kind == QLatin1String("ole")) {
         strPath = oDir.filePath(QStringLiteral("old.dat"));
         writeRaw(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    } else if (kind == QLatin1String("xlsb")) {
+        strPath = oDir.filePath(QStringLiteral("binary.xlsb"));
+        QVERIFY(makeZip(strPath, {{QStringLiteral("xl/workbook.bin"), "x"}}));
     } else if (kind == QLatin1String("missing")) {
         strPath = oDir.filePath(QStringLiteral("nofolder/none.xlsx"));
     }
@@ -782,6 +792,89 @@ void TstOfficeLayer::mutatedPartsNeverCrash()
         iRefused += o.ok() ? 0 : 1;
     }
     QVERIFY(iRefused > 0);
+}
+
+void TstOfficeLayer::legacyWorkbookRead()
+{
+    // Written by xlwt: every sheet with its name and values; dates as serial days.
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(QStringLiteral("bench.xls"));
+    const QJsonArray sheets{
+        QJsonObject{{"name", QStringLiteral("测量")},
+                    {"rows", QJsonArray{QJsonArray{QStringLiteral("频率(GHz)"), "Offset"},
+                                        QJsonArray{1, -0.25},
+                                        QJsonArray{2.5, QJsonValue::Null, QJsonObject{{"date", "2024-03-01"}}}}}},
+        QJsonObject{{"name", "Notes"},
+                    {"rows", QJsonArray{QJsonArray{}, QJsonArray{QJsonValue::Null, QJsonValue::Null, "far"}}}}};
+    QVERIFY(TvOpenpyxl::writeXls(strPath, sheets));
+    const QByteArray oBefore = officeFileBytes(strPath);
+    COfficeWorkbook oBook;
+    const SOfficeResult o = COfficeFile::load(oBook, strPath);
+    QVERIFY2(o.ok(), qPrintable(o.strDetail));
+    QCOMPARE(oBook.sheetCount(), 2);
+    QCOMPARE(oBook.activeSheet(), 0);
+    const COfficeSheet* p = oBook.sheet(0);
+    QCOMPARE(p->name(), QStringLiteral("测量"));
+    QCOMPARE(p->value(0, 0), QVariant(QStringLiteral("频率(GHz)")));
+    QCOMPARE(p->value(0, 1), QVariant(QStringLiteral("Offset")));
+    QCOMPARE(p->value(1, 0), QVariant(1.0));
+    QCOMPARE(p->value(1, 1), QVariant(-0.25));
+    QCOMPARE(p->value(2, 0), QVariant(2.5));
+    QVERIFY(!p->value(2, 1).isValid());
+    QCOMPARE(p->value(2, 2), QVariant(double(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 1)))));
+    QCOMPARE(p->cellCount(), qint64(6));
+    QCOMPARE(oBook.sheet(1)->name(), QStringLiteral("Notes"));
+    QCOMPARE(oBook.sheet(1)->value(1, 2), QVariant(QStringLiteral("far")));
+    QCOMPARE(oBook.sheet(1)->cellCount(), qint64(1));
+
+    // Read only: formats and formulas are not read, so the book says a save
+    // would drop content, and nothing writes .xls; it is written as .xlsx.
+    QVERIFY(!oBook.unkeptContent().isEmpty());
+    QCOMPARE(int(COfficeFile::save(oBook, strPath).eStatus), int(OFFICE_ERR_UNSUPPORTED));
+    QCOMPARE(officeFileBytes(strPath), oBefore);
+    const QString strCopy = oDir.filePath(QStringLiteral("bench.xlsx"));
+    QVERIFY(COfficeFile::save(oBook, strCopy).ok());
+    COfficeWorkbook oCopy;
+    QVERIFY(COfficeFile::load(oCopy, strCopy).ok());
+    QCOMPARE(oCopy.sheet(0)->value(1, 1), QVariant(-0.25));
+    QCOMPARE(oCopy.sheet(1)->name(), QStringLiteral("Notes"));
+}
+
+void TstOfficeLayer::damagedLegacyWorkbook_data()
+{
+    QTest::addColumn<int>("keep"); // bytes of the good file kept; the rest is cut or overwritten
+    QTest::addColumn<bool>("scramble");
+    QTest::newRow("header only") << 512 << false;
+    QTest::newRow("cut in half") << -2 << false;
+    QTest::newRow("sectors overwritten") << 512 << true;
+}
+
+void TstOfficeLayer::damagedLegacyWorkbook()
+{
+    QFETCH(int, keep);
+    QFETCH(bool, scramble);
+    TempWorkDir oDir;
+    const QString strPath = oDir.filePath(QStringLiteral("bad.xls"));
+    const QJsonArray rows{QJsonArray{1, 2}, QJsonArray{"a", "b"}};
+    QVERIFY(TvOpenpyxl::writeXls(strPath, {QJsonObject{{"name", "S"}, {"rows", rows}}}));
+    QByteArray b = officeFileBytes(strPath);
+    const int iKeep = keep < 0 ? b.size() / -keep : keep;
+    if (scramble) {
+        for (int i = iKeep; i < b.size(); ++i)
+            b[i] = char(0xA5 ^ (i * 31));
+    } else {
+        b.truncate(iKeep);
+    }
+    QFile f(strPath);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+    f.close();
+    COfficeWorkbook oBook;
+    oBook.sheet(0)->setValue(0, 0, QStringLiteral("kept"));
+    const SOfficeResult o = COfficeFile::load(oBook, strPath);
+    QCOMPARE(int(o.eStatus), int(OFFICE_ERR_BAD_CONTENT));
+    QVERIFY(!o.strDetail.isEmpty());
+    QCOMPARE(oBook.sheet(0)->value(0, 0), QVariant(QStringLiteral("kept")));
 }
 
 QTEST_MAIN(TstOfficeLayer)

@@ -48,6 +48,7 @@ private slots:
     void modelFixedByFirstFile();
     void powerPointParity_data();
     void powerPointParity();
+    void fullRun_data();
     void fullRun();
     void runWithoutReverseWorkbook();
     void runRefusals_data();
@@ -420,12 +421,21 @@ void TstServiceTools::powerPointParity()
     QCOMPARE(listLines.mid(13, dataLines.size()), dataLines);
 }
 
+void TstServiceTools::fullRun_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xlsx") << "xlsx";
+    // Legacy workbooks, as older test benches saved them.
+    QTest::newRow("xls") << "xls";
+}
+
 void TstServiceTools::fullRun()
 {
-    const QString strFwd = m_pWork->filePath(QStringLiteral("NA-01-23℃-正.xlsx"));
-    const QString strRev = m_pWork->filePath(QStringLiteral("NA-01-23℃-反.xlsx"));
-    QVERIFY(TvOpenpyxl::writeRows(strFwd, sheetRows(true, kPowers)));
-    QVERIFY(TvOpenpyxl::writeRows(strRev, sheetRows(false, kPowers)));
+    QFETCH(QString, suffix);
+    const QString strFwd = m_pWork->filePath(QStringLiteral("NA-01-23℃-正.") + suffix);
+    const QString strRev = m_pWork->filePath(QStringLiteral("NA-01-23℃-反.") + suffix);
+    QVERIFY(TvOpenpyxl::writeRowsByName(strFwd, sheetRows(true, kPowers)));
+    QVERIFY(TvOpenpyxl::writeRowsByName(strRev, sheetRows(false, kPowers)));
     const QByteArray baFwd = tvReadFile(strFwd);
     const QDateTime oFwdTime = QFileInfo(strFwd).lastModified();
     const QString strOut = m_pWork->filePath(QStringLiteral("probe.383"));

@@ -182,8 +182,8 @@ private slots:
         m_oBench.sim().clearCommandLog();
         CTvPmInstrInfo second(m_oBench.m_pCore, nullptr);
         m_oBench.sim().clearMisbehaviour(QStringLiteral("dir1"));
-        for (const QString& strName : {"peak1", "dir1", "cw1"})
-            QCOMPARE(m_oBench.sim().commands(strName), QStringList{"DIAG:SETT? 1600"});
+        for (const char* pName : {"peak1", "dir1", "cw1"})
+            QCOMPARE(m_oBench.sim().commands(QString::fromLatin1(pName)), QStringList{"DIAG:SETT? 1600"});
         const int iCol = columnOf(second, QStringLiteral("ZKPR014001"));
         QCOMPARE(second.cellText(10, iCol), QStringLiteral("9"));
         QCOMPARE(second.cellText(5, iCol), QStringLiteral("20dB"));

@@ -1,8 +1,8 @@
 // The save/recall window against simulated instruments (pmsim) and scripted
 // ones: the state file at opening, the instrument-side numbers of a save and
 // the refusals, recall with and without its instruments, clearing the
-// instrument-side state through the catalog, renaming, a damaged state file
-// that is kept as it is, and the language switch.
+// instrument-side state through the catalog, renaming, a damaged or
+// unreadable state file that is set aside whole, and the language switch.
 #include "CDriverFixture.h"
 #include "CDrvTestBench.h"
 #include "CScriptedScpiServer.h"
@@ -64,6 +64,24 @@ SStateTable usedSlot(const QString& strName, const QList<QPair<QString, int>>& l
     return s;
 }
 
+// An older "DevCfg.dat" of ten 1,400-byte records named "Old<k>xx" (record 5
+// unnamed unless allNamed); slot 1 is used and its first window shows kPeak.
+QByteArray oldFileContent(bool allNamed)
+{
+    QByteArray content;
+    for (int k = 0; k < STATE_TABLE_COUNT; ++k) {
+        QByteArray rec(1400, '\0');
+        if (allNamed || k != 5)
+            rec.replace(0, 6, QByteArray("Old") + QByteArray::number(k) + "xx");
+        qToLittleEndian<qint32>(k == 1, rec.data() + 52);
+        qToLittleEndian<qint32>(1, rec.data() + 56);
+        rec.replace(60, kPeak.size(), kPeak.toUtf8());
+        qToLittleEndian<qint32>(2, rec.data() + 92);
+        content += rec;
+    }
+    return content;
+}
+
 // What the main window captures before the window opens: two measurement windows
 // and every connected instrument's settings under number 0.
 void captureState(CTvPmCore& core)
@@ -102,8 +120,8 @@ private slots:
     void emptyNamesGetDefaults();
     void oldFileImported_data();
     void oldFileImported();
-    void damagedFileIsKept_data();
-    void damagedFileIsKept();
+    void damagedFileSetAside_data();
+    void damagedFileSetAside();
 
     void saveNumbers_data();
     void saveNumbers();
@@ -213,17 +231,7 @@ void TstSupportSaveRecall::oldFileImported()
 {
     QFETCH(bool, allNamed);
     TempWorkDir dir;
-    QByteArray content;
-    for (int k = 0; k < STATE_TABLE_COUNT; ++k) {
-        QByteArray rec(1400, '\0');
-        if (allNamed || k != 5)
-            rec.replace(0, 6, QByteArray("Old") + QByteArray::number(k) + "xx");
-        qToLittleEndian<qint32>(k == 1, rec.data() + 52);
-        qToLittleEndian<qint32>(1, rec.data() + 56);
-        rec.replace(60, kPeak.size(), kPeak.toUtf8());
-        qToLittleEndian<qint32>(2, rec.data() + 92);
-        content += rec;
-    }
+    const QByteArray content = oldFileContent(allNamed);
     QVERIFY(tvWriteFile(kOldFile, content));
     CTvPmSaveRecall dlg(m_pCore, nullptr);
     QCOMPARE(dlg.stateTable(1).strName, QStringLiteral("Old1xx"));
@@ -235,38 +243,86 @@ void TstSupportSaveRecall::oldFileImported()
     QCOMPARE(tvReadFile(kOldFile), content); // never written
 }
 
-void TstSupportSaveRecall::damagedFileIsKept_data()
+void TstSupportSaveRecall::damagedFileSetAside_data()
 {
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("content"); // empty with folder: a folder stands at the file's name
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("oldFile"); // a "DevCfg.dat" to fall back to
     const QByteArray good = CTvPmStateFile::encode(defaultSlots());
-    QTest::newRow("short") << good.left(good.size() - 3);
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("trailing data") << good + "more";
+    QTest::newRow("short") << good.left(good.size() - 3) << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("trailing data") << good + "more" << false << false;
+    QTest::newRow("short, older file present") << good.left(good.size() - 3) << false << true;
+    QTest::newRow("unreadable, older file present") << QByteArray() << true << true;
+    QTest::newRow("unreadable") << QByteArray() << true << false;
 }
 
-void TstSupportSaveRecall::damagedFileIsKept()
+void TstSupportSaveRecall::damagedFileSetAside()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    QFETCH(bool, oldFile);
     TempWorkDir dir;
-    QVERIFY(tvWriteFile(kFile, content));
+    // A folder by the file's name cannot be opened as a file, even by root;
+    // what it holds must survive as the bytes of a damaged file do.
+    if (folder) {
+        QVERIFY(QDir().mkdir(kFile));
+        QVERIFY(tvWriteFile(kFile + QStringLiteral("/inside"), "kept bytes"));
+    } else {
+        QVERIFY(tvWriteFile(kFile, content));
+    }
+    if (oldFile)
+        QVERIFY(tvWriteFile(kOldFile, oldFileContent(false)));
     CModalCloser boxes(QDialogButtonBox::Ok);
     CTvPmSaveRecall dlg(m_pCore, nullptr);
-    QVERIFY(dlg.keepsDamagedFile());
+    QVERIFY(!dlg.keepsDamagedFile());
+
+    // The damaged file lies beside, whole, under the name the user is told.
+    const QString aside = dlg.damagedFileSetAside();
+    QVERIFY(aside.startsWith(kFile + QStringLiteral(".damaged-")));
+    const QStringList entries = QDir(QStringLiteral(".")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY2(entries.contains(QFileInfo(aside).fileName()), qPrintable(entries.join(' ')));
+    if (folder)
+        QCOMPARE(tvReadFile(aside + QStringLiteral("/inside")), QByteArray("kept bytes"));
+    else
+        QCOMPARE(tvReadFile(aside), content);
     dlg.show();
     QTRY_COMPARE(boxes.messages().size(), 1);
     QCOMPARE(boxes.titles(), QStringList{"错误"});
     QVERIFY(boxes.messages().first().contains("./state_list.dat"));
+    QVERIFY2(boxes.messages().first().contains(aside), qPrintable(boxes.messages().first()));
+
+    // Then as without a state file: the older file's slots (the unnamed one
+    // named and the file written at once), or the default names.
     for (int k = 0; k < STATE_TABLE_COUNT; ++k) {
-        QCOMPARE(dlg.stateTable(k).strName, QStringLiteral("State%1").arg(k + 1));
-        QVERIFY(!dlg.stateTable(k).bUsed);
+        const QString name = oldFile && k != 5 ? QStringLiteral("Old%1xx").arg(k) : QStringLiteral("State%1").arg(k + 1);
+        QCOMPARE(dlg.stateTable(k).strName, name);
+        QCOMPARE(dlg.stateTable(k).bUsed, oldFile && k == 1);
     }
-    // Saving and clearing work in the window, but the user's file is not touched.
+    TStateTables onDisk;
+    QCOMPARE(CTvPmStateFile::read(kFile, onDisk), M_SUCCESS);
+    QCOMPARE(onDisk[5].strName, QStringLiteral("State6"));
+
+    // Saves, clears and renames of this opening are written.
     dlg.slot_savePmState(0);
-    QVERIFY(dlg.stateTable(0).bUsed);
-    dlg.slot_clearPmState(0);
-    dlg.slot_renamePmState(1, "Renamed");
-    QCOMPARE(tvReadFile(kFile), content);
+    QCOMPARE(CTvPmStateFile::read(kFile, onDisk), M_SUCCESS);
+    QVERIFY(onDisk[0].bUsed);
+    QCOMPARE(onDisk[0].stState.mapPmStates.size(), 3);
+    dlg.slot_renamePmState(2, "Renamed");
+    QCOMPARE(CTvPmStateFile::read(kFile, onDisk), M_SUCCESS);
+    QCOMPARE(onDisk[2].strName, QStringLiteral("Renamed"));
     QCOMPARE(boxes.messages().size(), 1);
+    if (folder)
+        QCOMPARE(tvReadFile(aside + QStringLiteral("/inside")), QByteArray("kept bytes"));
+    else
+        QCOMPARE(tvReadFile(aside), content);
+
+    // The next opening reads the new file and has nothing to tell.
+    CModalCloser later(QDialogButtonBox::Ok);
+    CTvPmSaveRecall next(m_pCore, nullptr);
+    QVERIFY(next.damagedFileSetAside().isEmpty());
+    QVERIFY(next.stateTable(0).bUsed);
+    QCOMPARE(next.stateTable(2).strName, QStringLiteral("Renamed"));
 }
 
 void TstSupportSaveRecall::saveNumbers_data()

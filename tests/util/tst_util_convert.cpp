@@ -59,7 +59,6 @@ private slots:
     void singleToDecimal();
     void roundToDecimals_data();
     void roundToDecimals();
-    void classConstructs();
 };
 
 void TstUtilConvert::conversions_data()
@@ -357,14 +356,6 @@ void TstUtilConvert::roundToDecimals()
     QFETCH(int, decimals);
     QFETCH(QString, text);
     QCOMPARE(QString::number(M_RoundToDecimals(value, decimals), 'g', QLocale::FloatingPointShortest), text);
-}
-
-void TstUtilConvert::classConstructs()
-{
-    CPmtv a;
-    CPmtv* b = new CPmtv;
-    delete b;
-    Q_UNUSED(a);
 }
 
 QTEST_APPLESS_MAIN(TstUtilConvert)

@@ -148,8 +148,14 @@ bool CPMExcel::open(const QString& fileName, int mode)
     m_iSheetCount = 0;
 
     const QString strUnsupported = tr("不支持的文件格式，请另存为 .xlsx 或 .csv 后再打开：%1");
-    if (COfficeWorkbook::fileKind(fileName) == COfficeWorkbook::FK_LEGACY) {
+    const COfficeWorkbook::EFileKind eKind = COfficeWorkbook::fileKind(fileName);
+    if (eKind == COfficeWorkbook::FK_LEGACY) {
         showError(strUnsupported.arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
+    // Legacy .xls workbooks are read; workbooks are written as .xlsx only.
+    if (eKind == COfficeWorkbook::FK_XLS && mode != 1) {
+        showError(tr("旧版 .xls 工作簿只能读取，不能写入，请改用 .xlsx：%1").arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
     auto pBook = std::make_unique<COfficeWorkbook>();

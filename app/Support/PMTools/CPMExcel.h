@@ -14,7 +14,8 @@ class COfficeSheet;
 struct COfficeCellStyle;
 
 // Spreadsheet files for the program: open or create one workbook (.xlsx or
-// .csv), work on its current sheet, save, close. The workbook is held and
+// .csv; a legacy .xls opens for reading only), work on its current sheet,
+// save, close. The workbook is held and
 // written in process by the office layer; no spreadsheet program is needed.
 class CPMExcel : public CPMOfficeFile
 {

@@ -59,18 +59,25 @@ bool catalogStateName(const QString& strPart, QByteArray& name)
 CTvPmSaveRecall::CTvPmSaveRecall(CTvPmCore* core, QWidget* parent)
     : QDialog(parent), m_pTitleBar(new CTvPmTitleBar(this)), m_pState(new CTvPmState(this)), m_pCore(core)
 {
-    const M_INT32 iRead = readDataFromFile(QString::fromLatin1(STATE_FILE));
-    if (iRead == M_ERROR_FILE_OPEN) {
+    M_INT32 iRead = readDataFromFile(QString::fromLatin1(STATE_FILE));
+    if (iRead == CTvPmStateFile::ERROR_DAMAGED) {
+        // The user's file is moved aside whole and the window goes on as if
+        // there were none: the older file, else default names, and every
+        // save is written. The user is told when the window shows.
+        m_bDamageToTell = true;
+        m_strSetAside = CTvPmStateFile::setAside(QString::fromLatin1(STATE_FILE));
+        if (m_strSetAside.isEmpty())
+            m_bKeepFile = true; // it could not be moved: it stays exactly as it is
+        else
+            iRead = checkDataFile();
+    }
+    if (m_bKeepFile) {
+        for (int k = 0; k < STATE_TABLE_COUNT; ++k)
+            m_sStates[k] = SStateTable{defaultName(k), false, M_S_STATE_NOW()};
+    } else if (iRead == M_ERROR_FILE_OPEN) {
         for (int k = 0; k < STATE_TABLE_COUNT; ++k)
             m_sStates[k].strName = defaultName(k);
         saveDataToFile(QString::fromLatin1(STATE_FILE));
-    } else if (iRead == CTvPmStateFile::ERROR_DAMAGED) {
-        // The user's file stays exactly as it is; the slots start free and the
-        // user is told when the window shows.
-        m_bKeepFile = true;
-        m_bDamageToTell = true;
-        for (int k = 0; k < STATE_TABLE_COUNT; ++k)
-            m_sStates[k] = SStateTable{defaultName(k), false, M_S_STATE_NOW()};
     } else {
         bool bNamed = false;
         for (int k = 0; k < STATE_TABLE_COUNT; ++k) {
@@ -313,11 +320,15 @@ void CTvPmSaveRecall::showEvent(QShowEvent* event)
 
 void CTvPmSaveRecall::showDamagedFileMessage()
 {
-    CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"),
-                             tr("状态文件%1无法读取或已损坏，其中的状态未被调入。该文件保持原样，"
-                                "本次存储的状态不会写入该文件；请修复或移走该文件后重新打开本窗口。")
-                                 .arg(QString::fromLatin1(STATE_FILE)),
-                             QDialogButtonBox::Ok);
+    const QString strFile = QString::fromLatin1(STATE_FILE);
+    const QString strText =
+        m_bKeepFile ? tr("状态文件%1无法读取或已损坏，其中的状态未被调入。该文件保持原样，"
+                         "本次存储的状态不会写入该文件；请修复或移走该文件后重新打开本窗口。")
+                          .arg(strFile)
+                    : tr("状态文件%1无法读取或已损坏，其中的状态未被调入。该文件已原样改名保存为%2；"
+                         "存储表已重新开始，之后存储的状态照常写入%1。")
+                          .arg(strFile, m_strSetAside);
+    CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"), strText, QDialogButtonBox::Ok);
 }
 
 void CTvPmSaveRecall::changeEvent(QEvent* event)

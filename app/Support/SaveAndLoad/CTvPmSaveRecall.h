@@ -34,8 +34,11 @@ public:
     const SStateTable& stateTable(int iIndex) const { return m_sStates.at(iIndex); }
     CTvPmState* statePanel() const { return m_pState; }
     CTvPmTitleBar* titleBar() const { return m_pTitleBar; }
-    // True while a state file that could not be read completely is kept as it
-    // is: changes of this opening are then not written to it.
+    // A state file that could not be read completely is moved aside under the
+    // name this gives (empty when there was none) and the window starts anew.
+    QString damagedFileSetAside() const { return m_strSetAside; }
+    // True while such a file could not be moved and is kept where it is:
+    // changes of this opening are then not written to it.
     bool keepsDamagedFile() const { return m_bKeepFile; }
 
 public slots:
@@ -65,6 +68,7 @@ private:
     CTvPmState* m_pState;
     CTvPmCore* m_pCore;
     TStateTables m_sStates;
+    QString m_strSetAside;
     bool m_bKeepFile = false;
     bool m_bDamageToTell = false;
 };

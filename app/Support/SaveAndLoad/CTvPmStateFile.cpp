@@ -1,6 +1,7 @@
 #include "CTvPmStateFile.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,6 +67,23 @@ M_INT32 CTvPmStateFile::write(const QString& strPath, const TStateTables& aSlots
         return M_ERROR_FILE_OPEN;
     }
     return file.commit() ? M_SUCCESS : M_ERROR_FILE_OPEN;
+}
+
+QString CTvPmStateFile::setAside(const QString& strPath)
+{
+    const QString strBase =
+        strPath + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int i = 1; i < 100; ++i) {
+        const QString strNew = i == 1 ? strBase : strBase + QStringLiteral("-%1").arg(i);
+        // rename() never replaces a file: a name taken meanwhile just fails.
+        if (QFileInfo::exists(strNew))
+            continue;
+        if (QFile::rename(strPath, strNew))
+            return strNew;
+        if (!QFileInfo::exists(strNew))
+            return QString();
+    }
+    return QString();
 }
 
 QByteArray CTvPmStateFile::encode(const TStateTables& aSlots)

@@ -42,6 +42,12 @@ public:
     // are taken over; device maps stay empty. 0, or M_ERROR_FILE_OPEN.
     static M_INT32 readOld(const QString& strPath, TStateTables& aSlots);
 
+    // Moves a state file that cannot be read to a free name beside it
+    // ("<name>.damaged-<date>-<time>", a number added when taken), so that no
+    // byte of it is lost and a new file can take its place. The new path, or
+    // an empty text when it could not be moved (it then stays where it is).
+    static QString setAside(const QString& strPath);
+
     // The stream form of the ten slots (the whole content of the state file).
     static QByteArray encode(const TStateTables& aSlots);
 };

@@ -35,6 +35,10 @@
         <translation>Unsupported file format. Save it as .xlsx or .csv and open it again: %1</translation>
     </message>
     <message>
+        <source>旧版 .xls 工作簿只能读取，不能写入，请改用 .xlsx：%1</source>
+        <translation>Legacy .xls workbooks can only be read, not written. Use .xlsx instead: %1</translation>
+    </message>
+    <message>
         <source>文件已损坏或不是有效的工作簿：%1</source>
         <translation>The file is damaged or is not a valid workbook: %1</translation>
     </message>

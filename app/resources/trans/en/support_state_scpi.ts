@@ -68,6 +68,10 @@
         <source>状态文件%1无法读取或已损坏，其中的状态未被调入。该文件保持原样，本次存储的状态不会写入该文件；请修复或移走该文件后重新打开本窗口。</source>
         <translation>The state file %1 cannot be read or is damaged; its states were not loaded. The file is kept as it is and states saved now are not written to it. Repair or move the file away, then open this window again.</translation>
     </message>
+    <message>
+        <source>状态文件%1无法读取或已损坏，其中的状态未被调入。该文件已原样改名保存为%2；存储表已重新开始，之后存储的状态照常写入%1。</source>
+        <translation>The state file %1 cannot be read or is damaged; its states were not loaded. The file was kept unchanged under the name %2. The state tables start anew and states saved from now on are written to %1.</translation>
+    </message>
 </context>
 <context>
     <name>CTvPmErrorList</name>

@@ -1,0 +1,4 @@
+int lowExtra()
+{
+    return 3;
+}
