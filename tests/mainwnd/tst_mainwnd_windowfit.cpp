@@ -13,6 +13,7 @@
 #include "MainWndTestSupport.h"
 #include "TvPmAppMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -207,6 +208,16 @@ void TstMainwndWindowfit::mainWindowWithEveryPane()
     for (int i = 0; i < 4; ++i)
         if (QMdiSubWindow* pSub = m_pWnd->subWindowAt(i))
             problems << checkWindow(pSub, QString("main_pane%1").arg(i));
+
+    // Every page of the settings and parameter panes.
+    int iPage = 0;
+    for (QAbstractButton* pTab : m_pWnd->findChildren<QAbstractButton*>()) {
+        if (qstrcmp(pTab->metaObject()->className(), "CTvPmTabBtn") != 0 || !pTab->isVisible() || !pTab->isEnabled())
+            continue;
+        pTab->click();
+        settle();
+        problems << checkWindow(m_pFrame.get(), QString("main_page%1").arg(iPage++));
+    }
 
     // A pane deleted with the Delete command: the one that widens keeps its header.
     deletePane(3);
