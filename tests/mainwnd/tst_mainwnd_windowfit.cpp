@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -68,6 +69,7 @@ private:
     // The problems of every window a command opens, modal or not.
     QStringList checkCommand(const QString& strAction, const QString& strName);
 
+    QTemporaryDir m_oRuntime;
     CPmSimFixture m_oSim;
     std::unique_ptr<CFakePing> m_pPing;
     std::unique_ptr<CFakeDesktop> m_pDesktop;
@@ -82,6 +84,11 @@ void TstMainwndWindowfit::initTestCase()
     m_pPing = std::make_unique<CFakePing>();
     m_pDesktop = std::make_unique<CFakeDesktop>();
     QVERIFY2(m_oSim.start(), qPrintable(m_oSim.errorString()));
+    // A runtime folder of its own: the single-instance guard of the program
+    // must not meet another test's (or this test's 200 % run's) lock.
+    QVERIFY(m_oRuntime.isValid());
+    QFile::setPermissions(m_oRuntime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_oRuntime.path()));
     QVERIFY(initApplication());
     m_pFrame = std::make_unique<CMainWnd>(nullptr);
     m_pFrame->showNormal();
@@ -202,7 +209,7 @@ void TstMainwndWindowfit::mainWindowWithEveryPane()
     m_pWnd->addLogSubWnd(1, iAvg, 0);
     m_pWnd->addTraceSubWnd(2, core.getChanInDriver(iPeak, 0));
     m_pWnd->addCCDFSubWnd(3, core.getChanInDriver(iPeak, 1));
-    QTest::qWait(1500);
+    QTest::qWait(800);
     settle();
     problems << checkWindow(m_pFrame.get(), "main_panes");
     for (int i = 0; i < 4; ++i)
