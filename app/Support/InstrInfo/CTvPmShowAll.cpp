@@ -25,6 +25,9 @@ CTvPmShowAll::CTvPmShowAll(CTvPmCore* core, QWidget* parent)
     : CTvPmWindow(parent), m_pMdiArea(new CTvPmMdiArea(m_pQWgtContent)),
       m_pMenuBar(new QMenuBar(m_pQWgtContent)), m_pMenu(nullptr), m_pCore(core)
 {
+    // The tiles' look inside the program's frame, which keeps its own; set
+    // before the tiles exist so that each is polished with it.
+    appendStyleFile(m_pQWgtContent, QStringLiteral(":/qss/qss/ShowAll.qss"));
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMenu = m_pMenuBar->addMenu(tr("设备"));
@@ -48,7 +51,6 @@ CTvPmShowAll::CTvPmShowAll(CTvPmCore* core, QWidget* parent)
     setWindowTitle(tr("多设备测量"));
     setTitle(tr("多设备测量"));
     setAttribute(Qt::WA_DeleteOnClose);
-    appendStyleFile(this, QStringLiteral(":/qss/qss/ShowAll.qss"));
 
     // A first size that holds the grid of tiles at their minimum size, framed
     // as the style file frames them.
