@@ -156,7 +156,7 @@ QWidget* makeTabButtons(bool rightSide)
     QFrame* panel = makePanel(360, 140);
     auto* lay = new QHBoxLayout(panel);
     const char* cn[] = {"通\n用\n设\n置", "触\n发\n设\n置", "测\n量\n设\n置", "扩\n展\n设\n置"};
-    const char* en[] = {"General", "Trigger", "Measure", "Extend"};
+    const char* en[] = {"General", "Trigger", "Measure", "Extended"};
     const char* cnL[] = {"脉\n冲\n参\n数", "门\n参\n数", "标\n记\n参\n数", "统\n计\n参\n数"};
     const char* enL[] = {"PULSE", "GATE", "MARK", "CCDF"};
     for (int i = 0; i < 4; ++i) {

@@ -218,7 +218,6 @@ void CMainWnd::createTitleLabels()
     m_pLblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     m_pLblTitle->setFont(QFont(font().family(), 22));
     m_pLblTitle->setAttribute(Qt::WA_TranslucentBackground);
-    m_pLblTitle->setWordWrap(true);
     m_pLblTitle->setGeometry(QRect(QPoint(210, 20), QPoint(449, 94)));
 
     updateTitle();
@@ -244,8 +243,29 @@ void CMainWnd::updateTitle()
         m_pLblTitle->setFont(QFont(font().family(), iPoints));
         m_pLblTitle->setText(tr("功率测量显示软件"));
     }
+    fitTitle();
     // The same name for the desktop's task list.
     setWindowTitle(m_pLblTitle->text());
+}
+
+void CMainWnd::fitTitle()
+{
+    // Words may go to a second line; a title without spaces (Chinese) stays on
+    // one. Either shrinks until it fits rather than leave a character alone
+    // on a line of its own or run past the label.
+    const QString strText = m_pLblTitle->text();
+    const bool bWrap = strText.trimmed().contains(QLatin1Char(' '));
+    m_pLblTitle->setWordWrap(bWrap);
+    const QRect oRoom = m_pLblTitle->contentsRect();
+    const int iFlags = int(m_pLblTitle->alignment()) | (bWrap ? int(Qt::TextWordWrap) : 0);
+    QFont oFont = m_pLblTitle->font();
+    while (oFont.pointSize() > 8) {
+        const QRect oNeed = QFontMetrics(oFont).boundingRect(oRoom, iFlags, strText);
+        if (oNeed.width() <= oRoom.width() && oNeed.height() <= oRoom.height())
+            break;
+        oFont.setPointSize(oFont.pointSize() - 1);
+    }
+    m_pLblTitle->setFont(oFont);
 }
 
 QString CMainWnd::titleText() const

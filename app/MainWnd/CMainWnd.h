@@ -76,6 +76,7 @@ private:
     void applyLanguage(bool bStartUp);
     void createTitleLabels();
     void updateTitle();
+    void fitTitle();
     void loadStyleSheet(const QString& strFile);
     void updateCursor(const QPoint& pos);
 

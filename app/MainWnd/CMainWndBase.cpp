@@ -195,6 +195,18 @@ void CMainWndBase::createToolBar()
     m_pQToolBar->addActions({m_pQActReset, m_pQActErrorList});
     m_pQToolBar->addSeparator();
     m_pQToolBar->addActions({m_pQActLan, m_pQActSaveRecall, m_pQActAutoSet});
+    // The commands' captions a point under the window's texts: with the style
+    // file's tight spacing every command shows at the frame's minimum width in
+    // both languages (a language switch steps them with every other widget).
+    for (QAction* pAct : m_pQToolBar->actions()) {
+        if (QWidget* pButton = m_pQToolBar->widgetForAction(pAct)) {
+            QFont oFont = pButton->font();
+            if (oFont.pointSize() > 1) {
+                oFont.setPointSize(oFont.pointSize() - 1);
+                pButton->setFont(oFont);
+            }
+        }
+    }
     // Measurement starts once instruments are connected; automatic set-up
     // once the current channel is triggered.
     m_pQActStart->setEnabled(false);

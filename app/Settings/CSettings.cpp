@@ -64,8 +64,6 @@ CSettings::CSettings(CTvPmCore* pCore, QWidget* parent)
     for (int k = 0; k < EPG_COUNT; ++k) {
         m_pQBtnGroup->addButton(aButtons[k], k);
         aButtons[k]->setGeometry(320, kPageButtonTop + kPageButtonPitch * k, 30, 90);
-        // Thirty pixels leave no room for the program's button padding.
-        aButtons[k]->setStyleSheet(aButtons[k]->styleSheet() + "QPushButton{padding:0px;}");
     }
     m_pBtnGeneral->setChecked(true);
 

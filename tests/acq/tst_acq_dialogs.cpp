@@ -453,12 +453,12 @@ void TstAcqDialogs::historyFileTexts()
     vtInitResources();
     QVERIFY(vtInstallLanguage(1));
     CLogCheck::historyFileTexts(false, strCaption, strFilter);
-    QCOMPARE(strCaption, QStringLiteral("Select the file"));
+    QCOMPARE(strCaption, QStringLiteral("Select File"));
     CLogCheck::historyFileTexts(true, strCaption, strFilter);
-    QCOMPARE(strCaption, QStringLiteral("Select the Excel"));
+    QCOMPARE(strCaption, QStringLiteral("Select Excel File"));
     CTraceCheck t(m_pCore.get());
     CTvPmMeasRdo r;
-    QCOMPARE(r.m_pQPBtnMeas[3]->text(), QStringLiteral("Measure4"));
+    QCOMPARE(r.m_pQPBtnMeas[3]->text(), QStringLiteral("Meas 4"));
     vtInstallLanguage(0);
 }
 

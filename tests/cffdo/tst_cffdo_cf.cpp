@@ -364,7 +364,7 @@ void TstCffdoCf::languageSwitch()
     QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("m_pQPbtnExport"))->text(), QStringLiteral("Export"));
     bool titled = false;
     for (QLabel* p : w->findChildren<QLabel*>())
-        titled = titled || p->text() == QLatin1String("CalFactor List");
+        titled = titled || p->text() == QLatin1String("Cal Factor List");
     QVERIFY(titled);
 }
 

@@ -574,14 +574,14 @@ void TstCffdoFdo::languageSwitch()
     CTvPmFDO* w = openTable(1);
     QVERIFY(vtInstallLanguage(1));
     QCoreApplication::processEvents();
-    QCOMPARE(list->list()->item(1, 3)->text(), QStringLiteral("ON"));
-    QCOMPARE(list->list()->item(0, 3)->text(), QStringLiteral("OFF"));
+    QCOMPARE(list->list()->item(1, 3)->text(), QStringLiteral("On"));
+    QCOMPARE(list->list()->item(0, 3)->text(), QStringLiteral("Off"));
     QStringList headers;
     for (int col = 0; col < 4; ++col)
         headers << list->list()->horizontalHeaderItem(col)->text();
-    QCOMPARE(headers, QStringList({"Number", "FDO Name", "Points", "State"}));
+    QCOMPARE(headers, QStringList({"No.", "FDO Table Name", "Points", "State"}));
     QCOMPARE(list->findChild<QPushButton*>(QStringLiteral("CTvPmDialog_ok"))->text(), QStringLiteral("Edit"));
-    QCOMPARE(w->enableBox()->text(), QStringLiteral("FDO Enabled"));
+    QCOMPARE(w->enableBox()->text(), QStringLiteral("FDO Table On"));
     QCOMPARE(w->findChild<QLabel*>(QStringLiteral("m_pQLblTableName"))->text(),
              QStringLiteral("FDO Table Name:"));
     QVERIFY(vtInstallLanguage(0));

@@ -997,8 +997,8 @@ void TstCffdoTable::languageSwitch()
                              "m_pQPbtnCancel", "m_pQPbtnImport", "m_pQPbtnExport"})
         texts << t->button(name)->text();
     QCOMPARE(texts, QStringList({"Add", "Delete", "Edit", "Clear", "OK", "Cancel", "Import", "Export"}));
-    QCOMPARE(t->table()->horizontalHeaderItem(0)->text(), QStringLiteral("Frequency(GHz)"));
-    QCOMPARE(t->table()->horizontalHeaderItem(1)->text(), QStringLiteral("Offset(dB)"));
+    QCOMPARE(t->table()->horizontalHeaderItem(0)->text(), QStringLiteral("Frequency (GHz)"));
+    QCOMPARE(t->table()->horizontalHeaderItem(1)->text(), QStringLiteral("Offset (dB)"));
     QVERIFY(t->findChild<QLabel*>(QStringLiteral("m_pQLblState"))
                 ->text()
                 .startsWith(QLatin1String("Reading failed")));

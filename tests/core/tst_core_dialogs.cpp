@@ -123,10 +123,11 @@ void TstCoreDialogs::aboutLabelLayout_data()
     QTest::addColumn<QString>("colour");
     QTest::addColumn<bool>("leftCentred");
     QTest::newRow("title") << "m_pQLblName" << QRect(200, 0, 440, 50) << 75 << "white" << false;
-    QTest::newRow("description") << "m_pQLblDesc" << QRect(30, 80, 320, 200) << 50 << "black" << true;
-    QTest::newRow("version") << "m_pQLblVersion" << QRect(30, 360, 220, 50) << 50 << "black" << true;
-    QTest::newRow("rights") << "m_pQLblRights" << QRect(30, 330, 220, 150) << 50 << "black" << true;
-    QTest::newRow("contact") << "m_pQLblContact" << QRect(250, 330, 220, 150) << 50 << "black" << true;
+    QTest::newRow("description") << "m_pQLblDesc" << QRect(30, 80, 320, 200) << 50 << "white" << true;
+    // The foot's lines lie on dark blue, apart from each other.
+    QTest::newRow("version") << "m_pQLblVersion" << QRect(30, 356, 300, 24) << 50 << "white" << true;
+    QTest::newRow("rights") << "m_pQLblRights" << QRect(30, 380, 300, 52) << 50 << "white" << true;
+    QTest::newRow("contact") << "m_pQLblContact" << QRect(350, 356, 300, 76) << 50 << "white" << true;
 }
 
 void TstCoreDialogs::aboutLabelLayout()
@@ -148,7 +149,7 @@ void TstCoreDialogs::aboutLabelLayout()
     if (leftCentred)
         QCOMPARE(lbl->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     if (name == QLatin1String("m_pQLblRights"))
-        QVERIFY(lbl->text().startsWith('\n') && lbl->text().count('\n') == 2);
+        QCOMPARE(lbl->text().count('\n'), 1);
     if (name == QLatin1String("m_pQLblContact"))
         QCOMPARE(lbl->text().count('\n'), 2);
 }
@@ -227,9 +228,9 @@ void TstCoreDialogs::aboutEnglishTexts()
     core.m_eLanguage = LANGUAGE_EN;
     CTvPmAbout about(&core);
     QCOMPARE(about.titleText(), QString("Power Measurement Display Software"));
-    QCOMPARE(about.findChild<QLabel*>("m_pQLblVersion")->text(), QString("Version:1.2.3"));
+    QCOMPARE(about.findChild<QLabel*>("m_pQLblVersion")->text(), QString("Version: 1.2.3"));
     CTvPmLogin login(nullptr, QString(), "x");
-    QCOMPARE(login.okButton()->text(), QString("Please Login"));
+    QCOMPARE(login.okButton()->text(), QString("Log In"));
 }
 
 void TstCoreDialogs::loginLevels_data()

@@ -205,7 +205,7 @@ void TstDisplayCCDF::languageSwitch()
     QTRY_COMPARE(p->m_strTitle, QStringLiteral("DeviceA :R312QN-A"));
     QCOMPARE(p->m_listAxisLabels,
              (QVariantList{QStringLiteral("Peak/Avg(dB)"), QStringLiteral("Probability(%)")}));
-    QCOMPARE(p->m_pActExport->text(), QStringLiteral("Export toFILE"));
+    QCOMPARE(p->m_pActExport->text(), QStringLiteral("Export to File"));
 }
 
 QTEST_MAIN(TstDisplayCCDF)

@@ -309,7 +309,7 @@ void TstDisplayHistoryFile::traceExportEnglishCaptions()
     const QStringList files = filesIn("TraceHistory", ".csv");
     QCOMPARE(files.size(), 1);
     QVERIFY(readText(files.first()).startsWith("Time(s),Power(dBm)\n"));
-    QCOMPARE(closer.messages(), QStringList{"Exporting Data is Finished!"});
+    QCOMPARE(closer.messages(), QStringList{"The data have been exported!"});
 }
 
 void TstDisplayHistoryFile::exportWorkbookReadByOpenpyxl()

@@ -304,7 +304,7 @@ void TstDisplayParamPad::chooserLanguageSwitch()
     CTvPmParamsDIY chooser(CodeList{0x10002});
     QVERIFY(vtInstallLanguage(1));
     QCoreApplication::processEvents();
-    QCOMPARE(chooser.windowTitle(), QStringLiteral("Parameter Selected Window"));
+    QCOMPARE(chooser.windowTitle(), QStringLiteral("Select Parameters"));
     QCOMPARE(chooser.grid()->item(0, 0)->text(), QStringLiteral("Peak Pwr"));
     QCOMPARE(chooser.grid()->item(2, 3)->text(), QStringLiteral("Off Time"));
     QCOMPARE(chooser.findChild<QPushButton*>(QStringLiteral("CTvPmDialog_ok"))->text(), QStringLiteral("OK"));
@@ -507,7 +507,7 @@ void TstDisplayParamPad::padLanguageSwitch()
     CTvPmParamsPad pad(m_pCore.get());
     QVERIFY(vtInstallLanguage(1));
     QCoreApplication::processEvents();
-    const QStringList english{"Gate2 PAR:", "Mark2 Pwr:", "Cnt(MSa):", "PRF:", "--", "--"};
+    const QStringList english{"Gate2 PAR:", "Mark2 Pwr:", "Count (MSa):", "PRF:", "--", "--"};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(pad.padCaption(i), english.at(i));
     QCOMPARE(pad.captionText(EPG_PULSE, 0), QStringLiteral("Peak Pwr:"));

@@ -432,7 +432,7 @@ void TstDisplayParams::languageSwitch()
     QCOMPARE(m_pParams->captionText(EPG_PULSE, 5), QStringLiteral("PAR:"));
     QCOMPARE(m_pParams->captionText(EPG_GATE, 6), QStringLiteral("Gate2 PAR:"));
     QCOMPARE(m_pParams->captionText(EPG_MARK, 0), QStringLiteral("Mark1 Pwr:"));
-    QCOMPARE(m_pParams->captionText(EPG_CCDF, 0), QStringLiteral("Cnt(MSa):"));
+    QCOMPARE(m_pParams->captionText(EPG_CCDF, 0), QStringLiteral("Count (MSa):"));
     const QStringList buttons{"PULSE", "GATE", "MARK", "CCDF"};
     for (int page = 0; page < EPG_PAGE_COUNT; ++page)
         QCOMPARE(m_pParams->pageButton(page)->text(), buttons.at(page));

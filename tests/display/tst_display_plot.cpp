@@ -182,13 +182,21 @@ void TstDisplayPlot::tickLabels_data()
         << int(EPAK_WATT) << 1000 << 1e-4 << 1.1e-3
         << QStringList{"100u", "200u", "300u", "400u", "500u", "600u",
                        "700u", "800u", "900u", "1m",   "1.1m", "功率（dBm）"};
-    QStringList db{"0dB"};
-    for (int i = 0; i < 9; ++i)
-        db << QString();
-    db << "20dB";
-    QTest::newRow("dB: only the ends") << int(EPAK_DB) << 1000 << 0.0 << 20.0 << db;
-    QTest::newRow("dB with six digits") << int(EPAK_DB) << 1000 << 0.0 << 12.3456789
-                                        << (QStringList{"0dB"} + db.mid(1, 9) + QStringList{"12.3457dB"});
+    // Ticks closer than two hundredths get the decimals that tell them apart.
+    QTest::newRow("linear, narrow range")
+        << int(EPAK_LINEAR) << 1000 << -12.13 << -12.08
+        << QStringList{"-12.130", "-12.125", "-12.120", "-12.115", "-12.110", "-12.105",
+                       "-12.100", "-12.095", "-12.090", "-12.085", "-12.080", "功率（dBm）"};
+    QTest::newRow("dB: every division on a wide plot")
+        << int(EPAK_DB) << 1000 << 0.0 << 20.0
+        << QStringList{"0dB", "2dB", "4dB", "6dB", "8dB", "10dB", "12dB", "14dB", "16dB", "18dB", "20dB"};
+    QTest::newRow("dB: every other division on a narrow plot")
+        << int(EPAK_DB) << 600 << 0.0 << 20.0
+        << QStringList{"0dB", "", "4dB", "", "8dB", "", "12dB", "", "16dB", "", "20dB"};
+    QTest::newRow("dB with six digits")
+        << int(EPAK_DB) << 1000 << 0.0 << 12.3456789
+        << QStringList{"0dB",       "1.23457dB", "2.46914dB", "3.7037dB",  "4.93827dB", "6.17284dB",
+                       "7.40741dB", "8.64198dB", "9.87654dB", "11.1111dB", "12.3457dB"};
     QTest::newRow("probability decades")
         << int(EPAK_PROB_LOG) << 1000 << 0.0001 << 100.0
         << QStringList{"1e-4%", "1e-3%", "0.01%", "0.1%", "1%", "10%", "100%"};
@@ -780,7 +788,7 @@ void TstDisplayPlot::languageSwitch()
 {
     auto p = makeShownPlot();
     QVERIFY(vtInstallLanguage(1));
-    QTRY_COMPARE(p->m_pActExport->text(), QStringLiteral("Export toFILE"));
+    QTRY_COMPARE(p->m_pActExport->text(), QStringLiteral("Export to File"));
     QVERIFY(vtInstallLanguage(0));
     QTRY_COMPARE(p->m_pActExport->text(), QStringLiteral("导出至文件"));
 }

@@ -464,7 +464,7 @@ void TstDisplayReadout::unboundReadoutKeepsFirstTexts()
     QVERIFY(vtInstallLanguage(1));
     QCoreApplication::processEvents();
     QCOMPARE(text("m_pQLblTitle"), QStringLiteral("Device- :--"));
-    QCOMPARE(text("m_pQLblMeas"), QStringLiteral("Measure 1"));
+    QCOMPARE(text("m_pQLblMeas"), QStringLiteral("Meas 1"));
     QCOMPARE(text("m_pQLblFdo"), QStringLiteral("FDO"));
     QCOMPARE(text("m_pQLblMinCap"), QStringLiteral("Min:"));
     QVERIFY(vtInstallLanguage(0));
@@ -654,7 +654,7 @@ void TstDisplayReadout::languageSwitch()
     QVERIFY(vtInstallLanguage(1));
     QCoreApplication::processEvents();
     QCOMPARE(text("m_pQLblTitle"), QStringLiteral("DeviceA :R314Q-P1"));
-    const QStringList english{"Measure 1", "Avg-Peak", "Relative", "Chan Ofs",
+    const QStringList english{"Meas 1", "Avg-Peak", "Relative", "Chan Ofs",
                               "FDO(1)",    "Limit",    "Max:",     "Min:"};
     const char* const names[] = {"m_pQLblMeas", "m_pQLblFunc",  "m_pQLblRel",    "m_pQLblChanOfs",
                                  "m_pQLblFdo",  "m_pQLblLimit", "m_pQLblMaxCap", "m_pQLblMinCap"};

@@ -556,7 +556,7 @@ void TstDisplayTrace::languageSwitch()
     QCOMPARE(p->m_pTitle->text(), p->m_strTitle);
     QCOMPARE(p->m_listAxisLabels, (QVariantList{QStringLiteral("Time(s)"), QStringLiteral("Power(dBm)")}));
     QCOMPARE(p->m_pYLabel->text(), QStringLiteral("Power(dBm)"));
-    QCOMPARE(p->m_pActExport->text(), QStringLiteral("Export toFILE"));
+    QCOMPARE(p->m_pActExport->text(), QStringLiteral("Export to File"));
     QCOMPARE(p->m_pLblMark1Cap->text(), QStringLiteral("Mark1:"));
     QVERIFY(vtInstallLanguage(0));
     QTRY_COMPARE(p->m_pYLabel->text(), QStringLiteral("功率（dBm）"));

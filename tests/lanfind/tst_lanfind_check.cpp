@@ -184,9 +184,9 @@ void TstLanfindCheck::englishTexts()
 {
     QTranslator en;
     QVERIFY(en.load(vtTranslationFile(1)));
-    QCOMPARE(en.translate("CTvPmLanAutoFind", "检测到IP地址冲突"), QString("Detected IP address CONFLICT"));
+    QCOMPARE(en.translate("CTvPmLanAutoFind", "检测到IP地址冲突"), QString("IP Address Conflict"));
     QCOMPARE(en.translate("CTvPmLanAutoFind", "此网络内存在主机名称相同的设备，设备主机名称为：%1"),
-             QString("There are devices with the same hostname in this network:%1"));
+             QString("Another device on this network has the host name %1"));
 }
 
 QTEST_MAIN(TstLanfindCheck)

@@ -510,13 +510,13 @@ void TstMainwndActions::languageSwitch()
     QStringList listTitles;
     for (QAction* pAct : w.menuBar()->actions())
         listTitles << pAct->text();
-    QCOMPARE(listTitles, (QStringList{"&File", "&View", "&Advance", "&Help"}));
+    QCOMPARE(listTitles, (QStringList{"&File", "&View", "&Advanced", "&Help"}));
     QCOMPARE(w.m_pQMenuHistory->title(), QString("Historical Data"));
     QCOMPARE(toolBarEntries(w.m_pQToolBar).mid(0, 4),
              (QStringList{"&Connect", "&Disconnect", "|", "&Start"}));
     QCOMPARE(w.m_pQActQuit->text(), QString("&Quit"));
     QCOMPARE(action(w, "m_pQActLogHis")->text(), QString("Data Stat"));
-    QCOMPARE(action(w, "m_pQActSelParam")->text(), QString("&Param Select"));
+    QCOMPARE(action(w, "m_pQActSelParam")->text(), QString("&Parameters"));
     QCOMPARE(w.findChild<QToolButton*>("m_pQTBtnMore")->text(), QString("More"));
     // Status tips keep the language of the start.
     QCOMPARE(w.m_pQActStart->statusTip(), QString::fromUtf8("开始测量"));

@@ -35,6 +35,22 @@ QLabel* titleLabel(CMainWnd& frame)
     return nullptr;
 }
 
+// The title at most iPoints large and whole in its label: a text without
+// spaces on one line, words on as many lines as the label holds.
+bool titleFits(CMainWnd& frame, int iPoints)
+{
+    QLabel* pLabel = titleLabel(frame);
+    if (pLabel == nullptr || pLabel->font().pointSize() > iPoints || pLabel->font().pointSize() < iPoints - 3)
+        return false;
+    const bool bWords = pLabel->text().contains(QLatin1Char(' '));
+    if (pLabel->wordWrap() != bWords)
+        return false;
+    const QRect room = pLabel->contentsRect();
+    const QRect need = pLabel->fontMetrics().boundingRect(
+        room, int(pLabel->alignment()) | (bWords ? int(Qt::TextWordWrap) : 0), pLabel->text());
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+
 QMap<QWidget*, int> fontSizes(CMainWnd& frame)
 {
     QMap<QWidget*, int> map;
@@ -109,7 +125,7 @@ void TstMainwndFrame::firstStartWithoutConfiguration()
     QCOMPARE(frame.language(), 0);
     QCOMPARE(frame.titleText(), QString::fromUtf8("功率测量显示软件"));
     QVERIFY(titleLabel(frame) != nullptr);
-    QCOMPARE(titleLabel(frame)->font().pointSize(), 22);
+    QVERIFY(titleFits(frame, 22));
     QCOMPARE(frame.windowTitle(), frame.titleText());
     QVERIFY(frame.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(frame.objectName(), QString("MainWnd"));
@@ -147,7 +163,7 @@ void TstMainwndFrame::storedConfigurationApplied()
     QCOMPARE(frame.language(), lang);
     QCOMPARE(frame.titleText(), title);
     if (!title.isEmpty())
-        QCOMPARE(titleLabel(frame)->font().pointSize(), titlePoints);
+        QVERIFY(titleFits(frame, titlePoints));
     // Every stored size is larger than this screen: maximised.
     QVERIFY(frame.windowState() & Qt::WindowMaximized);
     QCOMPARE(frame.mainWindow()->core()->m_eLanguage, lang == 1 ? LANGUAGE_EN : LANGUAGE_CN);
@@ -219,7 +235,7 @@ void TstMainwndFrame::languageSwitchAndBack()
     emit frame.mainWindow()->signal_languageChanged(LANGUAGE_EN);
     QCOMPARE(frame.language(), 1);
     QCOMPARE(frame.titleText(), QString("Power Measurement Display Software"));
-    QCOMPARE(titleLabel(frame)->font().pointSize(), 16);
+    QVERIFY(titleFits(frame, 16));
     QCOMPARE(QApplication::font().pointSize(), 11);
     QStringList listDocks;
     for (CTvPmDock* pDock : frame.mainWindow()->findChildren<CTvPmDock*>())

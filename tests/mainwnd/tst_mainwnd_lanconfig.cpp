@@ -483,11 +483,11 @@ void TstMainwndLanconfig::modeLocksAddressFields()
 void TstMainwndLanconfig::languageSwitch()
 {
     CTvPmLanConfig d(&drv(), nullptr);
-    const QMap<QString, QPair<QString, QString>> labels{{"lbl_device", {"设备选择", "Device Select"}},
-                                                        {"lbl_hostname", {"主机名称", "Hostname"}},
+    const QMap<QString, QPair<QString, QString>> labels{{"lbl_device", {"设备选择", "Device"}},
+                                                        {"lbl_hostname", {"主机名称", "Host Name"}},
                                                         {"lbl_mode", {"网络模式", "Network Mode"}},
                                                         {"lbl_ip", {"IP地址", "IP Address"}},
-                                                        {"lbl_mask", {"子网掩码", "Mask"}},
+                                                        {"lbl_mask", {"子网掩码", "Subnet Mask"}},
                                                         {"lbl_gateway", {"默认网关", "Gateway"}}};
     for (int lang : {1, 0}) {
         QVERIFY(vtInstallLanguage(lang));
@@ -495,7 +495,7 @@ void TstMainwndLanconfig::languageSwitch()
         for (auto it = labels.constBegin(); it != labels.constEnd(); ++it)
             QCOMPARE(field<QLabel>(d, it.key().toLatin1().constData())->text(),
                      lang ? it.value().second : it.value().first);
-        QCOMPARE(d.findChild<CTvPmTitleBar*>()->title(), QString(lang ? "LAN Config" : "网络配置"));
+        QCOMPARE(d.findChild<CTvPmTitleBar*>()->title(), QString(lang ? "LAN Configuration" : "网络配置"));
         QCOMPARE(modes(d)->itemText(0), QString(lang ? "Static" : "静态"));
         QCOMPARE(modes(d)->itemText(1), QString(lang ? "DHCP" : "动态"));
         QCOMPARE(okButton(d)->text(), QString(lang ? "OK" : "确定"));

@@ -412,7 +412,7 @@ void TstMainwndMeterlink::languageSwitch()
     QCOMPARE(captionOf(d), title);
     QCOMPARE(okButton(d)->text(), ok);
     QCOMPARE(cancelButton(d)->text(), QString("Cancel"));
-    QCOMPARE(allBox(d)->text(), QString("Choose All"));
+    QCOMPARE(allBox(d)->text(), QString("Select All"));
     QCOMPARE(tree(d)->headerItem()->text(0), QString("Device"));
     QVERIFY(vtInstallLanguage(0));
     QCoreApplication::processEvents();

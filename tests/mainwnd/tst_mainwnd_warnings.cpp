@@ -136,7 +136,7 @@ void TstMainwndWarnings::overloadTipLook()
     w.slot_dealPowerOverload(2, 0);
     QVERIFY(w.overloadTip() == nullptr);
     w.slot_dealPowerOverload(0, 1);
-    QVERIFY(w.overloadTip()->text().contains(QString::fromUtf8("OVERLOAD！")));
+    QVERIFY(w.overloadTip()->text().contains(QString::fromUtf8("OVERLOAD!")));
     vtInstallLanguage(0);
 }
 

@@ -272,11 +272,11 @@ void TstServiceTools::converterLanguage()
     QCOMPARE(conv.prompt()->text(), QStringLiteral("请输入功率值，按回车键确认!"));
     QVERIFY(vtInstallLanguage(1));
     QCoreApplication::processEvents();
-    QCOMPARE(conv.title(), QStringLiteral("Unit Convert"));
-    QCOMPARE(conv.prompt()->text(), QStringLiteral("Please input power,and press ENTER!"));
+    QCOMPARE(conv.title(), QStringLiteral("Unit Converter"));
+    QCOMPARE(conv.prompt()->text(), QStringLiteral("Enter a power value and press Enter!"));
     conv.leftField()->setText(QStringLiteral("1W"));
     QTest::keyClick(conv.leftField(), Qt::Key_Return);
-    QCOMPARE(conv.prompt()->text(), QStringLiteral("The power BEFORE is 1W"));
+    QCOMPARE(conv.prompt()->text(), QStringLiteral("Power before conversion: 1W"));
 }
 
 void TstServiceTools::toolsWindow()

@@ -315,7 +315,7 @@ private slots:
         CBurstSet p(&core());
         QCOMPARE(p.title(), QString("突发设置"));
         QVERIFY(vtInstallLanguage(1));
-        QTRY_COMPARE(p.title(), QString("Burst Set"));
+        QTRY_COMPARE(p.title(), QString("Burst Setup"));
         QCOMPARE(caption(&p, 0)->text(), QString("Burst:"));
         QCOMPARE(caption(&p, 1)->text(), QString("Width:"));
         QCOMPARE(caption(&p, 2)->text(), QString("Period:"));

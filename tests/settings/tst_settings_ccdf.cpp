@@ -377,7 +377,7 @@ private slots:
         CCCDFSet p(&core());
         QVERIFY(vtInstallLanguage(1));
         QTRY_COMPARE(p.title(), QString("CCDF Setup"));
-        const QStringList captions{"Catch:", "Term Act:", "Term Cnt:", "HLength:", "Threshold:"};
+        const QStringList captions{"Capture:", "Term Act:", "Term Cnt:", "HLength:", "Threshold:"};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(caption(&p, i)->text(), captions.at(i));
         QCOMPARE(buttons(&p, CAPTURE)->button(2)->text(), QString("Reset"));

@@ -1090,7 +1090,7 @@ private slots:
         QCOMPARE(pageButton(s, 0)->text(), QString("General"));
         QCOMPARE(pageButton(s, 1)->text(), QString("Trigger"));
         QCOMPARE(pageButton(s, 2)->text(), QString("Measure"));
-        QCOMPARE(pageButton(s, 3)->text(), QString("Extend"));
+        QCOMPARE(pageButton(s, 3)->text(), QString("Extended"));
         QCOMPARE(s.panel(CSettings::ESP_CCDF)->title(), QString("CCDF Setup"));
         QVERIFY(vtInstallLanguage(0));
         QTRY_COMPARE(pageButton(s, 3)->text(), QString("扩\n展\n设\n置"));

@@ -473,7 +473,7 @@ private slots:
         QVERIFY(vtInstallLanguage(1));
         QTRY_COMPARE(p.title(), QStringLiteral("Gate Setup"));
         QCOMPARE(gateChoice(p)->itemText(3), QStringLiteral("Gate4"));
-        QCOMPARE(label(p, "m_pLblGateStart")->text(), QStringLiteral("G2Start:"));
+        QCOMPARE(label(p, "m_pLblGateStart")->text(), QStringLiteral("G2 Start:"));
         QCOMPARE(label(p, "m_pLblGateRef2")->text(), QStringLiteral("Ref2 Right:"));
         QCOMPARE(autoBox(p)->text(), QStringLiteral("Auto Gate"));
         QVERIFY(vtInstallLanguage(0));

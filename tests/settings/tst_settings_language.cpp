@@ -102,7 +102,7 @@ private slots:
         QTest::newRow("channel averaging entry") << "CChanSet"
                                                  << "m_pCmbAvg[2]"
                                                  << "关闭"
-                                                 << "None";
+                                                 << "Off";
         QTest::newRow("channel reset") << "CChanSet"
                                        << "m_pBtnAvgReset"
                                        << "平均复位"
@@ -134,7 +134,7 @@ private slots:
         QTest::newRow("trace bandwidth button") << "CTracSet"
                                                 << "m_pRadioVideoBw[0]"
                                                 << "关"
-                                                << "No";
+                                                << "Off";
         QTest::newRow("zero title") << "CZeroSet"
                                     << "title"
                                     << "校零设置"
@@ -174,7 +174,7 @@ private slots:
         QTest::newRow("trigger output") << "CTrigSet"
                                         << "m_pChkOutput"
                                         << "触发输出使能"
-                                        << "Trig Output Enable";
+                                        << "Trigger Output";
     }
     void texts()
     {

@@ -581,7 +581,7 @@ private slots:
         QStringList reverse;
         for (int i = 4; i < 8; ++i)
             reverse << column(p, 2, 2)->itemText(i);
-        QCOMPARE(reverse, (QStringList{"RCO", "RFR", "RLOS", "SWR"}));
+        QCOMPARE(reverse, (QStringList{"RCO", "RFR", "RL", "SWR"}));
         QCOMPARE(column(p, 2, 2)->itemText(2), QStringLiteral("PTAV"));
         QCOMPARE(column(p, 1, 0)->itemText(0), QStringLiteral("A"));
         QVERIFY(vtInstallLanguage(0));

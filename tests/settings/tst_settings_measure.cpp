@@ -608,7 +608,7 @@ private slots:
         QVERIFY(vtInstallLanguage(1));
         QTRY_COMPARE(p.title(), QStringLiteral("Measure Setup"));
         QCOMPARE(child<QLabel>(p, "m_pLblMeasSel")->text(), QStringLiteral("Measurement:"));
-        QCOMPARE(child<CTvPmComboBox>(p, "m_pCmbMeasSel")->itemText(2), QStringLiteral("Measure3"));
+        QCOMPARE(child<CTvPmComboBox>(p, "m_pCmbMeasSel")->itemText(2), QStringLiteral("Meas 3"));
         QCOMPARE(child<CTvPmRadioBtn>(p, "m_pRbtMeasUnit")->button(1)->text(), QStringLiteral("Watt"));
         QCOMPARE(child<CTvPmRadioBtn>(p, "m_pRBtnOpt")->button(2)->text(), QStringLiteral("Ratio"));
         QCOMPARE(child<QLabel>(p, "m_pLblFeed1")->text(), QStringLiteral("Feed1:"));

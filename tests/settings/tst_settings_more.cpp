@@ -189,9 +189,9 @@ private slots:
         CMoreSet p(&core());
         QVERIFY(vtInstallLanguage(1));
         QTRY_COMPARE(p.title(), QString("Overload Setup"));
-        QCOMPARE(caption(&p, 0)->text(), QString("OverLoad:"));
-        QCOMPARE(buttons(&p, 0)->button(0)->text(), QString("OFF"));
-        QCOMPARE(buttons(&p, 0)->button(1)->text(), QString("ON"));
+        QCOMPARE(caption(&p, 0)->text(), QString("Overload:"));
+        QCOMPARE(buttons(&p, 0)->button(0)->text(), QString("Off"));
+        QCOMPARE(buttons(&p, 0)->button(1)->text(), QString("On"));
         QVERIFY(vtInstallLanguage(0));
         QTRY_COMPARE(p.title(), QString("过载设置"));
     }

@@ -359,8 +359,8 @@ private slots:
         QCOMPARE(child<QGroupBox>(page, "m_pQGrpZero")->title(), QString("Zero Setup"));
         QCOMPARE(rows(page, "m_pQCmbMode"), (QStringList{"Average", "Normal"}));
         QCOMPARE(rows(page, "m_pQCmbRange"), (QStringList{"Auto", "Low", "High"}));
-        QCOMPARE(rows(page, "m_pQCmbAvg"), (QStringList{"Auto", "Manual", "None"}));
-        QCOMPARE(text(page, "m_pQLblFreq"), QString("Frequence:"));
+        QCOMPARE(rows(page, "m_pQCmbAvg"), (QStringList{"Auto", "Manual", "Off"}));
+        QCOMPARE(text(page, "m_pQLblFreq"), QString("Frequency:"));
         QCOMPARE(text(page, "m_pQLblAvg"), QString("MeasAvg:"));
         QCOMPARE(child<QPushButton>(page, "m_pQBtnZero")->text(), QString("Zero"));
         QCOMPARE(child<QPushButton>(page, "m_pQBtnAvgReset")->text(), QString("Avg Reset"));

@@ -433,7 +433,7 @@ private slots:
         QVERIFY(vtInstallLanguage(1));
         QCoreApplication::processEvents();
         QCOMPARE(child<QGroupBox>(page, "m_pQGrpMeas")->title(), QString("Measure Setup"));
-        QCOMPARE(rows(page, "m_pQCmbMeasNum"), (QStringList{"Measure1", "Measure2", "Measure3", "Measure4"}));
+        QCOMPARE(rows(page, "m_pQCmbMeasNum"), (QStringList{"Meas 1", "Meas 2", "Meas 3", "Meas 4"}));
         QCOMPARE(rows(page, "m_pQCmbFeedOpt"), QStringList{"None"});
         QCOMPARE(text(page, "m_pQLblHdrGorD"), QString("Dir"));
         QCOMPARE(rows(page, "m_pQCmbFeed1GorD"), (QStringList{"F-R", "FWD", "REV"}));

@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(child<QGroupBox>(page, "m_pQGrpTrac")->title(), QString("Trace Setup"));
         QCOMPARE(child<QRadioButton>(page, "m_pQRdoLin")->text(), QString("Watt"));
         QCOMPARE(child<QCheckBox>(page, "m_pQChkAvg")->text(), QString("Video Average:"));
-        QCOMPARE(rows(page, "m_pQCmbVideoBw"), (QStringList{"No", "L", "M", "H"}));
+        QCOMPARE(rows(page, "m_pQCmbVideoBw"), (QStringList{"Off", "L", "M", "H"}));
         QCOMPARE(text(page, "m_pQLblVScale"), QString("VScale:"));
         QVERIFY(vtInstallLanguage(0));
         QCoreApplication::processEvents();

@@ -373,12 +373,12 @@ private slots:
         QVERIFY(vtInstallLanguage(1));
         QCoreApplication::processEvents();
         QCOMPARE(child<QGroupBox>(page, "m_pQGrpMethod")->title(), QString("Trigger Method"));
-        QCOMPARE(child<QRadioButton>(page, "m_pQRdoContinue")->text(), QString("Continue"));
+        QCOMPARE(child<QRadioButton>(page, "m_pQRdoContinue")->text(), QString("Continuous"));
         QCOMPARE(rows(page, "m_pQCmbMode"), (QStringList{"Auto Level", "Normal", "Auto"}));
         QCOMPARE(rows(page, "m_pQCmbPosition"), (QStringList{"Left", "Mid", "Right"}));
         QCOMPARE(text(page, "m_pQLblHoldoff"), QString("TrigHoldoff:"));
         QCOMPARE(child<QRadioButton>(page, "m_pQRdoFalling")->text(), QString("-Neg"));
-        QCOMPARE(child<QCheckBox>(page, "m_pQChkOutput")->text(), QString("TrigOutputEn"));
+        QCOMPARE(child<QCheckBox>(page, "m_pQChkOutput")->text(), QString("Trigger Output"));
         QVERIFY(vtInstallLanguage(0));
         QCoreApplication::processEvents();
         QCOMPARE(rows(page, "m_pQCmbMode"), (QStringList{"自动电平", "正常", "自动"}));

@@ -230,7 +230,7 @@ private slots:
     {
         CPDefSet p(&core());
         QVERIFY(vtInstallLanguage(1));
-        QTRY_COMPARE(p.title(), QString("Pulse Define"));
+        QTRY_COMPARE(p.title(), QString("Pulse Definition"));
         const QStringList captions{"Mode:", "Distal:", "Mesial:", "Proximal:"};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(caption(&p, i)->text(), captions.at(i));

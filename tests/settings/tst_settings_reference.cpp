@@ -296,8 +296,8 @@ private slots:
         const QStringList captions{"Ref Disp:", "Ref1:", "Ref2:", "Ref Delta:"};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(caption(&p, i)->text(), captions.at(i));
-        QCOMPARE(buttons(&p, 0)->button(0)->text(), QString("OFF"));
-        QCOMPARE(buttons(&p, 0)->button(1)->text(), QString("ON"));
+        QCOMPARE(buttons(&p, 0)->button(0)->text(), QString("Off"));
+        QCOMPARE(buttons(&p, 0)->button(1)->text(), QString("On"));
         QVERIFY(vtInstallLanguage(0));
         QTRY_COMPARE(p.title(), QString("参考线设置"));
     }

@@ -175,7 +175,7 @@ void TstSupportErrorList::languageSwitch()
     QCOMPARE(title->title(), QStringLiteral("Error List"));
     QCOMPARE(w.table()->horizontalHeaderItem(0)->text(), QStringLiteral("Device"));
     QCOMPARE(w.table()->horizontalHeaderItem(1)->text(), QStringLiteral("Error"));
-    QCOMPARE(w.clearButton()->text(), QStringLiteral("Clear Error"));
+    QCOMPARE(w.clearButton()->text(), QStringLiteral("Clear Errors"));
     switchLanguage(0);
     QCOMPARE(w.clearButton()->text(), QStringLiteral("清除错误"));
 }

@@ -257,8 +257,8 @@ private slots:
         QCOMPARE(captionOf(info), QStringLiteral("设备报告"));
         QVERIFY(vtInstallLanguage(1));
         QCoreApplication::processEvents();
-        QCOMPARE(captionOf(info), QStringLiteral("Device Information"));
-        QCOMPARE(info.cellText(0, 0), QStringLiteral("Vender"));
+        QCOMPARE(captionOf(info), QStringLiteral("Instrument Report"));
+        QCOMPARE(info.cellText(0, 0), QStringLiteral("Vendor"));
         QCOMPARE(info.cellText(9, 0), QStringLiteral("CW Power Range"));
         QCOMPARE(headerOf(info, 0), QStringLiteral("Device"));
         QCOMPARE(headerOf(info, 1), QStringLiteral("DeviceA"));

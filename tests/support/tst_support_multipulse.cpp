@@ -256,7 +256,7 @@ private slots:
         QVERIFY(vtInstallLanguage(1));
         QCoreApplication::processEvents();
         QTableWidget* pTable = m_pWnd->table();
-        QCOMPARE(captionOf(*m_pWnd), QStringLiteral("Multipulse Parameter Window"));
+        QCOMPARE(captionOf(*m_pWnd), QStringLiteral("Multi-Pulse Parameters"));
         QCOMPARE(pTable->horizontalHeaderItem(0)->text(), QStringLiteral("Rise Time"));
         QCOMPARE(pTable->horizontalHeaderItem(8)->text(), QStringLiteral("Peak Pwr"));
         QCOMPARE(pTable->verticalHeaderItem(19)->text(), QStringLiteral("Pulse 20"));

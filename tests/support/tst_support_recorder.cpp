@@ -426,13 +426,13 @@ void TstSupportRecorder::languageSwitch()
     QVERIFY(title);
     QCOMPARE(title->title(), QStringLiteral("程控命令录制显示窗口"));
     switchLanguage(1);
-    QCOMPARE(title->title(), QStringLiteral("SCPI record and display window"));
+    QCOMPARE(title->title(), QStringLiteral("SCPI Recorder"));
     QCOMPARE(m.recordButton()->text(), QStringLiteral("Pause"));
     QCOMPARE(m.clearButton()->text(), QStringLiteral("Clear"));
-    QCOMPARE(m.saveTxtButton()->text(), QStringLiteral("Saveas(.txt)"));
-    QCOMPARE(m.saveProButton()->text(), QStringLiteral("Saveas(.pro)"));
+    QCOMPARE(m.saveTxtButton()->text(), QStringLiteral("Save as .txt"));
+    QCOMPARE(m.saveProButton()->text(), QStringLiteral("Save as .pro"));
     m.recordButton()->click();
-    QCOMPARE(m.recordButton()->text(), QStringLiteral("Start"));
+    QCOMPARE(m.recordButton()->text(), QStringLiteral("Record"));
     switchLanguage(0);
     QCOMPARE(m.recordButton()->text(), QStringLiteral("录制"));
 }

@@ -678,11 +678,11 @@ void TstSupportSaveRecall::languageSwitch()
     CTvPmSaveRecall dlg(m_pCore, nullptr);
     QCOMPARE(dlg.titleBar()->title(), QStringLiteral("存储调用窗口"));
     switchLanguage(1);
-    QCOMPARE(dlg.titleBar()->title(), QStringLiteral("Save and Recall Window"));
+    QCOMPARE(dlg.titleBar()->title(), QStringLiteral("Save and Recall"));
     QCOMPARE(dlg.statePanel()->subState(0)->recallButton()->text(), QStringLiteral("Recall"));
     CModalCloser boxes(QDialogButtonBox::Ok);
     dlg.slot_renamePmState(0, "State3");
-    QCOMPARE(boxes.messages(), QStringList{"The state table name already exists, please rename it!"});
+    QCOMPARE(boxes.messages(), QStringList{"A state of this name already exists; choose another name!"});
     QCOMPARE(boxes.titles(), QStringList{"Warning"});
 }
 

@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(m_pWnd->deviceMenu()->title(), QStringLiteral("设备"));
         QVERIFY(vtInstallLanguage(1));
         QCoreApplication::processEvents();
-        QCOMPARE(m_pWnd->windowTitle(), QStringLiteral("Multi-Instruments Measurement"));
+        QCOMPARE(m_pWnd->windowTitle(), QStringLiteral("Multiple Instruments"));
         QCOMPARE(m_pWnd->deviceMenu()->title(), QStringLiteral("Device"));
     }
 

@@ -159,9 +159,9 @@ void TstSupportStatePanel::languageSwitch()
     QCOMPARE(row.saveButton()->text(), QStringLiteral("Save"));
     QCOMPARE(row.recallButton()->text(), QStringLiteral("Recall"));
     QCOMPARE(row.clearButton()->text(), QStringLiteral("Clear"));
-    QCOMPARE(row.usedText(), QStringLiteral("UNUSED"));
+    QCOMPARE(row.usedText(), QStringLiteral("Empty"));
     row.setUsed(true);
-    QCOMPARE(row.findChild<QLabel*>("m_pQLblState")->text(), QStringLiteral("USED"));
+    QCOMPARE(row.findChild<QLabel*>("m_pQLblState")->text(), QStringLiteral("Used"));
     switchLanguage(0);
     QCOMPARE(row.saveButton()->text(), QStringLiteral("存储"));
     QCOMPARE(row.findChild<QLabel*>("m_pQLblState")->text(), QStringLiteral("已启用"));

@@ -19,7 +19,9 @@ QString tabStyle(bool bRight)
 {
     const QString side = bRight ? "right" : "left";
     const QString base = "border-image:url(:/image/images/widget/dock/tabbar/%1_%2.png);";
-    return QString("QPushButton{%1background-color:#002341;%2}"
+    // Thirty pixels leave no room for the program's button padding: the
+    // characters of a stacked caption would be cut to slivers.
+    return QString("QPushButton{%1background-color:#002341;padding:0px;%2}"
                    "QPushButton:disabled{%3}"
                    "QPushButton:focus,QPushButton:hover,QPushButton:pressed{%4}"
                    "QPushButton:checked{%5}")

@@ -14,7 +14,6 @@ const char* const kBuiltInPicture = ":/image/images/about/VevivOzezoZorUvudo(640
 const char* const kFontFile = ":/font/Font/HarmonyOS_Sans_SC_Regular.ttf";
 const char* const kVersion = "1.2.3";
 const char* const kWhiteStyle = "QLabel{ background: transparent; color: white;}";
-const char* const kBlackStyle = "QLabel{ background: transparent; color: black;}";
 const char* const kSizeCnProp = "vtSizeCn";
 const char* const kSizeEnProp = "vtSizeEn";
 } // namespace
@@ -39,14 +38,15 @@ CTvPmAbout::CTvPmAbout(CTvPmCore* core, QWidget* parent) : CTvPmWindow(parent), 
         return;
 
     const QString white = QLatin1String(kWhiteStyle);
-    const QString black = QLatin1String(kBlackStyle);
     m_pQLblName = makeLabel(base, QFont::Bold, 27, 17, white, QRect(200, 0, 440, 50), "m_pQLblName");
-    m_pQLblDesc = makeLabel(base, QFont::Normal, 20, 18, black, QRect(30, 80, 320, 200), "m_pQLblDesc");
+    m_pQLblDesc = makeLabel(base, QFont::Normal, 20, 18, white, QRect(30, 80, 320, 200), "m_pQLblDesc");
     m_pQLblDesc->setWordWrap(true);
-    m_pQLblVersion = makeLabel(base, QFont::Normal, 12, 10, black, QRect(30, 360, 220, 50), "m_pQLblVersion");
-    m_pQLblRights = makeLabel(base, QFont::Normal, 12, 10, black, QRect(30, 330, 220, 150), "m_pQLblRights");
+    // The lines at the foot lie on the picture's dark blue: white, in two
+    // columns that leave each line its whole width.
+    m_pQLblVersion = makeLabel(base, QFont::Normal, 12, 10, white, QRect(30, 356, 300, 24), "m_pQLblVersion");
+    m_pQLblRights = makeLabel(base, QFont::Normal, 12, 10, white, QRect(30, 380, 300, 52), "m_pQLblRights");
     m_pQLblContact =
-        makeLabel(base, QFont::Normal, 12, 10, black, QRect(250, 330, 220, 150), "m_pQLblContact");
+        makeLabel(base, QFont::Normal, 12, 10, white, QRect(350, 356, 300, 76), "m_pQLblContact");
     for (QLabel* pLbl : {m_pQLblDesc, m_pQLblVersion, m_pQLblRights, m_pQLblContact})
         pLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -137,7 +137,7 @@ QString CTvPmAbout::versionText() const
 
 QString CTvPmAbout::rightsText() const
 {
-    return QStringLiteral("\n%1\n%2").arg(tr("制造商：Tarvek"), tr("版权所有 © Tarvek，保留所有权利。"));
+    return QStringLiteral("%1\n%2").arg(tr("制造商：Tarvek"), tr("版权所有 © Tarvek，保留所有权利。"));
 }
 
 QString CTvPmAbout::contactText() const

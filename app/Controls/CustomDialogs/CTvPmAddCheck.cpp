@@ -26,6 +26,10 @@ CTvPmAddCheck::CTvPmAddCheck(CTvPmCore* pCore, int iKind, QWidget* parent)
 
     fillList(pInner);
     pScroll->setWidget(pInner);
+    // The dialog's dark frame shows through, under the style's white texts:
+    // the scroll area's own light background would hide them.
+    pScroll->viewport()->setAutoFillBackground(false);
+    pInner->setAutoFillBackground(false);
 
     auto* pLayout = new QHBoxLayout(m_pQFrmMain);
     pLayout->addWidget(pScroll);

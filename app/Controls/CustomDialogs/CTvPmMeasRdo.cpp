@@ -17,9 +17,9 @@ CTvPmMeasRdo::CTvPmMeasRdo(QWidget* parent) : QWidget(parent)
         pLayout->addWidget(m_pQPBtnMeas[i]);
     }
     setStyleSheet(QStringLiteral(
-        "QPushButton{    min-height: 26px;    min-width: 75px;    border-image: "
-        "url(:/image/images/controls/radio/rdo_off.png);    border-radius: 3px;    text-align: right;    "
-        "padding-right: 2px;}QPushButton:disabled{    color:#868F99;    background-color: "
+        "QPushButton{    min-height: 26px;    min-width: 56px;    border-image: "
+        "url(:/image/images/controls/radio/rdo_off.png);    border-radius: 3px;    text-align: center;    "
+        "padding: 0px 4px;}QPushButton:disabled{    color:#868F99;    background-color: "
         "#00294C}QPushButton:checked{    border-image: url(:/image/images/controls/radio/rdo_on.png);}"));
     connect(m_pBtnGroup, &QButtonGroup::idClicked, this, &CTvPmMeasRdo::slot_setValue);
 }

@@ -61,9 +61,14 @@ void CTvPmMsgText::setIcon(const QPixmap& pixmap)
 {
     if (pixmap.isNull()) {
         m_pQLblIcon->setPixmap(QPixmap());
+        m_pQLblIcon->setMinimumSize(0, 0);
+        updateLayout();
         return;
     }
     m_pQLblIcon->setPixmap(pixmap.scaled(pixmap.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The whole picture, never squeezed under or over the text.
+    m_pQLblIcon->setMinimumSize(pixmap.size() / pixmap.devicePixelRatio());
+    updateLayout();
 }
 
 void CTvPmMsgText::setIcon(const QString& imagePath)
@@ -106,5 +111,6 @@ void CTvPmMsgText::updateLayout()
         box->addStretch();
         break;
     }
-    box->setSpacing(0);
+    // An icon keeps a clear gap to the text; without one nothing is between.
+    box->setSpacing(m_pQLblIcon->pixmap(Qt::ReturnByValue).isNull() ? 0 : 12);
 }

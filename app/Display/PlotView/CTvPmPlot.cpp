@@ -24,6 +24,22 @@
 
 namespace {
 
+// Decimals that tell ticks iStep apart: at least two, as many more as the
+// step needs (a 0.004 dB step gets three).
+int tickDecimals(double dStep)
+{
+    int iDecimals = 2;
+    const double dAbs = std::fabs(dStep);
+    while (iDecimals < 9 && dAbs > 0 && std::round(dAbs * std::pow(10.0, iDecimals)) < 1.0 - 1e-9)
+        ++iDecimals;
+    // A step such as 0.015 rounds to two hundredths at two decimals but its
+    // ticks alternate between two endings: one more shows them apart.
+    const double dScaled = dAbs * std::pow(10.0, iDecimals);
+    if (iDecimals < 9 && std::fabs(dScaled - std::round(dScaled)) > 1e-6)
+        ++iDecimals;
+    return iDecimals;
+}
+
 // A plot at least this wide labels every time division and shows seconds on
 // the clock axis with more ticks.
 constexpr int kWideWidth = 800;
@@ -144,6 +160,7 @@ void CTvPmPlot::createTitleLampAndCaption()
 {
     m_pTitle = new QCPTextElement(m_pCustomPlot, m_strTitle);
     m_pTitle->setTextColor(Qt::white);
+    m_oTitleFont = m_pTitle->font();
     m_pCustomPlot->plotLayout()->insertRow(0);
     m_pCustomPlot->plotLayout()->addElement(0, 0, m_pTitle);
     m_pCustomPlot->plotLayout()->setRowSpacing(-10);
@@ -209,9 +226,10 @@ QStringList CTvPmPlot::axisTickLabels(int iKind) const
         list << CGlobal::timeText(m_dXMax, 4, false);
         break;
     case EPAK_DB:
-        list << QString::number(m_dXMin, 'g', 6) + QStringLiteral("dB");
-        for (int i = 0; i < 9; ++i)
-            list << QString();
+        // Every other division labelled, every one on a wide plot.
+        for (int i = 0; i < 10; ++i)
+            list << ((i % 2 == 1 && !bWide) ? QString()
+                                            : QString::number(m_dXMin + i * dXStep, 'g', 6) + QStringLiteral("dB"));
         list << QString::number(m_dXMax, 'g', 6) + QStringLiteral("dB");
         break;
     case EPAK_CLOCK:
@@ -221,11 +239,13 @@ QStringList CTvPmPlot::axisTickLabels(int iKind) const
         else
             list << QStringLiteral("%m:%s.%z") << QStringLiteral("3");
         break;
-    case EPAK_LINEAR:
+    case EPAK_LINEAR: {
+        const int iDecimals = tickDecimals(dYStep);
         for (int i = 0; i < 10; ++i)
-            list << QString::number(m_dYMin + i * dYStep, 'f', 2);
-        list << QString::number(m_dYMax, 'f', 2) << m_listAxisLabels.value(1).toString();
+            list << QString::number(m_dYMin + i * dYStep, 'f', iDecimals);
+        list << QString::number(m_dYMax, 'f', iDecimals) << m_listAxisLabels.value(1).toString();
         break;
+    }
     case EPAK_WATT:
         for (int i = 0; i < 10; ++i)
             list << CGlobal::wattText(m_dYMin + i * dYStep, 4, true);
@@ -303,6 +323,7 @@ void CTvPmPlot::setYAxisKind(int iKind)
             m_pYLabel->setClipToAxisRect(true);
         }
     }
+    placeTitle();
     replotPlot();
 }
 
@@ -740,11 +761,34 @@ void CTvPmPlot::placeLamp()
     m_pLamp->centreOn(m_pCustomPlot->width() - kLampRightInset, kLampTop);
 }
 
+void CTvPmPlot::placeTitle()
+{
+    const int iGap = 6;
+    // The caption is hidden where it is clipped to the axis rectangle.
+    const bool bCaption = m_pYLabel != nullptr && !m_pYLabel->clipToAxisRect() && !m_pYLabel->text().isEmpty();
+    const int iLeft = bCaption ? QFontMetrics(m_pYLabel->font()).horizontalAdvance(m_pYLabel->text()) +
+                                     m_pYLabel->padding().left() + m_pYLabel->padding().right() + iGap
+                               : 0;
+    const int iRight = 2 * kLampRightInset;
+    // Centred in the whole width while that clears caption and lamp, else in
+    // the room between them.
+    const int iSide = std::max(iLeft, iRight);
+    const int iRoom = std::max(m_pCustomPlot->width() - 2 * iSide, 0);
+    QFont oFont = m_oTitleFont;
+    const bool bSqueezed = QFontMetrics(oFont).horizontalAdvance(m_pTitle->text()) > iRoom;
+    m_pTitle->setMargins(bSqueezed ? QMargins(iLeft, 0, iRight, 0) : QMargins(iSide, 0, iSide, 0));
+    const int iFree = std::max(m_pCustomPlot->width() - (bSqueezed ? iLeft + iRight : 2 * iSide), 0);
+    while (oFont.pointSizeF() > 6 && QFontMetrics(oFont).horizontalAdvance(m_pTitle->text()) > iFree)
+        oFont.setPointSizeF(oFont.pointSizeF() - 0.5);
+    m_pTitle->setFont(oFont);
+}
+
 // --- Title, language, size ------------------------------------------------------
 
 void CTvPmPlot::showTitle()
 {
     m_pTitle->setText(m_strTitle);
+    placeTitle();
     replotPlot();
 }
 
@@ -771,6 +815,7 @@ void CTvPmPlot::changeEvent(QEvent* event)
 void CTvPmPlot::resizeEvent(QResizeEvent* event)
 {
     placeLamp();
+    placeTitle();
     setXAxisKind(m_iXAxisKind);
     CTvPmView::resizeEvent(event);
 }

@@ -107,6 +107,7 @@ public:
     int m_iXAxisKind;
     int m_iYAxisKind;
     QCPTextElement* m_pTitle;
+    QFont m_oTitleFont; // the title's font where the pane is wide enough
     CTvPmPlotPilotLamp* m_pLamp;
     QCPItemText* m_pYLabel;
     bool m_bWarnArmed;
@@ -174,6 +175,9 @@ private:
     void createTitleLampAndCaption();
     void createItems();
     void placeLamp();
+    // Keeps the title between the caption at the top left and the lamp at
+    // the top right, smaller where the pane is too narrow for all three.
+    void placeTitle();
     void placeMark(CTvPmPlotMark* pMark, double dX);
     // Settings move a marker or a line: a drag in progress lets go of it.
     void setMarkPosFromSetts(M_INT32 iChan, double dX, CTvPmPlotMark* pMark, double& dMarkX);

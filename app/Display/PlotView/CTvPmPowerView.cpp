@@ -193,6 +193,7 @@ void CTvPmPowerView::placeBands()
 void CTvPmPowerView::resizeEvent(QResizeEvent* event)
 {
     placeBands();
+    fitExtremes();
     CTvPmView::resizeEvent(event);
 }
 
@@ -280,10 +281,28 @@ void CTvPmPowerView::showValue(int iHost, int iMeas)
         m_pQLblValue->setText(strValue);
         m_pQLblUnit->setText(strUnit);
     }
+    const QString strBefore = m_pQLblMin->text() + m_pQLblMax->text() + m_pQLblMinCap->text();
     m_pQLblMaxCap->setText(tr("最大值:"));
     showExtreme(iHost, iMeas, iKind, iUnit, iRes, 1);
     m_pQLblMinCap->setText(tr("最小值:"));
     showExtreme(iHost, iMeas, iKind, iUnit, iRes, 0);
+    if (m_pQLblMin->text() + m_pQLblMax->text() + m_pQLblMinCap->text() != strBefore)
+        fitExtremes();
+}
+
+void CTvPmPowerView::fitExtremes()
+{
+    // Captions and values of the extremes share one size, the largest at
+    // which each of the four fits its cell: a short caption ("Min:") would
+    // otherwise grow large beside its value.
+    CTvPmReadoutLabel* const apLabels[] = {m_pQLblMinCap, m_pQLblMin, m_pQLblMaxCap, m_pQLblMax};
+    qreal dPoints = 1000;
+    for (CTvPmReadoutLabel* pLabel : apLabels) {
+        pLabel->setMaxPointSize(0);
+        dPoints = std::min(dPoints, pLabel->font().pointSizeF());
+    }
+    for (CTvPmReadoutLabel* pLabel : apLabels)
+        pLabel->setMaxPointSize(float(dPoints));
 }
 
 void CTvPmPowerView::showExtreme(int iHost, int iMeas, int iKind, int iUnit, int iRes, int iWhich)

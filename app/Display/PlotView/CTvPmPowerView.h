@@ -78,6 +78,7 @@ private:
     void setFirstTexts();
     void buildBands();
     void placeBands();
+    void fitExtremes();
     QString titleText() const;
     QString funcCaption(int iHost, int iMeas);
     QString dirCaption(int iDir, int iType) const;

@@ -36,7 +36,14 @@ CTvPmFDOs::CTvPmFDOs(CTvPmUsbDrv* core, int host, int chan, QWidget* parent)
     m_pQTable->setObjectName(QStringLiteral("m_pQTable"));
     m_pQTable->setShowGrid(true);
     m_pQTable->setAlternatingRowColors(true);
-    m_pQTable->setStyleSheet(QStringLiteral("QTableWidget{    alternate-background-color: #00376F;}"));
+    // The on/off indicator is drawn framed and light-bordered: the style's
+    // plain one is as dark as every other row.
+    m_pQTable->setStyleSheet(QStringLiteral(
+        "QTableWidget{    alternate-background-color: #00376F;}"
+        "QTableWidget::indicator{    width: 13px;    height: 13px;    background-color: #003264;"
+        "    border: 1px solid #66B2FF;}"
+        "QTableWidget::indicator:checked{    image: url(:/image/images/controls/check/chk_all.png);}"
+        "QTableWidget::indicator:unchecked{    image: none;}"));
     m_pQTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pQTable->verticalHeader()->hide();
     m_pQTable->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVBoxLayout>
 #include <QtMath>
 
 namespace {
@@ -21,11 +22,20 @@ constexpr int kAlignCentre = 132;
 } // namespace
 
 CTvPmShowAll::CTvPmShowAll(CTvPmCore* core, QWidget* parent)
-    : QMainWindow(parent), m_pMdiArea(new CTvPmMdiArea(this)), m_pMenu(nullptr), m_pCore(core)
+    : CTvPmWindow(parent), m_pMdiArea(new CTvPmMdiArea(m_pQWgtContent)),
+      m_pMenuBar(new QMenuBar(m_pQWgtContent)), m_pMenu(nullptr), m_pCore(core)
 {
+    // The tiles' look inside the program's frame, which keeps its own; set
+    // before the tiles exist so that each is polished with it.
+    appendStyleFile(m_pQWgtContent, QStringLiteral(":/qss/qss/ShowAll.qss"));
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_pMenu = menuBar()->addMenu(tr("设备"));
+    m_pMenu = m_pMenuBar->addMenu(tr("设备"));
+    auto* pLayout = new QVBoxLayout(m_pQWgtContent);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    pLayout->addWidget(m_pMenuBar);
+    pLayout->addWidget(m_pMdiArea);
 
     const QList<int> hosts = m_pCore->m_mapPmInfo.keys();
     for (int iHost : hosts) {
@@ -38,11 +48,9 @@ CTvPmShowAll::CTvPmShowAll(CTvPmCore* core, QWidget* parent)
     }
 
     arrangeGrid();
-    setCentralWidget(m_pMdiArea);
     setWindowTitle(tr("多设备测量"));
-    setWindowFlags(Qt::Window);
+    setTitle(tr("多设备测量"));
     setAttribute(Qt::WA_DeleteOnClose);
-    appendStyleFile(this, QStringLiteral(":/qss/qss/ShowAll.qss"));
 
     // A first size that holds the grid of tiles at their minimum size, framed
     // as the style file frames them.
@@ -54,8 +62,12 @@ CTvPmShowAll::CTvPmShowAll(CTvPmCore* core, QWidget* parent)
     if (!subs.isEmpty())
         oCell = oCell.expandedTo(subs.first()->sizeHint());
     const int iFrame = 2 * m_pMdiArea->frameWidth();
-    resize(iCols * oCell.width() + (iCols + 1) * kGap + iFrame,
-           iRows * oCell.height() + (iRows + 1) * kGap + iFrame + menuBar()->sizeHint().height());
+    // The grid, the menu bar and what the program's frame adds around them.
+    const QSize oOuter = layout()->totalMinimumSize() - m_pQWgtContent->minimumSizeHint();
+    setMinimumSize(oCell.width() + 2 * kGap + iFrame, oCell.height() + 2 * kGap + iFrame);
+    resize(iCols * oCell.width() + (iCols + 1) * kGap + iFrame + std::max(oOuter.width(), 0),
+           iRows * oCell.height() + (iRows + 1) * kGap + iFrame + m_pMenuBar->sizeHint().height() +
+               std::max(oOuter.height(), 0));
 
     connect(m_pMenu, &QMenu::triggered, this, &CTvPmShowAll::slot_switchOneFetch);
     connect(m_pCore, &CTvPmCore::signal_sendAllPmsPower, this, &CTvPmShowAll::slot_drawAllPmsPower);
@@ -156,18 +168,19 @@ void CTvPmShowAll::slot_arrangeSubWindowsByPositon(QPoint pos)
 void CTvPmShowAll::retranslateTexts()
 {
     setWindowTitle(tr("多设备测量"));
+    setTitle(tr("多设备测量"));
     m_pMenu->setTitle(tr("设备"));
 }
 
 void CTvPmShowAll::closeEvent(QCloseEvent* event)
 {
     m_mapFetch.clear();
-    QMainWindow::closeEvent(event);
+    CTvPmWindow::closeEvent(event);
 }
 
 void CTvPmShowAll::showEvent(QShowEvent* event)
 {
-    QMainWindow::showEvent(event);
+    CTvPmWindow::showEvent(event);
     arrangeGrid();
     CGlobal::moveWidgetOnScreen(this, CGlobal::screenRect(CGlobal::screenIndexAtCursor(), true),
                                 kAlignCentre);
@@ -177,5 +190,5 @@ void CTvPmShowAll::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslateTexts();
-    QMainWindow::changeEvent(event);
+    CTvPmWindow::changeEvent(event);
 }

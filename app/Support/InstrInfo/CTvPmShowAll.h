@@ -4,10 +4,11 @@
 // menu "设备" hides and shows tiles; dropping a tile onto another moves it
 // there. While the window exists the core reads all instruments in each
 // acquisition pass and delivers the readings through signal_sendAllPmsPower.
+// Framed like the program's other support windows (title bar, border).
 
+#include "CTvPmWindow.h"
 #include "TvPmTypes.h"
 
-#include <QMainWindow>
 #include <QMap>
 #include <QPoint>
 
@@ -16,8 +17,9 @@ class CTvPmMdiArea;
 class CTvPmOneFetch;
 class QAction;
 class QMenu;
+class QMenuBar;
 
-class CTvPmShowAll : public QMainWindow
+class CTvPmShowAll : public CTvPmWindow
 {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ private:
     void arrangeGrid();
 
     CTvPmMdiArea* m_pMdiArea;
+    QMenuBar* m_pMenuBar;
     QMenu* m_pMenu;
     QMap<QAction*, CTvPmOneFetch*> m_mapFetch;
     CTvPmCore* m_pCore;

@@ -37,11 +37,11 @@
     </message>
     <message>
         <source>频率(GHz)</source>
-        <translation>Frequency(GHz)</translation>
+        <translation>Frequency (GHz)</translation>
     </message>
     <message>
         <source>偏置(dB)</source>
-        <translation>Offset(dB)</translation>
+        <translation>Offset (dB)</translation>
     </message>
     <message>
         <source>警告</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>错误</source>
@@ -93,15 +93,15 @@
     </message>
     <message>
         <source>Excel file(*.xls *.xlsx)</source>
-        <translation>Excel file(*.xls *.xlsx)</translation>
+        <translation>Excel file (*.xls *.xlsx)</translation>
     </message>
     <message>
         <source>Excel file(*.xlsx)</source>
-        <translation>Excel file(*.xlsx)</translation>
+        <translation>Excel file (*.xlsx)</translation>
     </message>
     <message>
         <source>csv file(*.csv)</source>
-        <translation>csv file(*.csv)</translation>
+        <translation>CSV file (*.csv)</translation>
     </message>
     <message>
         <source>读取失败（状态 %1）：表格未载入，表格为空时确定不会写入仪器。</source>
@@ -131,11 +131,11 @@
     </message>
     <message>
         <source>序号</source>
-        <translation>Number</translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>频响偏置表名字</source>
-        <translation>FDO Name</translation>
+        <translation>FDO Table Name</translation>
     </message>
     <message>
         <source>点数</source>
@@ -151,11 +151,11 @@
     </message>
     <message>
         <source>开</source>
-        <translation>ON</translation>
+        <translation>On</translation>
     </message>
     <message>
         <source>关</source>
-        <translation>OFF</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>当前频响偏置表频率点数与偏置点数不一致，不可用！</source>
@@ -174,7 +174,7 @@
     </message>
     <message>
         <source>FDO表使能</source>
-        <translation>FDO Enabled</translation>
+        <translation>FDO Table On</translation>
     </message>
     <message>
         <source>频响偏置表名称：</source>
@@ -193,7 +193,7 @@
     <name>CTvPmCF</name>
     <message>
         <source>校准因子列表</source>
-        <translation>CalFactor List</translation>
+        <translation>Cal Factor List</translation>
     </message>
     <message>
         <source>校准因子</source>
@@ -201,7 +201,7 @@
     </message>
     <message>
         <source>数据写入中...</source>
-        <translation>Data Loading...</translation>
+        <translation>Writing data...</translation>
     </message>
     <message>
         <source>错误</source>

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>版本：%1</source>
-        <translation>Version:%1</translation>
+        <translation>Version: %1</translation>
     </message>
     <message>
         <source>制造商：Tarvek</source>
@@ -48,19 +48,19 @@
     </message>
     <message>
         <source>登录</source>
-        <translation>Please Login</translation>
+        <translation>Log In</translation>
     </message>
     <message>
         <source>密码错误</source>
-        <translation>Password Error</translation>
+        <translation>Wrong Password</translation>
     </message>
     <message>
         <source>密码错误!</source>
-        <translation>Password Error!</translation>
+        <translation>Wrong password!</translation>
     </message>
     <message>
         <source>密码输入错误超过5次！</source>
-        <translation>Password error more than 5 times!</translation>
+        <translation>A wrong password was entered more than 5 times!</translation>
     </message>
 </context>
 </TS>

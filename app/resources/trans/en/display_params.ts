@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>测量--1</source>
-        <translation>Measure 1</translation>
+        <translation>Meas 1</translation>
     </message>
     <message>
         <source>相对测量</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>测量%1</source>
-        <translation>Measure %1</translation>
+        <translation>Meas %1</translation>
     </message>
     <message>
         <source>频响偏置(%1)</source>
@@ -174,7 +174,7 @@
     </message>
     <message>
         <source>脉冲宽度:</source>
-        <translation>Pul Width:</translation>
+        <translation>Pulse Width:</translation>
     </message>
     <message>
         <source>脉冲周期:</source>
@@ -238,7 +238,7 @@
     </message>
     <message>
         <source>计数(MSa):</source>
-        <translation>Cnt(MSa):</translation>
+        <translation>Count (MSa):</translation>
     </message>
     <message>
         <source>平均值:</source>
@@ -289,7 +289,7 @@
     </message>
     <message>
         <source>脉冲宽度</source>
-        <translation>Pul Width</translation>
+        <translation>Pulse Width</translation>
     </message>
     <message>
         <source>脉冲周期</source>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>参数选择窗口</source>
-        <translation>Parameter Selected Window</translation>
+        <translation>Select Parameters</translation>
     </message>
     <message>
         <source>错误</source>
@@ -329,7 +329,7 @@
     </message>
     <message>
         <source>仅可选择%1个参数！</source>
-        <translation>Only %1 parameters can be selected!</translation>
+        <translation>Select at most %1 parameters!</translation>
     </message>
     <message>
         <source>确定</source>
@@ -348,7 +348,7 @@
     </message>
     <message>
         <source>配置失败！</source>
-        <translation>Configure FAILED!</translation>
+        <translation>Configuration failed!</translation>
     </message>
     <message>
         <source>确定</source>

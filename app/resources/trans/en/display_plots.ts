@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>导出至文件</source>
-        <translation>Export toFILE</translation>
+        <translation>Export to File</translation>
     </message>
     <message>
         <source>功率(dBm)</source>
@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>数据保存</source>
-        <translation>Data Storage</translation>
+        <translation>Save Data</translation>
     </message>
     <message>
         <source>数据保存中……</source>
@@ -33,11 +33,11 @@
     </message>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>数据导出完成！</source>
-        <translation>Exporting Data is Finished!</translation>
+        <translation>The data have been exported!</translation>
     </message>
     <message>
         <source>错误</source>
@@ -90,8 +90,8 @@
     <message>
         <source>设备(%1)未接入外部触发源！
 请先接入外部触发源后再进行测量！</source>
-        <translation>Device (%1) is not connected to the EXTERNAL trigger source!
-Please connect the EXTERNAL trigger source, and then  measure!</translation>
+        <translation>Device (%1) has no external trigger source connected!
+Connect the external trigger source, then measure again!</translation>
     </message>
     <message>
         <source>标记1:</source>
@@ -197,7 +197,7 @@ Please connect the EXTERNAL trigger source, and then  measure!</translation>
     </message>
     <message>
         <source>导入的数据文件无法解析！</source>
-        <translation>The imported data CANNOT be parsed!</translation>
+        <translation>The imported data file cannot be read!</translation>
     </message>
 </context>
 </TS>

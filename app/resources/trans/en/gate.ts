@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>门%1起始:</source>
-        <translation>G%1Start:</translation>
+        <translation>G%1 Start:</translation>
     </message>
     <message>
         <source>门%1长度:</source>
-        <translation>G%1Length:</translation>
+        <translation>G%1 Length:</translation>
     </message>
     <message>
         <source>门%1左参考:</source>

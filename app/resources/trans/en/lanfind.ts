@@ -5,19 +5,19 @@
     <name>CTvPmLanAutoFind</name>
     <message>
         <source>检测到IP地址冲突</source>
-        <translation>Detected IP address CONFLICT</translation>
+        <translation>IP Address Conflict</translation>
     </message>
     <message>
         <source>此网络内存在相同IP的设备，设备IP地址为：%1</source>
-        <translation>There are devices with the same IP address in this network:%1</translation>
+        <translation>Another device on this network has the IP address %1</translation>
     </message>
     <message>
         <source>检测到主机名称冲突</source>
-        <translation>Detected hostname CONFLICT</translation>
+        <translation>Host Name Conflict</translation>
     </message>
     <message>
         <source>此网络内存在主机名称相同的设备，设备主机名称为：%1</source>
-        <translation>There are devices with the same hostname in this network:%1</translation>
+        <translation>Another device on this network has the host name %1</translation>
     </message>
 </context>
 </TS>

@@ -25,22 +25,22 @@
     </message>
     <message>
         <source>选择所有设备</source>
-        <translation>Choose All</translation>
+        <translation>Select All</translation>
     </message>
 </context>
 <context>
     <name>CTvPmLanConfig</name>
     <message>
         <source>网络配置</source>
-        <translation>LAN Config</translation>
+        <translation>LAN Configuration</translation>
     </message>
     <message>
         <source>设备选择</source>
-        <translation>Device Select</translation>
+        <translation>Device</translation>
     </message>
     <message>
         <source>主机名称</source>
-        <translation>Hostname</translation>
+        <translation>Host Name</translation>
     </message>
     <message>
         <source>网络模式</source>
@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>子网掩码</source>
-        <translation>Mask</translation>
+        <translation>Subnet Mask</translation>
     </message>
     <message>
         <source>默认网关</source>

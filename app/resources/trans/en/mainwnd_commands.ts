@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>&amp;高级</source>
-        <translation>&amp;Advance</translation>
+        <translation>&amp;Advanced</translation>
     </message>
     <message>
         <source>历史数据</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>打开存储脉冲迹线历史数据的存储位置</source>
-        <translation>Open the storage location for storing pulse trace historical data</translation>
+        <translation>Open the folder of the pulse trace history</translation>
     </message>
     <message>
         <source>统计迹线</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>打开存储统计迹线历史数据的存储位置</source>
-        <translation>Open the storage location for storing CCDF historical data</translation>
+        <translation>Open the folder of the CCDF trace history</translation>
     </message>
     <message>
         <source>数据统计</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>打开存储数据统计历史数据的存储位置</source>
-        <translation>Open the storage location for storing  Data Stat historical data</translation>
+        <translation>Open the folder of the data statistics history</translation>
     </message>
     <message>
         <source>&amp;关于</source>
@@ -65,11 +65,11 @@
     </message>
     <message>
         <source>&amp;帮助文档</source>
-        <translation>&amp;Help</translation>
+        <translation>&amp;User Guide</translation>
     </message>
     <message>
         <source>帮助文档</source>
-        <translation>Help Documents</translation>
+        <translation>User Guide</translation>
     </message>
     <message>
         <source>&amp;开发者选项</source>
@@ -77,23 +77,23 @@
     </message>
     <message>
         <source>功率计调试面板</source>
-        <translation>Debug Panel of Power Meter</translation>
+        <translation>Power meter debug panel</translation>
     </message>
     <message>
         <source>&amp;仪器报告</source>
-        <translation>&amp;Instr Info</translation>
+        <translation>&amp;Instrument Report</translation>
     </message>
     <message>
         <source>仪器信息报告窗口</source>
-        <translation>Instrument information window</translation>
+        <translation>Instrument report</translation>
     </message>
     <message>
         <source>&amp;程控命令录制</source>
-        <translation>&amp;SCPI Record</translation>
+        <translation>&amp;SCPI Recorder</translation>
     </message>
     <message>
         <source>程控命令录制</source>
-        <translation>SCPI Record</translation>
+        <translation>SCPI Recorder</translation>
     </message>
     <message>
         <source>&amp;频响偏置表</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>频响偏置表</source>
-        <translation>Open FDO Table</translation>
+        <translation>Frequency-dependent offset tables</translation>
     </message>
     <message>
         <source>&amp;多脉冲参数</source>
@@ -113,11 +113,11 @@
     </message>
     <message>
         <source>&amp;多设备测量</source>
-        <translation>&amp;Multi-Instruments</translation>
+        <translation>&amp;Multiple Instruments</translation>
     </message>
     <message>
         <source>多设备测量</source>
-        <translation>Multi-Instruments Measurement</translation>
+        <translation>Measure with multiple instruments</translation>
     </message>
     <message>
         <source>&amp;固件升级</source>
@@ -129,11 +129,11 @@
     </message>
     <message>
         <source>&amp;中英文切换</source>
-        <translation>&amp;中/En</translation>
+        <translation>&amp;中文/English</translation>
     </message>
     <message>
         <source>中英文切换</source>
-        <translation>中/En</translation>
+        <translation>中文/English</translation>
     </message>
     <message>
         <source>&amp;连接设备</source>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>开始测量</source>
-        <translation>Start Measure</translation>
+        <translation>Start measuring</translation>
     </message>
     <message>
         <source>&amp;停止</source>
@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>停止测量</source>
-        <translation>Stop Measure</translation>
+        <translation>Stop measuring</translation>
     </message>
     <message>
         <source>&amp;脉冲迹线</source>
@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>添加脉冲迹线</source>
-        <translation>Add Pulse Trace</translation>
+        <translation>Add a pulse trace</translation>
     </message>
     <message>
         <source>&amp;统计迹线</source>
@@ -181,15 +181,15 @@
     </message>
     <message>
         <source>添加CCDF统计迹线</source>
-        <translation>Add CCDF Stat Trace</translation>
+        <translation>Add a CCDF trace</translation>
     </message>
     <message>
         <source>&amp;数值窗口</source>
-        <translation>&amp;Digital</translation>
+        <translation>&amp;Readout</translation>
     </message>
     <message>
         <source>添加功率数值显示窗口</source>
-        <translation>Add a window to show power value</translation>
+        <translation>Add a power readout</translation>
     </message>
     <message>
         <source>&amp;数据统计</source>
@@ -201,7 +201,7 @@
     </message>
     <message>
         <source>删除当前</source>
-        <translation>Delete Current Subwindow</translation>
+        <translation>Delete the current window</translation>
     </message>
     <message>
         <source>&amp;删除所有</source>
@@ -209,15 +209,15 @@
     </message>
     <message>
         <source>删除所有</source>
-        <translation>Delete All Subwindow</translation>
+        <translation>Delete all windows</translation>
     </message>
     <message>
         <source>&amp;恢复默认</source>
-        <translation>&amp;Default</translation>
+        <translation>&amp;Preset</translation>
     </message>
     <message>
         <source>恢复默认</source>
-        <translation>Restore Default Set</translation>
+        <translation>Restore the default settings</translation>
     </message>
     <message>
         <source>&amp;错误列表</source>
@@ -233,7 +233,7 @@
     </message>
     <message>
         <source>网络配置</source>
-        <translation>LAN Sensor Configure</translation>
+        <translation>LAN configuration</translation>
     </message>
     <message>
         <source>&amp;存储/调用</source>
@@ -256,11 +256,11 @@
     <name>CMainWndEx</name>
     <message>
         <source>&amp;参数选择</source>
-        <translation>&amp;Param Select</translation>
+        <translation>&amp;Parameters</translation>
     </message>
     <message>
         <source>参数选择</source>
-        <translation>Select Parameter to Display</translation>
+        <translation>Select the parameters to show</translation>
     </message>
     <message>
         <source>更多设置</source>
@@ -268,7 +268,7 @@
     </message>
     <message>
         <source>输入过载！</source>
-        <translation>OVERLOAD！</translation>
+        <translation>OVERLOAD!</translation>
     </message>
 </context>
 </TS>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>当前没有可用的设备...</source>
-        <translation>No device currently available...</translation>
+        <translation>No instrument is available...</translation>
     </message>
     <message>
         <source>确定</source>
@@ -25,41 +25,41 @@
     </message>
     <message>
         <source>是否断开设备连接？</source>
-        <translation>Do you want to DISCONNECT the device?</translation>
+        <translation>Disconnect the device?</translation>
     </message>
     <message>
         <source>是否删除当前窗口？</source>
-        <translation>Do you want to delete ACTIVE windows?</translation>
+        <translation>Delete the current window?</translation>
     </message>
     <message>
         <source>是否删除所有窗口？</source>
-        <translation>Do you want to delete ALL windows?</translation>
+        <translation>Delete all windows?</translation>
     </message>
     <message>
         <source>正在进行恢复默认设置...</source>
-        <translation>Restoring Default...</translation>
+        <translation>Restoring the default settings...</translation>
     </message>
     <message>
         <source>正在进行自动设置...</source>
-        <translation>Automatically Setting...</translation>
+        <translation>Setting up automatically...</translation>
     </message>
     <message>
         <source>1）固件下载路径请选择英文路径！
 2）升级过程中请勿断电,否则会导致设备损坏！</source>
-        <translation>1)Download path should be IN ENGLISH!
-2)DO NOT power off during upgrade, otherwise the sensor will be damaged!</translation>
+        <translation>1) Choose a firmware path of English characters only!
+2) Do not power off during the upgrade, or the device will be damaged!</translation>
     </message>
     <message>
         <source>请勿断电</source>
-        <translation>DO NOT power off</translation>
+        <translation>Do not power off</translation>
     </message>
     <message>
         <source>选择固件文件</source>
-        <translation>Choose Firmware</translation>
+        <translation>Choose Firmware File</translation>
     </message>
     <message>
         <source>固件文件(*dpm)</source>
-        <translation>Firmware(*dpm)</translation>
+        <translation>Firmware (*dpm)</translation>
     </message>
     <message>
         <source>打开</source>
@@ -71,11 +71,11 @@
     </message>
     <message>
         <source>当前选择的固件文件名中未包含当前仪器型号，请确认固件文件是否匹配当前仪器！</source>
-        <translation>The firmware file name currently selected does not include the current instrument model. Please confirm if the fireware file matches the current instrument!</translation>
+        <translation>The name of the chosen firmware file does not contain the model of this instrument. Make sure that the file is meant for it!</translation>
     </message>
     <message>
         <source>镜像下载进度</source>
-        <translation>Progress of Ghost Download</translation>
+        <translation>Firmware Download</translation>
     </message>
     <message>
         <source>下载结束！</source>
@@ -83,7 +83,7 @@
     </message>
     <message>
         <source>升级成功！</source>
-        <translation>Upgrade Succeed!</translation>
+        <translation>Upgrade succeeded!</translation>
     </message>
     <message>
         <source>升级失败！</source>
@@ -91,7 +91,7 @@
     </message>
     <message>
         <source>下载提示</source>
-        <translation>Download Tip</translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>升级失败：
@@ -115,13 +115,13 @@ The file doesn't match the format!</translation>
         <source>升级失败：
 长度错误！</source>
         <translation>Upgrade failed:
-Length Error!</translation>
+Wrong length!</translation>
     </message>
     <message>
         <source>升级失败：
 校验和错误！</source>
         <translation>Upgrade failed:
-Checksum Error!</translation>
+Checksum error!</translation>
     </message>
     <message>
         <source>升级失败：
@@ -139,31 +139,31 @@ The file doesn't exist!</translation>
         <source>升级失败：
 文件名错误！</source>
         <translation>Upgrade failed:
-Filename Error!</translation>
+Wrong file name!</translation>
     </message>
     <message>
         <source>升级失败：
 数据错误！</source>
         <translation>Upgrade failed:
-Data Error!</translation>
+Data error!</translation>
     </message>
     <message>
         <source>升级失败：
 IO错误（如VISA未装载成功等)！</source>
         <translation>Upgrade failed:
-IO Error(VISA is failed loading.etc)!</translation>
+I/O error (for example, VISA could not be loaded)!</translation>
     </message>
     <message>
         <source>升级失败：
 其他错误！</source>
         <translation>Upgrade failed:
-Other Error!</translation>
+Other error!</translation>
     </message>
     <message>
         <source>升级失败：
 VISA错误--%1</source>
         <translation>Upgrade failed:
-VISA Error -- %1</translation>
+VISA error %1</translation>
     </message>
 </context>
 </TS>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>测量%1</source>
-        <translation>Measure%1</translation>
+        <translation>Meas %1</translation>
     </message>
     <message>
         <source>测量单位:</source>
@@ -132,7 +132,7 @@
     </message>
     <message>
         <source>回波损耗</source>
-        <translation>RLOS</translation>
+        <translation>RL</translation>
     </message>
     <message>
         <source>驻波比</source>

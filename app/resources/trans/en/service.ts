@@ -5,7 +5,7 @@
     <name>CPMUnitC</name>
     <message>
         <source>单位换算</source>
-        <translation>Unit Convert</translation>
+        <translation>Unit Converter</translation>
     </message>
     <message>
         <source>错误</source>
@@ -13,15 +13,15 @@
     </message>
     <message>
         <source>输入不合法！</source>
-        <translation>Input INVALID!</translation>
+        <translation>Invalid input!</translation>
     </message>
     <message>
         <source>请输入功率值，按回车键确认!</source>
-        <translation>Please input power,and press ENTER!</translation>
+        <translation>Enter a power value and press Enter!</translation>
     </message>
     <message>
         <source>变换前的输入功率值为%1</source>
-        <translation>The power BEFORE is %1</translation>
+        <translation>Power before conversion: %1</translation>
     </message>
 </context>
 <context>

@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>None</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>平均复位</source>
@@ -112,7 +112,7 @@
     </message>
     <message>
         <source>关</source>
-        <translation>No</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>低</source>
@@ -238,7 +238,7 @@
     </message>
     <message>
         <source>连续触发</source>
-        <translation>Continue</translation>
+        <translation>Cont.</translation>
     </message>
     <message>
         <source>单次触发</source>
@@ -329,7 +329,7 @@
     </message>
     <message>
         <source>触发输出使能</source>
-        <translation>Trig Output Enable</translation>
+        <translation>Trigger Output</translation>
     </message>
 </context>
 </TS>

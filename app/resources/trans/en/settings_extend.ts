@@ -33,14 +33,14 @@
 展
 设
 置</source>
-        <translation>Extend</translation>
+        <translation>Extended</translation>
     </message>
 </context>
 <context>
     <name>CBurstSet</name>
     <message>
         <source>突发设置</source>
-        <translation>Burst Set</translation>
+        <translation>Burst Setup</translation>
     </message>
     <message>
         <source>突发模式:</source>
@@ -71,7 +71,7 @@
     </message>
     <message>
         <source>捕获设置:</source>
-        <translation>Catch:</translation>
+        <translation>Capture:</translation>
     </message>
     <message>
         <source>终止操作:</source>
@@ -137,22 +137,22 @@
     </message>
     <message>
         <source>过载显示:</source>
-        <translation>OverLoad:</translation>
+        <translation>Overload:</translation>
     </message>
     <message>
         <source>关</source>
-        <translation>OFF</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>开</source>
-        <translation>ON</translation>
+        <translation>On</translation>
     </message>
 </context>
 <context>
     <name>CPDefSet</name>
     <message>
         <source>脉冲定义</source>
-        <translation>Pulse Define</translation>
+        <translation>Pulse Definition</translation>
     </message>
     <message>
         <source>定义模式:</source>
@@ -203,11 +203,11 @@
     </message>
     <message>
         <source>关</source>
-        <translation>OFF</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>开</source>
-        <translation>ON</translation>
+        <translation>On</translation>
     </message>
     <message>
         <source>dBm</source>

@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>频率:</source>
-        <translation>Frequence:</translation>
+        <translation>Frequency:</translation>
     </message>
     <message>
         <source>孔径:</source>
@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>None</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>步进检测</source>
@@ -88,7 +88,7 @@
     </message>
     <message>
         <source>通道偏置:</source>
-        <translation>Chan Offsset:</translation>
+        <translation>Chan Offset:</translation>
     </message>
     <message>
         <source>校零设置</source>
@@ -119,7 +119,7 @@
     </message>
     <message>
         <source>连续</source>
-        <translation>Continue</translation>
+        <translation>Continuous</translation>
     </message>
     <message>
         <source>单次</source>
@@ -203,7 +203,7 @@
     </message>
     <message>
         <source>触发输出使能</source>
-        <translation>TrigOutputEn</translation>
+        <translation>Trigger Output</translation>
     </message>
 </context>
 <context>
@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>关</source>
-        <translation>No</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>低</source>
@@ -277,19 +277,19 @@
     </message>
     <message>
         <source>测量1</source>
-        <translation>Measure1</translation>
+        <translation>Meas 1</translation>
     </message>
     <message>
         <source>测量2</source>
-        <translation>Measure2</translation>
+        <translation>Meas 2</translation>
     </message>
     <message>
         <source>测量3</source>
-        <translation>Measure3</translation>
+        <translation>Meas 3</translation>
     </message>
     <message>
         <source>测量4</source>
-        <translation>Measure4</translation>
+        <translation>Meas 4</translation>
     </message>
     <message>
         <source>测量单位:</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>获取设备信息报告失败！</source>
-        <translation>FAILED to query Instrument information!</translation>
+        <translation>Reading the instrument report failed!</translation>
     </message>
     <message>
         <source>Tarvek</source>
@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>厂商</source>
-        <translation>Vender</translation>
+        <translation>Vendor</translation>
     </message>
     <message>
         <source>型号</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>编号</source>
-        <translation>Serial No</translation>
+        <translation>Serial No.</translation>
     </message>
     <message>
         <source>版本号</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>产地</source>
-        <translation>Place</translation>
+        <translation>Made in</translation>
     </message>
     <message>
         <source>衰减</source>
@@ -61,11 +61,11 @@
     </message>
     <message>
         <source>过载次数</source>
-        <translation>Overload</translation>
+        <translation>Overloads</translation>
     </message>
     <message>
         <source>设备报告</source>
-        <translation>Device Information</translation>
+        <translation>Instrument Report</translation>
     </message>
     <message>
         <source>设备</source>
@@ -84,11 +84,11 @@
     </message>
     <message>
         <source>设备读取多脉冲参数数据失败</source>
-        <translation>Failed to read multipulse parameter.</translation>
+        <translation>Reading the multi-pulse parameters failed!</translation>
     </message>
     <message>
         <source>多脉冲参数窗口</source>
-        <translation>Multipulse Parameter Window</translation>
+        <translation>Multi-Pulse Parameters</translation>
     </message>
     <message>
         <source>上升时间</source>
@@ -100,7 +100,7 @@
     </message>
     <message>
         <source>脉冲宽度</source>
-        <translation>Pul Width</translation>
+        <translation>Pulse Width</translation>
     </message>
     <message>
         <source>脉冲周期</source>
@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>多设备测量</source>
-        <translation>Multi-Instruments Measurement</translation>
+        <translation>Multiple Instruments</translation>
     </message>
 </context>
 <context>

@@ -5,11 +5,11 @@
     <name>CTvPmSubState</name>
     <message>
         <source>已启用</source>
-        <translation>USED</translation>
+        <translation>Used</translation>
     </message>
     <message>
         <source>未启用</source>
-        <translation>UNUSED</translation>
+        <translation>Empty</translation>
     </message>
     <message>
         <source>存储</source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>该状态表已存在，是否覆盖？</source>
-        <translation>The state table exists, overwrite it?</translation>
+        <translation>This state already exists. Overwrite it?</translation>
     </message>
     <message>
         <source>没有找到已保存的状态！</source>
@@ -40,7 +40,7 @@
     <name>CTvPmSaveRecall</name>
     <message>
         <source>存储调用窗口</source>
-        <translation>Save and Recall Window</translation>
+        <translation>Save and Recall</translation>
     </message>
     <message>
         <source>错误</source>
@@ -62,7 +62,7 @@
     </message>
     <message>
         <source>该状态表名称已存在，请重新命名！</source>
-        <translation>The state table name already exists, please rename it!</translation>
+        <translation>A state of this name already exists; choose another name!</translation>
     </message>
     <message>
         <source>状态文件%1无法读取或已损坏，其中的状态未被调入。该文件保持原样，本次存储的状态不会写入该文件；请修复或移走该文件后重新打开本窗口。</source>
@@ -89,14 +89,14 @@
     </message>
     <message>
         <source>清除错误</source>
-        <translation>Clear Error</translation>
+        <translation>Clear Errors</translation>
     </message>
 </context>
 <context>
     <name>CTvPmMonitor</name>
     <message>
         <source>程控命令录制显示窗口</source>
-        <translation>SCPI record and display window</translation>
+        <translation>SCPI Recorder</translation>
     </message>
     <message>
         <source>暂停</source>
@@ -104,7 +104,7 @@
     </message>
     <message>
         <source>录制</source>
-        <translation>Start</translation>
+        <translation>Record</translation>
     </message>
     <message>
         <source>清空</source>
@@ -112,11 +112,11 @@
     </message>
     <message>
         <source>导出为文本文件</source>
-        <translation>Saveas(.txt)</translation>
+        <translation>Save as .txt</translation>
     </message>
     <message>
         <source>导出为例程项目</source>
-        <translation>Saveas(.pro)</translation>
+        <translation>Save as .pro</translation>
     </message>
     <message>
         <source>错误</source>
@@ -124,11 +124,11 @@
     </message>
     <message>
         <source>文件打开失败！</source>
-        <translation>Failed to open file!</translation>
+        <translation>The file cannot be opened!</translation>
     </message>
     <message>
         <source>项目生成失败！</source>
-        <translation>Failed to build the project!</translation>
+        <translation>Building the project failed!</translation>
     </message>
 </context>
 </TS>
