@@ -15,15 +15,18 @@ constexpr double kFastLimitDb = 3000.0;
 // bits of the rounding. Branch-free so that the loop vectorises; the
 // roundings of t add at most about 1.5e-13 relative for |t| <= 691.
 // Inputs outside ±kFastLimitDb give meaningless values here, mended by the
-// caller.
-__attribute__((target_clones("avx2", "default"))) void toLinearFast(const double* __restrict pDb, double* __restrict pLin, int n)
+// caller; true when there are any.
+__attribute__((target_clones("avx2", "default"))) bool toLinearFast(const double* __restrict pDb,
+                                                                     double* __restrict pLin, int n)
 {
     constexpr double kLn10By10 = 0.2302585092994045684;
     constexpr double kInvLn2 = 1.4426950408889634074;
     constexpr double kLn2Hi = 6.93147180369123816490e-01; // trailing zero bits: n·kLn2Hi is exact
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
     constexpr double kShift = 6755399441055744.0; // 1.5·2^52: adding it rounds to an integer
+    int iOutside = 0;
     for (int i = 0; i < n; ++i) {
+        iOutside |= !(std::fabs(pDb[i]) <= kFastLimitDb);
         const double t = pDb[i] * kLn10By10;
         const double z = t * kInvLn2 + kShift;
         const double k = z - kShift;
@@ -50,13 +53,15 @@ __attribute__((target_clones("avx2", "default"))) void toLinearFast(const double
         std::memcpy(&dScale, &uScale, sizeof dScale);
         pLin[i] = p * dScale;
     }
+    return iOutside != 0;
 }
 
 } // namespace
 
 void CTvPmDbLinear::toLinear(const double* pDb, double* pLin, int n)
 {
-    toLinearFast(pDb, pLin, n);
+    if (!toLinearFast(pDb, pLin, n))
+        return;
     for (int i = 0; i < n; ++i) {
         if (!(std::fabs(pDb[i]) <= kFastLimitDb))
             pLin[i] = std::pow(10.0, pDb[i] / 10.0);
