@@ -112,37 +112,52 @@ ViStatus CTvVisaTcpStream::recvSome(void* buf, size_t max, size_t* got, const CT
     if (m_iFd < 0)
         return VI_ERROR_CONN_LOST;
     for (;;) {
+        // A reply not yet there is waited for in the receive itself.
         const int leftMs = deadline.pollMs();
-        const bool bWait = leftMs != 0 && setRecvTimeout(leftMs);
-        const ssize_t n = ::recv(m_iFd, buf, max, bWait ? 0 : MSG_DONTWAIT);
+        const bool bBlock = leftMs != 0 && setRecvTimeout(leftMs);
+        const ssize_t n = ::recv(m_iFd, buf, max, bBlock ? 0 : MSG_DONTWAIT);
         if (n > 0) {
             *got = static_cast<size_t>(n);
             return VI_SUCCESS;
         }
         if (n == 0 || m_bAborted)
             return m_bAborted ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
-        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
             return (errno == ECONNRESET || errno == ENOTCONN || errno == EPIPE) ? VI_ERROR_CONN_LOST
                                                                                 : VI_ERROR_IO;
-        if (leftMs == 0 || deadline.expired())
+        // The receive's time-out ran out short of the deadline (or there was
+        // none): poll() waits out the rest to the millisecond.
+        const int restMs = deadline.pollMs();
+        if (restMs == 0)
             return VI_ERROR_TMO;
-        if (!bWait) {
-            pollfd pf{m_iFd, POLLIN, 0};
-            poll(&pf, 1, leftMs); // no receive time-out to wait with
-        }
-        // Interrupted, or the receive time-out (at most the time left) ran out early.
+        pollfd pf{m_iFd, POLLIN, 0};
+        const int rc = poll(&pf, 1, restMs);
+        if (m_bAborted)
+            return VI_ERROR_ABORT;
+        if (rc == 0)
+            return VI_ERROR_TMO;
+        // Readable, hang-up, error or a signal: the next receive tells which.
     }
 }
 
-// The socket's receive time-out is changed only when it would wait past the
-// deadline or is much shorter than the time left, so that reads with the same
-// session time-out set it once.
+// The kernel runs receive time-outs on its coarse timer wheel, up to an
+// eighth late; the time-out is therefore set an eighth short of the time left,
+// and not at all for short waits. It is changed only when the one set is too
+// long or much too short, so that reads with the same session time-out set it
+// once.
 bool CTvVisaTcpStream::setRecvTimeout(int leftMs)
 {
-    const int want = leftMs < 0 ? 0 : leftMs; // 0: no time-out
-    const bool bTooLong = want != 0 && (m_iRcvTmoMs == 0 || m_iRcvTmoMs > want);
-    const bool bTooShort = m_iRcvTmoMs != 0 && (want == 0 || m_iRcvTmoMs < want / 2);
-    if (!bTooLong && !bTooShort)
+    int want = 0; // no time-out
+    if (leftMs >= 0) {
+        want = leftMs - leftMs / 8 - 8;
+        if (want < 20)
+            return false;
+    }
+    const bool bKeep = want == 0 ? m_iRcvTmoMs == 0
+                                 : m_iRcvTmoMs != 0 && m_iRcvTmoMs <= want && m_iRcvTmoMs >= want / 2;
+    if (bKeep)
         return true;
     timeval tv{want / 1000, (want % 1000) * 1000};
     if (setsockopt(m_iFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)

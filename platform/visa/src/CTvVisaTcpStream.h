@@ -30,7 +30,7 @@ public:
 
 private:
     // Sets SO_RCVTIMEO for a wait of leftMs (-1: no limit) unless the one set
-    // will do; false when it cannot be set.
+    // will do; false when the wait is too short for one or it cannot be set.
     bool setRecvTimeout(int leftMs);
 
     int m_iFd = -1;
