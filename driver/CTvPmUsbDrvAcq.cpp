@@ -2,6 +2,7 @@
 // curves, pulse, time, gate and statistics parameters and the multi-pulse
 // parameters, each read in one exchange and stored in the result store.
 
+#include "CTvPmDbLinear.h"
 #include "CTvPmUsbDrv.h"
 #include "MeterLinkLog.h"
 #include "TvPmScpiCommands.h"
@@ -298,16 +299,27 @@ int CTvPmUsbDrv::acquireParamMarkData(int iHost, int iChan)
     } else {
         const int iLow = qMin(i1, i2);
         const int iHigh = qMax(i1, i2);
-        double dSum = 0.0;
-        for (int i = iLow; i < iHigh; ++i) {
-            const double x = pTrace[i];
-            dSum += bWatt ? x : std::pow(10.0, x / 10.0);
-            if (x > pMark[3] || pMark[3] > M_NO_VALUE_LIMIT)
-                pMark[3] = x;
-            if (x < pMark[4] || pMark[4] > M_NO_VALUE_LIMIT)
-                pMark[4] = x;
+        const int iCount = iHigh - iLow;
+        const double* pLin = pTrace + iLow;
+        double adLin[TRACE_POINTS];
+        if (!bWatt) {
+            CTvPmDbLinear::toLinear(pTrace + iLow, adLin, iCount);
+            pLin = adLin;
         }
-        const double dAvg = dSum / (iHigh - iLow);
+        double dSum = 0.0;
+        double dMax = M_NO_VALUE;
+        double dMin = M_NO_VALUE;
+        for (int i = 0; i < iCount; ++i) {
+            const double x = pTrace[iLow + i];
+            dSum += pLin[i];
+            if (x > dMax || dMax > M_NO_VALUE_LIMIT)
+                dMax = x;
+            if (x < dMin || dMin > M_NO_VALUE_LIMIT)
+                dMin = x;
+        }
+        pMark[3] = dMax;
+        pMark[4] = dMin;
+        const double dAvg = dSum / iCount;
         pMark[2] = bWatt ? dAvg : 10.0 * std::log10(dAvg);
     }
     if (bWatt) {

@@ -18,9 +18,11 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -130,7 +132,63 @@ void reportGoal(benchmark::State& state, double dGoal, double dSeconds)
     state.counters["goal_met"] = dRate >= dGoal ? 1.0 : 0.0;
 }
 
-// One trace window's redraw with a new trace, the others open.
+// A bare QCustomPlot of the trace plot's size with the same 501 points,
+// redrawn as the trace window is: new data, replot, the paint that follows.
+struct SBarePlot
+{
+    explicit SBarePlot(const QSize& size) : vecX(501), vecY(501)
+    {
+        plot.resize(size);
+        plot.show();
+        pGraph = plot.addGraph();
+        for (int i = 0; i < 501; ++i)
+            vecX[i] = i * 2e-9;
+        plot.xAxis->setRange(0, 1e-6);
+        plot.yAxis->setRange(-80, 20);
+        QCoreApplication::processEvents();
+    }
+    void step(int n)
+    {
+        for (int i = 0; i < 501; ++i)
+            vecY[i] = (i > 100 && i < 300 ? -5.0 : -55.0) + 0.2 * std::sin(0.37 * (i + n));
+        pGraph->setData(vecX, vecY, true);
+        plot.replot();
+        QCoreApplication::processEvents();
+    }
+
+    QCustomPlot plot;
+    QCPGraph* pGraph = nullptr;
+    QVector<double> vecX;
+    QVector<double> vecY;
+};
+
+// Time of a trace window's redraw over a bare plot's: the median of
+// alternating rounds, so that load from elsewhere hits both alike.
+double ratioToBarePlot(SDisplayBench& b)
+{
+    SBarePlot bare(b.trace1->m_pCustomPlot->size());
+    std::vector<double> vecRatio;
+    int n = 0;
+    for (int iRound = 0; iRound < 7; ++iRound) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 100; ++i) {
+            b.newTraces(++n);
+            b.trace1->readData();
+            QCoreApplication::processEvents();
+        }
+        const qint64 llTrace = t.nsecsElapsed();
+        t.restart();
+        for (int i = 0; i < 100; ++i)
+            bare.step(++n);
+        vecRatio.push_back(double(llTrace) / std::max<qint64>(1, t.nsecsElapsed()));
+    }
+    std::sort(vecRatio.begin(), vecRatio.end());
+    return vecRatio[vecRatio.size() / 2];
+}
+
+// One trace window's redraw with a new trace, the others open; "bare_ratio":
+// its time over a bare QCustomPlot's of the same size and points.
 void BM_TraceRedraw(benchmark::State& state)
 {
     SDisplayBench b;
@@ -139,6 +197,7 @@ void BM_TraceRedraw(benchmark::State& state)
                    b.newTraces(++n);
                    b.trace1->readData();
                }));
+    state.counters["bare_ratio"] = ratioToBarePlot(b);
 }
 BENCHMARK(BM_TraceRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 

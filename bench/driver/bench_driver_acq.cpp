@@ -143,6 +143,7 @@ void BM_RawQueryFloor_Trace(benchmark::State& state)
 
 // Decoding a 501-point block into the channel's stored trace and computing
 // its marker results and validity, as a trace acquisition does after its read.
+// Goal: at most 5 µs on an idle machine.
 void BM_DecodeAndStoreTrace(benchmark::State& state)
 {
     CTvPmUsbDrv drv;

@@ -1,6 +1,7 @@
 // Queries per second through libvisa32 over SOCKET and VXI-11 against loopback
 // echo instruments, each beside the same loop written directly on a TCP socket
-// (the floor). Prints the ratio floor/VISA; the goal is at most 1.3.
+// (the floor). Prints the ratio floor/VISA; the goal is at most 1.05 for
+// SOCKET and 1.3 for VXI-11.
 #include "TvVisaTestServers.h"
 #include "visa.h"
 
@@ -180,10 +181,10 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void report(const char* what, double floorQps, double visaQps, double ratio)
+void report(const char* what, double floorQps, double visaQps, double ratio, double goal)
 {
-    printf("%-8s floor %10.0f q/s   libvisa32 %10.0f q/s   ratio %.2fx  %s\n", what, floorQps, visaQps, ratio,
-           (ratio > 0 && ratio <= 1.3) ? "(within 1.3x)" : "(OVER 1.3x)");
+    printf("%-8s floor %10.0f q/s   libvisa32 %10.0f q/s   ratio %.3fx  (%s %.2fx)\n", what, floorQps, visaQps,
+           ratio, (ratio > 0 && ratio <= goal) ? "within" : "OVER", goal);
 }
 
 } // namespace
@@ -219,8 +220,8 @@ int main(int argc, char** argv)
         vr.push_back(vv.back() > 0 ? vf.back() / vv.back() : 99);
     }
     printf("%d queries of \"MEAS:POW?\" per side over 127.0.0.1, median of %d rounds\n", count, kRounds);
-    report("SOCKET", median(sf), median(sv), median(sr));
-    report("VXI-11", median(vf), median(vv), median(vr));
+    report("SOCKET", median(sf), median(sv), median(sr), 1.05);
+    report("VXI-11", median(vf), median(vv), median(vr), 1.3);
     unlink(conf);
     return (median(sv) > 0 && median(vv) > 0) ? 0 : 1;
 }

@@ -158,10 +158,11 @@ void TstDisplayPlot::construction()
     QCOMPARE(p.m_pLineEndRef1->pixmap().size(), QSize(15, 9));
     QCOMPARE(p.m_pLineEndRef1->m_iLineType, 1);
     QCOMPARE(p.m_pCustomPlot->graph(0)->pen().color(), QColor(Qt::yellow));
-    // Items have their own buffered layer above the graph.
+    // Items have their own layer above the graph, without a buffer of its
+    // own while nothing is dragged (a data refresh then composites two).
     QCOMPARE(p.m_pMark1->layer(), p.m_pItemLayer);
     QCOMPARE(p.m_pLamp->layer(), p.m_pItemLayer);
-    QCOMPARE(p.m_pItemLayer->mode(), QCPLayer::lmBuffered);
+    QCOMPARE(p.m_pItemLayer->mode(), QCPLayer::lmLogical);
     QVERIFY(!p.m_pCustomPlot->graph(0)->antialiased());
     QCOMPARE(p.m_pCustomPlot->interactions(), QCP::Interactions(QCP::iSelectItems));
     QCOMPARE(p.m_listAxisLabels, (QVariantList{QStringLiteral("时间（s）"), QStringLiteral("功率（dBm）")}));
@@ -501,8 +502,17 @@ void TstDisplayPlot::dragReferenceLine()
     p->m_dRef2Level = 0;
     p->updateRefLines();
     const int y0 = qRound(cp->yAxis->coordToPixel(0.0));
+    cp->replot();
+    const QImage before = cp->grab().toImage();
     sendMouse(cp, QEvent::MouseButtonPress, QPointF(600, y0 + 2), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(dragState(*p), QStringLiteral("ref2"));
+    // A dragged item's moves redraw the items' buffer alone; the plot looks the
+    // same drawn either way.
+    QCOMPARE(p->m_pItemLayer->mode(), QCPLayer::lmBuffered);
+    p->m_LineRef2->setSelected(false);
+    cp->replot();
+    QCOMPARE(cp->grab().toImage(), before);
+    p->m_LineRef2->setSelected(true);
     sendMouse(cp, QEvent::MouseMove, QPointF(600, y0 + 50), Qt::NoButton, Qt::LeftButton);
     const double level = cp->yAxis->pixelToCoord(y0 + 50);
     QCOMPARE(p->m_listForwards, QStringList{"r2"});
@@ -515,6 +525,7 @@ void TstDisplayPlot::dragReferenceLine()
     QCOMPARE(p->m_dRef2Level, level);
     QCOMPARE(p->m_listForwards, (QStringList{"r2", "r2"}));
     QCOMPARE(dragState(*p), QString());
+    QCOMPARE(p->m_pItemLayer->mode(), QCPLayer::lmLogical);
     // A release without a drag only ends an axis drag.
     sendMouse(cp, QEvent::MouseButtonPress, QPointF(600, 30), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(dragState(*p), QStringLiteral("axis"));

@@ -1,6 +1,8 @@
-// Block decoding, EEPROM decoders, engineering prefixes and float comparisons.
+// Block decoding, EEPROM decoders, engineering prefixes, float comparisons and
+// the dB to linear conversion of traces.
 
 #include "CIeeeBlock.h"
+#include "CTvPmDbLinear.h"
 #include "TvIeeeBlock.h"
 #include "TvPmSensEeprom.h"
 #include "TvPmStatus.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -93,6 +96,9 @@ private slots:
     void realValue();
     void floatComparisons_data();
     void floatComparisons();
+    void dbToLinear_data();
+    void dbToLinear();
+    void dbToLinearSweep();
 
     void eepromHeader();
     void eepromCountRange_data();
@@ -324,6 +330,69 @@ void TstDriverDecode::floatComparisons()
     else
         r = JudgeFloatIsEqualOrInRange(a, b, c);
     QCOMPARE(r, result);
+}
+
+// --- dB to linear ------------------------------------------------------------
+
+namespace {
+
+// The trace conversion must give what std::pow(10, x/10) gives: within a
+// relative 1e-12 for normal results, the very same infinity, zero, subnormal
+// or NaN otherwise.
+bool matchesPow(double dDb, double dLin, QString* pWhy)
+{
+    const double dRef = std::pow(10.0, dDb / 10.0);
+    const bool bOk = std::isnan(dRef) ? std::isnan(dLin)
+                     : std::isnormal(dRef) ? std::fabs(dLin - dRef) <= 1e-12 * dRef
+                                           : dLin == dRef;
+    if (!bOk)
+        *pWhy = QString("%1 dB: %2, pow gives %3").arg(dDb, 0, 'g', 17).arg(dLin, 0, 'g', 17).arg(dRef, 0, 'g', 17);
+    return bOk;
+}
+
+} // namespace
+
+void TstDriverDecode::dbToLinear_data()
+{
+    QTest::addColumn<double>("db");
+    for (double d : {-200.0, -120.5, -60.0, -30.103, -0.001, 0.0, 1e-300, 3.0103, 20.0, 60.0, 200.0, 2999.9,
+                     3000.0, -3000.0, 3000.1, -3000.1, 3070.0, 3083.0, -3200.0, -3240.0})
+        QTest::newRow(qPrintable(QString::number(d, 'g', 17))) << d;
+    QTest::newRow("no-value marker") << 9.91e37;
+    QTest::newRow("negative no-value marker") << -9.91e37;
+    QTest::newRow("+inf") << std::numeric_limits<double>::infinity();
+    QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TstDriverDecode::dbToLinear()
+{
+    QFETCH(double, db);
+    // Every position of a run of odd length, so that both the vector body and
+    // the scalar rest of the conversion meet the value among ordinary ones.
+    const int n = 11;
+    for (int at = 0; at < n; ++at) {
+        std::vector<double> vDb(n, -42.5), vLin(n, 0.0);
+        vDb[at] = db;
+        CTvPmDbLinear::toLinear(vDb.data(), vLin.data(), n);
+        for (int i = 0; i < n; ++i) {
+            QString why;
+            QVERIFY2(matchesPow(vDb[i], vLin[i], &why), qPrintable(why));
+        }
+    }
+}
+
+void TstDriverDecode::dbToLinearSweep()
+{
+    std::vector<double> vDb;
+    for (double d = -3300.0; d <= 3300.0; d += 0.0731)
+        vDb.push_back(d);
+    std::vector<double> vLin(vDb.size());
+    CTvPmDbLinear::toLinear(vDb.data(), vLin.data(), int(vDb.size()));
+    for (size_t i = 0; i < vDb.size(); ++i) {
+        QString why;
+        QVERIFY2(matchesPow(vDb[i], vLin[i], &why), qPrintable(why));
+    }
 }
 
 // --- EEPROM ------------------------------------------------------------------

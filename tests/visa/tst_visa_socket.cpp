@@ -57,6 +57,7 @@ private slots:
     void framing();
     void timeout_data();
     void timeout();
+    void shorterTimeoutAfterLongerOne();
     void peerCloseReportedAtOnce_data();
     void peerCloseReportedAtOnce();
     void attributes();
@@ -174,6 +175,31 @@ void TstVisaSocket::timeout()
     const qint64 ms = t.elapsed();
     QCOMPARE(got, partial);
     QVERIFY2(ms >= tmo - 50 && ms <= tmo + 50, qPrintable(QString("time-out after %1 ms").arg(ms)));
+}
+
+// A read after one with a longer time-out must not wait the longer one.
+void TstVisaSocket::shorterTimeoutAfterLongerOne()
+{
+    CTvTestTcpServer server([](int fd) {
+        std::string line;
+        if (readLine(fd, &line))
+            sendAll(fd, "1\n");
+        while (readLine(fd, &line)) {
+        }
+    });
+    CVisaTestSession s(rsrcOf(server.port()), 3000);
+    QCOMPARE(s.openStatus(), VI_SUCCESS);
+    s.useLineFeed(true);
+    QByteArray got;
+    QCOMPARE(s.write("A?\n"), VI_SUCCESS);
+    QCOMPARE(s.read(256, &got), VI_SUCCESS_TERM_CHAR);
+    QCOMPARE(viSetAttribute(s.vi(), VI_ATTR_TMO_VALUE, 200), VI_SUCCESS);
+    QCOMPARE(s.write("B?\n"), VI_SUCCESS);
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(s.read(256, &got), VI_ERROR_TMO);
+    const qint64 ms = t.elapsed();
+    QVERIFY2(ms >= 150 && ms <= 1500, qPrintable(QString("time-out after %1 ms").arg(ms)));
 }
 
 void TstVisaSocket::peerCloseReportedAtOnce_data()

@@ -144,12 +144,12 @@ void CTvPmPlot::createPlot()
     m_pGridLayout = new QGridLayout(this);
     m_pGridLayout->addWidget(m_pCustomPlot, 1, 0, 12, 6);
 
-    // Markers, lines, grips, lamp and caption get a buffered layer above the
-    // graph: moving them redraws that layer alone.
+    // Markers, lines, grips, lamp and caption get a layer of their own above
+    // the graph. It is buffered only while one of them is dragged (see
+    // replotItems()).
     m_pCustomPlot->addLayer(QStringLiteral("items"), m_pCustomPlot->layer(QStringLiteral("main")),
                             QCustomPlot::limAbove);
     m_pItemLayer = m_pCustomPlot->layer(QStringLiteral("items"));
-    m_pItemLayer->setMode(QCPLayer::lmBuffered);
 
     createTitleLampAndCaption();
     setXAxisKind(m_iXAxisKind);
@@ -645,8 +645,19 @@ void CTvPmPlot::replotPlot()
 
 void CTvPmPlot::replotItems()
 {
-    if (!m_bInRefresh)
-        m_pItemLayer->replot();
+    if (m_bInRefresh)
+        return;
+    // A buffer of its own lets each move of a dragged item redraw the items
+    // alone; at other times it would only make every data refresh draw and
+    // composite four buffers instead of two.
+    const bool bDragging = m_bDragMark1 || m_bDragMark2 || m_bDragRef1 || m_bDragRef2;
+    const QCPLayer::LayerMode eMode = bDragging ? QCPLayer::lmBuffered : QCPLayer::lmLogical;
+    if (m_pItemLayer->mode() != eMode) {
+        m_pItemLayer->setMode(eMode);
+        m_pCustomPlot->replot(); // sets the buffers up anew
+    } else {
+        m_pItemLayer->replot(); // a logical layer replots the whole plot
+    }
 }
 
 void CTvPmPlot::showRunLamp()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 ViStatus CTvVisaSocketTransport::open(const std::string& host, unsigned short port, ViUInt32 connectTmoMs)
 {
@@ -123,6 +124,23 @@ bool CTvVisaSocketTransport::scanIsTerm(ViByte b, ViByte term)
     return false;
 }
 
+size_t CTvVisaSocketTransport::skipPlainRun(const ViByte* p, size_t len, ViByte term)
+{
+    if (m_eScan == EScan::Data) {
+        const size_t run = static_cast<size_t>(std::min<unsigned long long>(len, m_ullDataLeft - 1));
+        m_ullDataLeft -= run;
+        return run;
+    }
+    if (m_eScan != EScan::Normal)
+        return 0;
+    size_t run = 0;
+    while (run < len && p[run] != term && p[run] != '"' && p[run] != '#')
+        ++run;
+    if (run > 0)
+        m_bAtElementStart = (p[run - 1] == ',' || p[run - 1] == ';' || p[run - 1] == ' ');
+    return run;
+}
+
 ViStatus CTvVisaSocketTransport::read(ViByte* buf, ViUInt32 cnt, ViUInt32* retCnt,
                                       const STvVisaIoSetts& setts)
 {
@@ -133,6 +151,15 @@ ViStatus CTvVisaSocketTransport::read(ViByte* buf, ViUInt32 cnt, ViUInt32* retCn
         return VI_SUCCESS_MAX_CNT;
     for (;;) {
         while (n < cnt && m_uRxPos < m_uRxEnd) {
+            // Runs that cannot end the message are copied whole; the byte
+            // after one goes through the scanner.
+            const size_t run = skipPlainRun(m_vecRx.data() + m_uRxPos,
+                                            std::min<size_t>(cnt - n, m_uRxEnd - m_uRxPos), setts.ucTermChar);
+            std::memcpy(buf + n, m_vecRx.data() + m_uRxPos, run);
+            n += static_cast<ViUInt32>(run);
+            m_uRxPos += run;
+            if (n == cnt || m_uRxPos == m_uRxEnd)
+                break;
             const ViByte b = m_vecRx[m_uRxPos++];
             buf[n++] = b;
             if (scanIsTerm(b, setts.ucTermChar) && setts.bTermCharEn) {

@@ -34,6 +34,11 @@ private:
 
     // Feeds one byte of the reply; true when it is a message terminator.
     bool scanIsTerm(ViByte b, ViByte term);
+    // Length of the run at p (at most len bytes) that cannot end the message or
+    // change the scan other than as counted here: plain text up to the next
+    // terminator, quote or hash, or block data short of its last byte. The
+    // scan is advanced over the run.
+    size_t skipPlainRun(const ViByte* p, size_t len, ViByte term);
     void resetScan();
     // Before a new command: drops what has arrived of a reply abandoned inside a block.
     void dropAbandonedBlock(ViByte term);

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 CTvVisaTcpStream::~CTvVisaTcpStream()
@@ -53,6 +54,10 @@ ViStatus CTvVisaTcpStream::connectTo(const std::string& host, unsigned short por
             ::close(fd);
             continue;
         }
+        // Receives block with SO_RCVTIMEO (one call when the reply is not yet
+        // there); sends and drains stay non-blocking per call.
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        m_iRcvTmoMs = 0;
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
@@ -76,7 +81,7 @@ ViStatus CTvVisaTcpStream::sendAll(const void* data, size_t len, const CTvVisaDe
         return VI_ERROR_CONN_LOST;
     const char* p = static_cast<const char*>(data);
     while (len > 0) {
-        const ssize_t n = ::send(m_iFd, p, len, MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_iFd, p, len, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             p += n;
             len -= static_cast<size_t>(n);
@@ -107,31 +112,58 @@ ViStatus CTvVisaTcpStream::recvSome(void* buf, size_t max, size_t* got, const CT
     if (m_iFd < 0)
         return VI_ERROR_CONN_LOST;
     for (;;) {
-        const ssize_t n = ::recv(m_iFd, buf, max, 0);
+        // A reply not yet there is waited for in the receive itself.
+        const int leftMs = deadline.pollMs();
+        const bool bBlock = leftMs != 0 && setRecvTimeout(leftMs);
+        const ssize_t n = ::recv(m_iFd, buf, max, bBlock ? 0 : MSG_DONTWAIT);
         if (n > 0) {
             *got = static_cast<size_t>(n);
             return VI_SUCCESS;
         }
-        if (n == 0)
+        if (n == 0 || m_bAborted)
             return m_bAborted ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return (errno == ECONNRESET || errno == ENOTCONN || errno == EPIPE) ? VI_ERROR_CONN_LOST
                                                                                 : VI_ERROR_IO;
+        // The receive's time-out ran out short of the deadline (or there was
+        // none): poll() waits out the rest to the millisecond.
+        const int restMs = deadline.pollMs();
+        if (restMs == 0)
+            return VI_ERROR_TMO;
         pollfd pf{m_iFd, POLLIN, 0};
-        int rc;
-        do {
-            rc = poll(&pf, 1, deadline.pollMs());
-        } while (rc < 0 && errno == EINTR && !deadline.expired());
+        const int rc = poll(&pf, 1, restMs);
         if (m_bAborted)
             return VI_ERROR_ABORT;
         if (rc == 0)
             return VI_ERROR_TMO;
-        if (rc < 0)
-            return VI_ERROR_IO;
-        // Readable, hang-up or error: the next recv() tells which.
+        // Readable, hang-up, error or a signal: the next receive tells which.
     }
+}
+
+// The kernel runs receive time-outs on its coarse timer wheel, up to an
+// eighth late; the time-out is therefore set an eighth short of the time left,
+// and not at all for short waits. It is changed only when the one set is too
+// long or much too short, so that reads with the same session time-out set it
+// once.
+bool CTvVisaTcpStream::setRecvTimeout(int leftMs)
+{
+    int want = 0; // no time-out
+    if (leftMs >= 0) {
+        want = leftMs - leftMs / 8 - 8;
+        if (want < 20)
+            return false;
+    }
+    const bool bKeep = want == 0 ? m_iRcvTmoMs == 0
+                                 : m_iRcvTmoMs != 0 && m_iRcvTmoMs <= want && m_iRcvTmoMs >= want / 2;
+    if (bKeep)
+        return true;
+    timeval tv{want / 1000, (want % 1000) * 1000};
+    if (setsockopt(m_iFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
+        return false;
+    m_iRcvTmoMs = want;
+    return true;
 }
 
 size_t CTvVisaTcpStream::pending() const

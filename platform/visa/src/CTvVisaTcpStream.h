@@ -29,7 +29,12 @@ public:
     const std::string& peerAddress() const { return m_strPeerAddr; }
 
 private:
+    // Sets SO_RCVTIMEO for a wait of leftMs (-1: no limit) unless the one set
+    // will do; false when the wait is too short for one or it cannot be set.
+    bool setRecvTimeout(int leftMs);
+
     int m_iFd = -1;
+    int m_iRcvTmoMs = 0; // SO_RCVTIMEO now set, 0 for none
     std::atomic<bool> m_bAborted{false};
     std::string m_strPeerAddr;
 };
