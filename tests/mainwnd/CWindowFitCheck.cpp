@@ -1,5 +1,7 @@
 #include "CWindowFitCheck.h"
 
+#include "TvInkContrast.h"
+
 #include <qcustomplot.h>
 
 #include <QAbstractButton>
@@ -31,12 +33,6 @@ const int kMinPixels = 8;
 const double kMinContrast = 3.0;
 // Space kept between a text and a picture beside it.
 const int kPictureGap = 4;
-
-double luminance(const QColor& c)
-{
-    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
 
 // Lines of a text wrapped at a width as QLabel wraps it.
 QStringList wrappedLines(const QString& text, const QFont& font, int iWidth)
@@ -74,9 +70,7 @@ CWindowFitCheck::CWindowFitCheck(const QString& strOutDir, const QString& strTag
 
 double CWindowFitCheck::contrastRatio(const QColor& a, const QColor& b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return TvInkContrast::ratio(a.rgb(), b.rgb());
 }
 
 QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
@@ -192,26 +186,9 @@ double CWindowFitCheck::inkContrast(const QRect& oRect) const
 {
     const QRect px(qFloor(oRect.x() * m_dRatio), qFloor(oRect.y() * m_dRatio), qCeil(oRect.width() * m_dRatio),
                    qCeil(oRect.height() * m_dRatio));
-    const QRect r = px.intersected(m_oShot.rect());
-    if (r.isEmpty())
+    if (px.intersected(m_oShot.rect()).isEmpty())
         return 21;
-    QHash<QRgb, int> counts;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(m_oShot.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[line[x] | 0xff000000u];
-    }
-    QRgb back = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            back = it.key();
-        }
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(QColor(back), QColor(it.key())));
-    return best;
+    return TvInkContrast::inRect(m_oShot, px);
 }
 
 void CWindowFitCheck::addText(QWidget* w, const QString& strText, const QRect& oRoomLocal, int iFlags,

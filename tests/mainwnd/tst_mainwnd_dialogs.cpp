@@ -10,6 +10,7 @@
 #include "CMainWndEx.h"
 #include "CTvPmWindow.h"
 #include "TempWorkDir.h"
+#include "TvInkContrast.h"
 #include "VtResources.h"
 
 #include <QApplication>
@@ -27,44 +28,6 @@
 #include <memory>
 
 namespace {
-double luminance(QRgb c)
-{
-    auto lin = [](int v) {
-        const double d = v / 255.0;
-        return d <= 0.03928 ? d / 12.92 : std::pow((d + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-// How well the text in a rectangle of a picture stands out: the commonest
-// colour there is the background, the glyphs' colour is the one farthest
-// from it (the WCAG contrast ratio, 1 for nothing to see, 21 at most).
-double textContrast(const QImage& img, const QRect& rect)
-{
-    QHash<QRgb, int> counts;
-    const QRect r = rect.intersected(img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[img.pixel(x, y) | 0xFF000000u];
-    QRgb bg = 0;
-    int iMost = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > iMost) {
-            iMost = it.value();
-            bg = it.key();
-        }
-    double dBest = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        dBest = qMax(dBest, contrast(it.key(), bg));
-    return dBest;
-}
-
 // A widget's rectangle in the coordinates of its window's picture.
 QRect rectIn(QWidget* pWnd, QWidget* w)
 {
@@ -173,7 +136,7 @@ void TstMainwndDialogs::fileDialogsLegible()
     QStringList listBad;
     for (const SPart& part : parts) {
         QVERIFY2(part.pWidget != nullptr, part.pszWhat);
-        const double d = textContrast(img, rectIn(&dlg, part.pWidget));
+        const double d = TvInkContrast::inRect(img, rectIn(&dlg, part.pWidget));
         if (d < kMinContrast)
             listBad << QString("%1: %2").arg(part.pszWhat).arg(d, 0, 'f', 2);
     }
@@ -194,10 +157,10 @@ void TstMainwndDialogs::messageBoxLegible()
     img.save(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/tests/mainwnd/messagebox.png");
     auto* pLabel = box.findChild<QLabel*>("qt_msgbox_label");
     QVERIFY(pLabel != nullptr);
-    QVERIFY2(textContrast(img, rectIn(&box, pLabel)) >= kMinContrast,
-             qPrintable(QString::number(textContrast(img, rectIn(&box, pLabel)))));
+    QVERIFY2(TvInkContrast::inRect(img, rectIn(&box, pLabel)) >= kMinContrast,
+             qPrintable(QString::number(TvInkContrast::inRect(img, rectIn(&box, pLabel)))));
     QAbstractButton* pOk = box.button(QMessageBox::Ok);
-    QVERIFY(textContrast(img, rectIn(&box, pOk)) >= kMinContrast);
+    QVERIFY(TvInkContrast::inRect(img, rectIn(&box, pOk)) >= kMinContrast);
 }
 
 void TstMainwndDialogs::qtTextsFollowTheLanguage()
