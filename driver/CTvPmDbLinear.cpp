@@ -15,9 +15,10 @@ constexpr double kFastLimitDb = 3000.0;
 // bits of the rounding. Branch-free so that the loop vectorises; the
 // roundings of t add at most about 1.5e-13 relative for |t| <= 691.
 // Inputs outside ±kFastLimitDb give meaningless values here, mended by the
-// caller; true when there are any.
-__attribute__((target_clones("avx2", "default"))) bool toLinearFast(const double* __restrict pDb,
-                                                                     double* __restrict pLin, int n)
+// caller; true when there are any. Compiled twice below, for AVX2 and for the
+// base instruction set.
+inline __attribute__((always_inline)) bool toLinearBody(const double* __restrict pDb, double* __restrict pLin,
+                                                        int n)
 {
     constexpr double kLn10By10 = 0.2302585092994045684;
     constexpr double kInvLn2 = 1.4426950408889634074;
@@ -54,6 +55,32 @@ __attribute__((target_clones("avx2", "default"))) bool toLinearFast(const double
         pLin[i] = p * dScale;
     }
     return iOutside != 0;
+}
+
+__attribute__((target("avx2"))) bool toLinearAvx2(const double* __restrict pDb, double* __restrict pLin, int n)
+{
+    return toLinearBody(pDb, pLin, n);
+}
+
+bool toLinearBase(const double* __restrict pDb, double* __restrict pLin, int n)
+{
+    return toLinearBody(pDb, pLin, n);
+}
+
+// Chosen once, at the first call, rather than by an ifunc resolver: a
+// resolver runs while the library is relocated, before a sanitizer runtime
+// is ready, and instrumented resolver code crashes there.
+using FToLinear = bool (*)(const double*, double*, int);
+FToLinear pickToLinear()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? toLinearAvx2 : toLinearBase;
+}
+
+bool toLinearFast(const double* pDb, double* pLin, int n)
+{
+    static const FToLinear s_pfnToLinear = pickToLinear();
+    return s_pfnToLinear(pDb, pLin, n);
 }
 
 } // namespace
