@@ -20,6 +20,8 @@
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <linux/ioctl.h>
@@ -135,6 +137,24 @@ bool usbtmcRequest(int fd, unsigned long request, void* arg, int* pResult)
 } // namespace
 
 // Visible to the libraries however the build hides symbols by default.
+namespace {
+
+// The C library's own function of that name, which this file stands in front
+// of; without it nothing here can work, so its absence ends the process with
+// a message instead of a call through a null pointer.
+void* nextSymbol(const char* pName)
+{
+    void* p = dlsym(RTLD_NEXT, pName);
+    if (p == nullptr) {
+        const char* pErr = dlerror();
+        std::fprintf(stderr, "TvUsbtmcShim: no next definition of %s (%s)\n", pName, pErr ? pErr : "not found");
+        std::abort();
+    }
+    return p;
+}
+
+} // namespace
+
 extern "C" __attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, ...)
 {
     va_list ap;
@@ -144,13 +164,13 @@ extern "C" __attribute__((visibility("default"))) int ioctl(int fd, unsigned lon
     int result = 0;
     if (usbtmcRequest(fd, request, arg, &result))
         return result;
-    static const IoctlFn s_pfnNext = reinterpret_cast<IoctlFn>(dlsym(RTLD_NEXT, "ioctl"));
+    static const IoctlFn s_pfnNext = reinterpret_cast<IoctlFn>(nextSymbol("ioctl"));
     return s_pfnNext(fd, request, arg);
 }
 
 extern "C" __attribute__((visibility("default"))) ssize_t read(int fd, void* buf, size_t count)
 {
-    static const ReadFn s_pfnNext = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "read"));
+    static const ReadFn s_pfnNext = reinterpret_cast<ReadFn>(nextSymbol("read"));
     const int iTmo = readTmo(fd);
     if (iTmo != 0) {
         pollfd p{fd, POLLIN, 0};
@@ -168,7 +188,7 @@ extern "C" __attribute__((visibility("default"))) ssize_t read(int fd, void* buf
 
 extern "C" __attribute__((visibility("default"))) int close(int fd)
 {
-    static const CloseFn s_pfnNext = reinterpret_cast<CloseFn>(dlsym(RTLD_NEXT, "close"));
+    static const CloseFn s_pfnNext = reinterpret_cast<CloseFn>(nextSymbol("close"));
     setReadTmo(fd, 0);
     return s_pfnNext(fd);
 }
