@@ -1,7 +1,48 @@
 #include "CIeeeBlock.h"
 
+#include "TvPmCpu.h"
+
 #include <cstdint>
 #include <cstring>
+
+namespace {
+
+// n 32-bit floats from p (big-endian when bBig, else little-endian) as
+// doubles. One loop per byte order, each without a branch, so that both
+// vectorise; compiled twice below, for AVX2 and for the base set.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the loads below read little-endian words");
+inline __attribute__((always_inline)) void decodeFloatsBody(const char* __restrict p, double* __restrict pValues,
+                                                            int n, bool bBig)
+{
+    if (bBig) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t u;
+            std::memcpy(&u, p + 4 * i, sizeof u);
+            u = __builtin_bswap32(u);
+            float f;
+            std::memcpy(&f, &u, sizeof f);
+            pValues[i] = static_cast<double>(f);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            float f;
+            std::memcpy(&f, p + 4 * i, sizeof f);
+            pValues[i] = static_cast<double>(f);
+        }
+    }
+}
+
+__attribute__((target("avx2,fma"))) void decodeFloatsAvx2(const char* p, double* pValues, int n, bool bBig)
+{
+    decodeFloatsBody(p, pValues, n, bBig);
+}
+
+void decodeFloatsBase(const char* p, double* pValues, int n, bool bBig)
+{
+    decodeFloatsBody(p, pValues, n, bBig);
+}
+
+} // namespace
 
 EIeeeBlockHeader CIeeeBlock::readHeader(const char* pData, int iLength, int& iHeaderLen, long long& llBytes)
 {
@@ -56,16 +97,8 @@ int CIeeeBlock::Block2FloatData(const char* pData, int iLength, double* pValues,
         return EIBE_CAPACITY;
     }
     iCount = n;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(pData) + iHeaderLen;
-    for (int i = 0; i < n; ++i, p += 4) {
-        uint32_t u;
-        if (iByteOrder == 1)
-            u = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-        else
-            u = (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
-        float f;
-        std::memcpy(&f, &u, sizeof f);
-        pValues[i] = static_cast<double>(f);
-    }
+    const char* p = pData + iHeaderLen;
+    static const auto s_pfnDecode = TvPmCpu::hasAvx2Fma() ? decodeFloatsAvx2 : decodeFloatsBase;
+    s_pfnDecode(p, pValues, n, iByteOrder == 1);
     return 0;
 }

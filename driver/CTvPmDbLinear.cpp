@@ -1,5 +1,7 @@
 #include "CTvPmDbLinear.h"
 
+#include "TvPmCpu.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,8 +17,8 @@ constexpr double kFastLimitDb = 3000.0;
 // bits of the rounding. Branch-free so that the loop vectorises; the
 // roundings of t add at most about 1.5e-13 relative for |t| <= 691.
 // Inputs outside ±kFastLimitDb give meaningless values here, mended by the
-// caller; true when there are any. Compiled twice below, for AVX2 and for the
-// base instruction set.
+// caller; true when there are any. Compiled twice below, for AVX2 with FMA
+// (whose fused steps only round less) and for the base instruction set.
 inline __attribute__((always_inline)) bool toLinearBody(const double* __restrict pDb, double* __restrict pLin,
                                                         int n)
 {
@@ -57,7 +59,7 @@ inline __attribute__((always_inline)) bool toLinearBody(const double* __restrict
     return iOutside != 0;
 }
 
-__attribute__((target("avx2"))) bool toLinearAvx2(const double* __restrict pDb, double* __restrict pLin, int n)
+__attribute__((target("avx2,fma"))) bool toLinearAvx2(const double* __restrict pDb, double* __restrict pLin, int n)
 {
     return toLinearBody(pDb, pLin, n);
 }
@@ -67,19 +69,9 @@ bool toLinearBase(const double* __restrict pDb, double* __restrict pLin, int n)
     return toLinearBody(pDb, pLin, n);
 }
 
-// Chosen once, at the first call, rather than by an ifunc resolver: a
-// resolver runs while the library is relocated, before a sanitizer runtime
-// is ready, and instrumented resolver code crashes there.
-using FToLinear = bool (*)(const double*, double*, int);
-FToLinear pickToLinear()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? toLinearAvx2 : toLinearBase;
-}
-
 bool toLinearFast(const double* pDb, double* pLin, int n)
 {
-    static const FToLinear s_pfnToLinear = pickToLinear();
+    static const auto s_pfnToLinear = TvPmCpu::hasAvx2Fma() ? toLinearAvx2 : toLinearBase;
     return s_pfnToLinear(pDb, pLin, n);
 }
 

@@ -8,6 +8,7 @@
 #include "TvPmScpiCommands.h"
 #include "pmtv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -256,6 +257,53 @@ int CTvPmUsbDrv::acquireTraceData(int iHost, int iChan)
     return iStatus;
 }
 
+namespace {
+
+// Sum of pLin[0, n) and the largest and smallest of pDb[0, n), n > 0. The
+// extremes follow the rule of the serial scan below: a sample at the no-value
+// marker restarts them. Four lanes rather than one chain, so that the
+// additions and comparisons of neighbouring samples overlap (and vectorise);
+// the serial scan runs only for traces with a marker or NaN in the range.
+void sumAndExtremes(const double* pDb, const double* pLin, int n, double& dSum, double& dMax, double& dMin)
+{
+    double adSum[4] = {0.0, 0.0, 0.0, 0.0};
+    double adMax[4] = {pDb[0], pDb[0], pDb[0], pDb[0]};
+    double adMin[4] = {pDb[0], pDb[0], pDb[0], pDb[0]};
+    int iOdd = 0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int j = 0; j < 4; ++j) {
+            const double x = pDb[i + j];
+            adSum[j] += pLin[i + j];
+            adMax[j] = x > adMax[j] ? x : adMax[j];
+            adMin[j] = x < adMin[j] ? x : adMin[j];
+            iOdd |= !(x <= M_NO_VALUE_LIMIT);
+        }
+    }
+    for (; i < n; ++i) {
+        const double x = pDb[i];
+        adSum[0] += pLin[i];
+        adMax[0] = x > adMax[0] ? x : adMax[0];
+        adMin[0] = x < adMin[0] ? x : adMin[0];
+        iOdd |= !(x <= M_NO_VALUE_LIMIT);
+    }
+    dSum = (adSum[0] + adSum[1]) + (adSum[2] + adSum[3]);
+    dMax = std::max(std::max(adMax[0], adMax[1]), std::max(adMax[2], adMax[3]));
+    dMin = std::min(std::min(adMin[0], adMin[1]), std::min(adMin[2], adMin[3]));
+    if (!iOdd)
+        return;
+    dMax = dMin = M_NO_VALUE;
+    for (i = 0; i < n; ++i) {
+        const double x = pDb[i];
+        if (x > dMax || dMax > M_NO_VALUE_LIMIT)
+            dMax = x;
+        if (x < dMin || dMin > M_NO_VALUE_LIMIT)
+            dMin = x;
+    }
+}
+
+} // namespace
+
 int CTvPmUsbDrv::acquireParamMarkData(int iHost, int iChan)
 {
     int iCheck = 0;
@@ -306,17 +354,8 @@ int CTvPmUsbDrv::acquireParamMarkData(int iHost, int iChan)
             CTvPmDbLinear::toLinear(pTrace + iLow, adLin, iCount);
             pLin = adLin;
         }
-        double dSum = 0.0;
-        double dMax = M_NO_VALUE;
-        double dMin = M_NO_VALUE;
-        for (int i = 0; i < iCount; ++i) {
-            const double x = pTrace[iLow + i];
-            dSum += pLin[i];
-            if (x > dMax || dMax > M_NO_VALUE_LIMIT)
-                dMax = x;
-            if (x < dMin || dMin > M_NO_VALUE_LIMIT)
-                dMin = x;
-        }
+        double dSum = 0.0, dMax = M_NO_VALUE, dMin = M_NO_VALUE;
+        sumAndExtremes(pTrace + iLow, pLin, iCount, dSum, dMax, dMin);
         pMark[3] = dMax;
         pMark[4] = dMin;
         const double dAvg = dSum / iCount;

@@ -263,6 +263,47 @@ private slots:
             << 0 << 0.0 << 1e-4 << 4e-4 << 4e-4 << ramp
             << QVector<double>{ramp[199], ramp[199], ramp[199], ramp[199], ramp[199],
                                ramp[199], ramp[199], 0,         0,         0};
+        // Seven samples (3-9): the extremes lie in different groups of four and
+        // in the tail after the last whole group.
+        const double u = s;
+        QVector<double> rise(501), fall(501);
+        for (int i = 0; i < 501; ++i) {
+            rise[i] = -100.0 + 0.25 * i;
+            fall[i] = -0.25 * i;
+        }
+        auto dbm = [](double mw) { return 10.0 * std::log10(mw); };
+        auto mw = [](double db) { return std::pow(10.0, db / 10.0); };
+        double dRiseSum = 0.0;
+        for (int i = 3; i < 10; ++i)
+            dRiseSum += mw(rise[i]);
+        const double dRiseAvg = dbm(dRiseSum / 7);
+        QTest::newRow("seven samples")
+            << 0 << 0.0 << 50 * u << 3 * u << 10 * u << rise
+            << QVector<double>{rise[3],
+                               rise[10],
+                               dRiseAvg,
+                               rise[9],
+                               rise[3],
+                               dbm((mw(rise[3]) + mw(rise[10])) / 2),
+                               dbm((mw(rise[9]) + mw(rise[3])) / 2),
+                               rise[3] - rise[10],
+                               rise[9] - rise[3],
+                               rise[9] - dRiseAvg};
+        // A sample at the no-value marker (6) restarts the extremes: the
+        // largest is the first sample after it, not the larger one before.
+        fall[6] = M_NO_VALUE;
+        QTest::newRow("no-value sample restarts the extremes")
+            << 0 << 0.0 << 50 * u << 3 * u << 10 * u << fall
+            << QVector<double>{fall[3],
+                               fall[10],
+                               M_NO_VALUE,
+                               fall[7],
+                               fall[9],
+                               dbm((mw(fall[3]) + mw(fall[10])) / 2),
+                               dbm((mw(fall[7]) + mw(fall[9])) / 2),
+                               fall[3] - fall[10],
+                               fall[7] - fall[9],
+                               M_NO_VALUE};
         QTest::newRow("less than a sample before the window")
             << 0 << 0.0 << 1e-4 << -1e-6 << 0.0 << stepTrace(-30, -20)
             << QVector<double>{-30, -30, -30, -30, -30, -30, -30, 0, 0, 0};
