@@ -221,8 +221,12 @@ bool CMainWndVar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close) {
         const int iIndex = slotOfSubWindow(watched);
-        if (iIndex != -1)
+        if (iIndex != -1) {
             releaseViewSlot(iIndex);
+            // The panes left take up the room once the closing one has left
+            // the area (it does so in its own close handling, after this).
+            QMetaObject::invokeMethod(this, [this] { arrangeSubWnds(); }, Qt::QueuedConnection);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -99,7 +99,8 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
     for (const SMark& m : qAsConst(m_listMarks)) {
         const QRect seen = m.oRect.intersected(clipOf(m.pWidget));
         if (m.pWidget->isEnabled() && !seen.isEmpty() && inkContrast(seen) < kMinContrast)
-            m_listProblems << QString("%1: a check indicator of %2 %3 has a contrast of %4:1 to its background")
+            m_listProblems << QString(
+                                  "%1: a check indicator of %2 %3 has a contrast of %4:1 to its background")
                                   .arg(strName, m.pWidget->metaObject()->className(), m.pWidget->objectName())
                                   .arg(inkContrast(seen), 0, 'f', 2);
     }
@@ -107,7 +108,8 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
         const SText& t = m_listTexts.at(i);
         const QRect clip = clipOf(t.pWidget);
         for (const SMark& p : qAsConst(m_listPictures))
-            if (p.oRect.adjusted(-kPictureGap, -kPictureGap, kPictureGap, kPictureGap).intersects(t.oInk.intersected(clip)))
+            if (p.oRect.adjusted(-kPictureGap, -kPictureGap, kPictureGap, kPictureGap)
+                    .intersects(t.oInk.intersected(clip)))
                 m_listProblems << QString("%1: %2 crowds the picture of %3 (less than %4 px apart)")
                                       .arg(strName, describe(t), p.pWidget->objectName())
                                       .arg(kPictureGap);
@@ -115,7 +117,8 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
         // text sits in it.
         const QRect own(t.pWidget == m_pWindow ? QPoint(0, 0) : t.pWidget->mapTo(m_pWindow, QPoint(0, 0)),
                         t.pWidget->size());
-        const bool bWidgetCut = !t.bItem && !t.bPlotItem && !clip.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(own);
+        const bool bWidgetCut =
+            !t.bItem && !t.bPlotItem && !clip.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(own);
         // A line's height includes its leading: a few pixels of it may go.
         if (QFontInfo(t.pWidget->font()).pixelSize() < kMinPixels && !t.bPlotItem)
             m_listProblems << QString("%1: %2 is too small to read (%3 px)")
@@ -128,8 +131,10 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
                                   .arg(t.oInk.height())
                                   .arg(t.oRoom.width())
                                   .arg(t.oRoom.height());
-        else if (bWidgetCut || (!t.bItem && !clip.adjusted(-kSlack, -kSlack, kLeading, kLeading).contains(t.oInk)))
-            m_listProblems << QString("%1: %2 is cut by the edge of its widget or window").arg(strName, describe(t));
+        else if (bWidgetCut ||
+                 (!t.bItem && !clip.adjusted(-kSlack, -kSlack, kLeading, kLeading).contains(t.oInk)))
+            m_listProblems
+                << QString("%1: %2 is cut by the edge of its widget or window").arg(strName, describe(t));
         const QRect seen = t.oInk.intersected(clip).intersected(t.bPlotItem ? t.oRoom : t.oInk);
         if (t.pWidget->isEnabled() && !seen.isEmpty()) {
             const double dContrast = inkContrast(seen);
@@ -184,8 +189,8 @@ QRect CWindowFitCheck::clipOf(QWidget* w) const
 // background) and the colour that stands out most from it (the text's ink).
 double CWindowFitCheck::inkContrast(const QRect& oRect) const
 {
-    const QRect px(qFloor(oRect.x() * m_dRatio), qFloor(oRect.y() * m_dRatio), qCeil(oRect.width() * m_dRatio),
-                   qCeil(oRect.height() * m_dRatio));
+    const QRect px(qFloor(oRect.x() * m_dRatio), qFloor(oRect.y() * m_dRatio),
+                   qCeil(oRect.width() * m_dRatio), qCeil(oRect.height() * m_dRatio));
     if (px.intersected(m_oShot.rect()).isEmpty())
         return 21;
     return TvInkContrast::inRect(m_oShot, px);
@@ -204,7 +209,8 @@ void CWindowFitCheck::addText(QWidget* w, const QString& strText, const QRect& o
     if (bTurned) {
         // Drawn along the room's height, centred.
         const QSize s(fm.height(), fm.horizontalAdvance(strText));
-        need = QRect(QPoint(oRoomLocal.center().x() - s.width() / 2, oRoomLocal.center().y() - s.height() / 2), s);
+        need = QRect(
+            QPoint(oRoomLocal.center().x() - s.width() / 2, oRoomLocal.center().y() - s.height() / 2), s);
     } else {
         need = fm.boundingRect(oRoomLocal, iFlags, strText);
         // A text that does not fit is centred over its room, not laid from its left.
@@ -226,8 +232,10 @@ void CWindowFitCheck::collect(QWidget* pWindow, QWidget* w)
         const QPixmap pix = label->pixmap(Qt::ReturnByValue);
         if (!pix.isNull() && !label->hasScaledContents()) {
             const QSize s = pix.size() / pix.devicePixelRatio();
-            const QRect r = QStyle::alignedRect(label->layoutDirection(), label->alignment(), s, label->contentsRect());
-            m_listPictures << SMark{label, r.intersected(label->rect()).translated(label->mapTo(m_pWindow, QPoint(0, 0)))};
+            const QRect r =
+                QStyle::alignedRect(label->layoutDirection(), label->alignment(), s, label->contentsRect());
+            m_listPictures << SMark{
+                label, r.intersected(label->rect()).translated(label->mapTo(m_pWindow, QPoint(0, 0)))};
         }
     }
     if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -250,7 +258,8 @@ void CWindowFitCheck::collect(QWidget* pWindow, QWidget* w)
                 if (label->wordWrap())
                     doc.setTextWidth(room.width());
                 const QSize need = doc.size().toSize();
-                addSized(label, text, room, QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, room));
+                addSized(label, text, room,
+                         QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, room));
                 return collectChildren(pWindow, w);
             }
             if (label->wordWrap()) {
@@ -302,12 +311,14 @@ void CWindowFitCheck::collect(QWidget* pWindow, QWidget* w)
             QStyleOptionButton opt;
             opt.initFrom(button);
             const QRect box = w->style()->subElementRect(
-                qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, w);
+                qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
+                &opt, w);
             m_listMarks << SMark{w, box.adjusted(-2, -2, 2, 2).translated(w->mapTo(m_pWindow, QPoint(0, 0)))};
         }
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-        const bool vertical = tabs->shape() == QTabBar::RoundedWest || tabs->shape() == QTabBar::RoundedEast ||
-                              tabs->shape() == QTabBar::TriangularWest || tabs->shape() == QTabBar::TriangularEast;
+        const bool vertical =
+            tabs->shape() == QTabBar::RoundedWest || tabs->shape() == QTabBar::RoundedEast ||
+            tabs->shape() == QTabBar::TriangularWest || tabs->shape() == QTabBar::TriangularEast;
         for (int i = 0; i < tabs->count(); ++i) {
             const QString text = QString(tabs->tabText(i)).remove('&');
             const QRect r = tabs->tabRect(i);
@@ -370,9 +381,11 @@ void CWindowFitCheck::collect(QWidget* pWindow, QWidget* w)
                 const QFontMetrics fm(view->font());
                 const int need = std::min(fm.horizontalAdvance(text), room.width());
                 const QVariant align = idx.data(Qt::TextAlignmentRole);
-                const int h = align.isValid() ? (align.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft);
-                const int left = h & Qt::AlignHCenter ? room.center().x() - need / 2
-                                                      : (h & Qt::AlignRight ? room.right() - need : room.left());
+                const int h =
+                    align.isValid() ? (align.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft);
+                const int left = h & Qt::AlignHCenter
+                                     ? room.center().x() - need / 2
+                                     : (h & Qt::AlignRight ? room.right() - need : room.left());
                 QRect ink(left, room.top(), need, room.height());
                 SText t;
                 t.pWidget = view->viewport();
@@ -406,7 +419,8 @@ void CWindowFitCheck::collectChildren(QWidget* pWindow, QWidget* w)
             collect(pWindow, child);
 }
 
-void CWindowFitCheck::addSized(QWidget* w, const QString& strText, const QRect& oRoomLocal, const QRect& oInkLocal)
+void CWindowFitCheck::addSized(QWidget* w, const QString& strText, const QRect& oRoomLocal,
+                               const QRect& oInkLocal)
 {
     const QPoint origin = w == m_pWindow ? QPoint(0, 0) : w->mapTo(m_pWindow, QPoint(0, 0));
     SText t;
@@ -464,6 +478,11 @@ void CWindowFitCheck::checkPlot(QCustomPlot* pPlot, const QString& strName)
     }
     // Texts placed on the plot: apart from each other and from the widgets' texts.
     const QPoint origin = pPlot->mapTo(m_pWindow, QPoint(0, 0));
+    // Every text of the plot in its own pixels, for the pictures placed on it.
+    QList<QPair<QString, QRect>> listPlotTexts;
+    for (QCPAxis* pAxis : pRect->axes())
+        if (pAxis->visible() && pAxis->tickLabels())
+            listPlotTexts << tickLabelRects(pAxis);
     for (int i = 0; i < pPlot->itemCount(); ++i) {
         auto* pItem = qobject_cast<QCPItemText*>(pPlot->item(i));
         if (pItem == nullptr || !pItem->visible() || pItem->text().isEmpty())
@@ -476,8 +495,12 @@ void CWindowFitCheck::checkPlot(QCustomPlot* pPlot, const QString& strName)
         turn.rotate(pItem->rotation());
         // Placed by its alignment on its position, then turned about it.
         const Qt::Alignment a = pItem->positionAlignment();
-        QPointF anchor(a & Qt::AlignLeft ? r.left() : a & Qt::AlignRight ? r.right() : r.center().x(),
-                       a & Qt::AlignTop ? r.top() : a & Qt::AlignBottom ? r.bottom() : r.center().y());
+        QPointF anchor(a & Qt::AlignLeft    ? r.left()
+                       : a & Qt::AlignRight ? r.right()
+                                            : r.center().x(),
+                       a & Qt::AlignTop      ? r.top()
+                       : a & Qt::AlignBottom ? r.bottom()
+                                             : r.center().y());
         const QRectF placed = turn.mapRect(QRectF(r).translated(-anchor));
         const QPointF pos = pItem->position->pixelPosition();
         SText t;
@@ -493,6 +516,7 @@ void CWindowFitCheck::checkPlot(QCustomPlot* pPlot, const QString& strName)
         }
         t.oRoom = t.oInk;
         m_listTexts << t;
+        listPlotTexts << qMakePair(t.strText, t.oInk.translated(-origin));
     }
     // Text elements of the layout (titles): whole inside the plot.
     for (int i = 0; i < pPlot->plotLayout()->elementCount(); ++i) {
@@ -508,5 +532,86 @@ void CWindowFitCheck::checkPlot(QCustomPlot* pPlot, const QString& strName)
                      .boundingRect(pText->rect(), pText->textFlags(), pText->text())
                      .translated(origin);
         m_listTexts << t;
+        listPlotTexts << qMakePair(t.strText, t.oInk.translated(-origin));
+    }
+    checkPlotPictures(pPlot, who, listPlotTexts);
+}
+
+QList<QPair<QString, QRect>> CWindowFitCheck::tickLabelRects(QCPAxis* pAxis)
+{
+    // Laid out as the axis lays them out: beside its ticks, past the tick
+    // label padding, centred on each tick.
+    QList<QPair<QString, QRect>> list;
+    const QRect inner = pAxis->axisRect()->rect();
+    const QFontMetrics fm(pAxis->tickLabelFont());
+    const QVector<double> ticks = pAxis->tickVector();
+    const QVector<QString> texts = pAxis->tickVectorLabels();
+    const int iGap = pAxis->tickLabelPadding() + std::max(pAxis->tickLengthOut(), 0) + pAxis->offset();
+    for (int i = 0; i < ticks.size() && i < texts.size(); ++i) {
+        if (!pAxis->range().contains(ticks.at(i)) || texts.at(i).isEmpty())
+            continue;
+        const int at = qRound(pAxis->coordToPixel(ticks.at(i)));
+        const QSize s(fm.horizontalAdvance(texts.at(i)), fm.ascent() + fm.descent());
+        QRect r;
+        switch (pAxis->axisType()) {
+        case QCPAxis::atLeft:
+            r = QRect(QPoint(inner.left() - iGap - s.width(), at - s.height() / 2), s);
+            break;
+        case QCPAxis::atRight:
+            r = QRect(QPoint(inner.right() + iGap, at - s.height() / 2), s);
+            break;
+        case QCPAxis::atTop:
+            r = QRect(QPoint(at - s.width() / 2, inner.top() - iGap - s.height()), s);
+            break;
+        case QCPAxis::atBottom:
+            r = QRect(QPoint(at - s.width() / 2, inner.bottom() + iGap), s);
+            break;
+        }
+        list << qMakePair(texts.at(i), r);
+    }
+    return list;
+}
+
+void CWindowFitCheck::checkPlotPictures(QCustomPlot* pPlot, const QString& strWho,
+                                        const QList<QPair<QString, QRect>>& listTexts)
+{
+    // Markers, grips and the run lamp: whole inside the plot (and inside the
+    // axis rectangle where they are clipped to it), off every text of the
+    // plot, and those placed by the plot's pixels rather than by data off
+    // the graph itself.
+    const QRect inner = pPlot->axisRect()->rect();
+    for (int i = 0; i < pPlot->itemCount(); ++i) {
+        auto* pItem = qobject_cast<QCPItemPixmap*>(pPlot->item(i));
+        if (pItem == nullptr || !pItem->visible() || pItem->pixmap().isNull() ||
+            (pItem->layer() != nullptr && !pItem->layer()->visible()))
+            continue;
+        // Drawn from its top left corner at its own size unless scaled.
+        const QPoint at = pItem->topLeft->pixelPosition().toPoint();
+        const QRect rect = pItem->scaled()
+                               ? QRect(at, pItem->bottomRight->pixelPosition().toPoint()).normalized()
+                               : QRect(at, pItem->pixmap().size() / pItem->pixmap().devicePixelRatio());
+        const QString what = QString("%1: picture %2 %3 at %4,%5 %6x%7")
+                                 .arg(strWho, pItem->metaObject()->className(), pItem->objectName())
+                                 .arg(rect.x())
+                                 .arg(rect.y())
+                                 .arg(rect.width())
+                                 .arg(rect.height());
+        // Off the graph entirely: a grip of a line out of the range is not shown.
+        const QRect shown = pItem->clipToAxisRect() ? rect & inner : rect;
+        if (shown.isEmpty())
+            continue;
+        if (shown != rect)
+            m_listProblems << what + " is cut by the axis rectangle";
+        else if (!pPlot->rect().contains(rect))
+            m_listProblems << what + " is cut by the edge of the plot";
+        const bool bOnViewport = pItem->topLeft->type() == QCPItemPosition::ptAbsolute ||
+                                 pItem->topLeft->type() == QCPItemPosition::ptViewportRatio;
+        if (bOnViewport && shown.intersects(inner.adjusted(-1, -1, 1, 1)))
+            m_listProblems << what + " lies over the graph's frame";
+        for (const auto& text : listTexts) {
+            const QRect both = shown & text.second;
+            if (both.width() > 1 && both.height() > 1)
+                m_listProblems << QString("%1 covers the text \"%2\"").arg(what, text.first);
+        }
     }
 }

@@ -6,15 +6,17 @@
 // hardly set off from what lies under it (contrast ratio of the grabbed
 // pixels below 3:1); a tool bar that hides commands behind its extension
 // button; a check indicator hardly set off from its row; a text closer than
-// a few pixels to a picture; a window without the program's own frame; a plot axis whose tick labels repeat or are too few, or whose
-// caption runs past its axis into the title. Each check also writes the
-// window's picture.
+// a few pixels to a picture; a window without the program's own frame; a plot axis whose tick labels repeat
+// or are too few, or whose caption runs past its axis into the title; a picture on a plot (marker, grip,
+// lamp) that is cut, covers a text of the plot or, placed on the plot's frame, lies over the graph. Each
+// check also writes the window's picture.
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+class QCPAxis;
 class QCustomPlot;
 class QWidget;
 
@@ -36,8 +38,8 @@ private:
     {
         QWidget* pWidget = nullptr;
         QString strText;
-        QRect oRoom;  // window coordinates: where the text may go
-        QRect oInk;   // window coordinates: where it is drawn
+        QRect oRoom; // window coordinates: where the text may go
+        QRect oInk;  // window coordinates: where it is drawn
         bool bTurned = false;
         bool bPlotItem = false; // placed on a plot, apart from its other texts
         bool bItem = false;     // an item of an item view
@@ -53,8 +55,13 @@ private:
     void collect(QWidget* pWindow, QWidget* w);
     void collectChildren(QWidget* pWindow, QWidget* w);
     void addSized(QWidget* w, const QString& strText, const QRect& oRoomLocal, const QRect& oInkLocal);
-    void addText(QWidget* w, const QString& strText, const QRect& oRoomLocal, int iFlags, bool bTurned = false);
+    void addText(QWidget* w, const QString& strText, const QRect& oRoomLocal, int iFlags,
+                 bool bTurned = false);
     void checkPlot(QCustomPlot* pPlot, const QString& strName);
+    // The tick labels of an axis, each with its rectangle in the plot's pixels.
+    static QList<QPair<QString, QRect>> tickLabelRects(QCPAxis* pAxis);
+    void checkPlotPictures(QCustomPlot* pPlot, const QString& strWho,
+                           const QList<QPair<QString, QRect>>& listTexts);
     QRect clipOf(QWidget* w) const;
     double inkContrast(const QRect& oRect) const;
     QString describe(const SText& t) const;

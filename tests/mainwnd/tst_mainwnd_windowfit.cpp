@@ -9,6 +9,7 @@
 #include "CFakeSysServices.h"
 #include "CMainWnd.h"
 #include "CTvPmMdiArea.h"
+#include "CTvPmView.h"
 #include "CWindowFitCheck.h"
 #include "MainWndTestSupport.h"
 #include "TvPmAppMain.h"
@@ -16,12 +17,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+
+#include <qcustomplot.h>
 
 #include <memory>
 
@@ -57,6 +62,10 @@ private slots:
     void cleanupTestCase();
     void mainWindowWithEveryPane_data();
     void mainWindowWithEveryPane();
+    void relativeReadout_data();
+    void relativeReadout();
+    void paneDeleted_data();
+    void paneDeleted();
     void commandWindows_data();
     void commandWindows();
 
@@ -65,6 +74,17 @@ private:
     void settle();
     // The pane of a slot made active and removed by the Delete command.
     void deletePane(int iSlot);
+    // Readout, history, pulse trace and CCDF in slots 0-3, measuring.
+    void openEveryPane();
+    void stopAndClosePanes();
+    // The side tabs of the settings and parameter panes a user can choose now.
+    QList<QAbstractButton*> pageTabs() const;
+    // Relative measurement of the active pane switched as a user does it: the
+    // check box on a page of the settings pane.
+    bool setRelative(bool bOn);
+    // A pane's header (the readout's title, a plot's title) shown, whole and
+    // saying which instrument it is.
+    QStringList headerProblems(QMdiSubWindow* pSub, const QString& strName);
     QStringList checkWindow(QWidget* w, const QString& strName);
     // The problems of every window a command opens, modal or not.
     QStringList checkCommand(const QString& strAction, const QString& strName);
@@ -87,7 +107,8 @@ void TstMainwndWindowfit::initTestCase()
     // A runtime folder of its own: the single-instance guard of the program
     // must not meet another test's (or this test's 200 % run's) lock.
     QVERIFY(m_oRuntime.isValid());
-    QFile::setPermissions(m_oRuntime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_oRuntime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_oRuntime.path()));
     QVERIFY(initApplication());
     m_pFrame = std::make_unique<CMainWnd>(nullptr);
@@ -138,6 +159,95 @@ void TstMainwndWindowfit::deletePane(int iSlot)
     }
     QTest::qWait(400);
     settle();
+}
+
+void TstMainwndWindowfit::openEveryPane()
+{
+    CTvPmCore& core = *m_pWnd->core();
+    const int iPeak = CDriverFixture::hostOf(&core, m_oSim.sim(), "peak1");
+    if (m_pWnd->subWindowAt(0) == nullptr)
+        m_pWnd->addDigitSubWnd(0, CDriverFixture::hostOf(&core, m_oSim.sim(), "dir1"), 0);
+    m_pWnd->addLogSubWnd(1, CDriverFixture::hostOf(&core, m_oSim.sim(), "avg1"), 0);
+    m_pWnd->addTraceSubWnd(2, core.getChanInDriver(iPeak, 0));
+    m_pWnd->addCCDFSubWnd(3, core.getChanInDriver(iPeak, 1));
+    m_pWnd->findChild<QAction*>("m_pQActStart")->trigger();
+    QTest::qWait(800);
+    settle();
+}
+
+void TstMainwndWindowfit::stopAndClosePanes()
+{
+    m_pWnd->findChild<QAction*>("m_pQActStop")->trigger();
+    m_pWnd->closeAllSubWnds();
+    settle();
+}
+
+QList<QAbstractButton*> TstMainwndWindowfit::pageTabs() const
+{
+    QList<QAbstractButton*> list;
+    for (QAbstractButton* pTab : m_pWnd->findChildren<QAbstractButton*>())
+        if (qstrcmp(pTab->metaObject()->className(), "CTvPmTabBtn") == 0 && pTab->isVisible() &&
+            pTab->isEnabled())
+            list << pTab;
+    return list;
+}
+
+bool TstMainwndWindowfit::setRelative(bool bOn)
+{
+    for (QAbstractButton* pTab : pageTabs()) {
+        pTab->click();
+        settle();
+        for (auto* pCheck : m_pWnd->findChildren<QCheckBox*>(QStringLiteral("m_pQChkRelative"))) {
+            if (!pCheck->isVisible() || !pCheck->isEnabled())
+                continue;
+            QStyleOptionButton opt;
+            opt.initFrom(pCheck);
+            const QRect box = pCheck->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, pCheck);
+            if (pCheck->isChecked() != bOn)
+                QTest::mouseClick(pCheck, Qt::LeftButton, Qt::NoModifier, box.center());
+            settle();
+            return pCheck->isChecked() == bOn;
+        }
+    }
+    return false;
+}
+
+QStringList TstMainwndWindowfit::headerProblems(QMdiSubWindow* pSub, const QString& strName)
+{
+    auto* pView = qobject_cast<CTvPmView*>(pSub->widget());
+    if (pView == nullptr)
+        return {strName + ": no view in the pane"};
+    const QString strTitle = pView->m_strTitle;
+    QString strShown;
+    QRect oRoom, oNeed;
+    if (auto* pPlot = pView->findChild<QCustomPlot*>()) {
+        for (int i = 0; i < pPlot->plotLayout()->elementCount(); ++i) {
+            auto* pText = qobject_cast<QCPTextElement*>(pPlot->plotLayout()->elementAt(i));
+            if (pText == nullptr || !pText->visible() || !pPlot->isVisible())
+                continue;
+            strShown = pText->text();
+            oRoom = pText->rect() & pPlot->rect();
+            oNeed = QFontMetrics(pText->font()).boundingRect(pText->text());
+        }
+    } else if (auto* pLabel = pView->findChild<QLabel*>(QStringLiteral("m_pQLblTitle"));
+               pLabel && pLabel->isVisible()) {
+        // What of the label lies inside the view.
+        const QPoint at = pLabel->mapTo(pView, QPoint(0, 0));
+        strShown = pLabel->text();
+        oRoom = pLabel->contentsRect() & pView->rect().translated(-at);
+        oNeed = QFontMetrics(pLabel->font()).boundingRect(pLabel->text());
+    }
+    if (strTitle.isEmpty() || strShown != strTitle)
+        return {QString("%1: the pane shows the header \"%2\" instead of \"%3\"")
+                    .arg(strName, strShown, strTitle)};
+    if (oRoom.width() + 1 < oNeed.width() || oRoom.height() + 3 < oNeed.height())
+        return {QString("%1: the header \"%2\" needs %3x%4, has %5x%6")
+                    .arg(strName, strShown)
+                    .arg(oNeed.width())
+                    .arg(oNeed.height())
+                    .arg(oRoom.width())
+                    .arg(oRoom.height())};
+    return {};
 }
 
 void TstMainwndWindowfit::settle()
@@ -194,8 +304,6 @@ void TstMainwndWindowfit::mainWindowWithEveryPane()
     QFETCH(int, lang);
     setLanguage(lang);
     CTvPmCore& core = *m_pWnd->core();
-    const int iPeak = CDriverFixture::hostOf(&core, m_oSim.sim(), "peak1");
-    const int iAvg = CDriverFixture::hostOf(&core, m_oSim.sim(), "avg1");
     const int iDir = CDriverFixture::hostOf(&core, m_oSim.sim(), "dir1");
     QStringList problems;
 
@@ -206,11 +314,7 @@ void TstMainwndWindowfit::mainWindowWithEveryPane()
     problems << checkWindow(m_pFrame.get(), "main_readout");
 
     // Every kind of pane at once.
-    m_pWnd->addLogSubWnd(1, iAvg, 0);
-    m_pWnd->addTraceSubWnd(2, core.getChanInDriver(iPeak, 0));
-    m_pWnd->addCCDFSubWnd(3, core.getChanInDriver(iPeak, 1));
-    QTest::qWait(800);
-    settle();
+    openEveryPane();
     problems << checkWindow(m_pFrame.get(), "main_panes");
     for (int i = 0; i < 4; ++i)
         if (QMdiSubWindow* pSub = m_pWnd->subWindowAt(i))
@@ -218,9 +322,7 @@ void TstMainwndWindowfit::mainWindowWithEveryPane()
 
     // Every page of the settings and parameter panes.
     int iPage = 0;
-    for (QAbstractButton* pTab : m_pWnd->findChildren<QAbstractButton*>()) {
-        if (qstrcmp(pTab->metaObject()->className(), "CTvPmTabBtn") != 0 || !pTab->isVisible() || !pTab->isEnabled())
-            continue;
+    for (QAbstractButton* pTab : pageTabs()) {
         pTab->click();
         settle();
         problems << checkWindow(m_pFrame.get(), QString("main_page%1").arg(iPage++));
@@ -239,9 +341,126 @@ void TstMainwndWindowfit::mainWindowWithEveryPane()
         problems << checkWindow(m_pWnd->subWindowAt(0), QString("main_widened_to%1").arg(iSlot));
     }
 
-    m_pWnd->findChild<QAction*>("m_pQActStop")->trigger();
-    m_pWnd->closeAllSubWnds();
+    stopAndClosePanes();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TstMainwndWindowfit::relativeReadout_data()
+{
+    mainWindowWithEveryPane_data();
+}
+
+void TstMainwndWindowfit::relativeReadout()
+{
+    QFETCH(int, lang);
+    setLanguage(lang);
+    CTvPmCore& core = *m_pWnd->core();
+    QStringList problems;
+
+    // The directional readout (the widest) alone, measuring relative to the
+    // power it had when relative measurement was switched on; then the input
+    // drops, so that value and extremes are negative and relative.
+    m_pWnd->addDigitSubWnd(0, CDriverFixture::hostOf(&core, m_oSim.sim(), "dir1"), 0);
+    QMdiSubWindow* pSub = m_pWnd->subWindowAt(0);
+    pSub->mdiArea()->setActiveSubWindow(pSub);
+    m_pWnd->findChild<QAction*>("m_pQActStart")->trigger();
+    QTest::qWait(600);
     settle();
+    QVERIFY(setRelative(true));
+    QTest::qWait(600);
+    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -12.13;:SENS1:CORR:GAIN2:STAT 1");
+    auto* pMin = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblMin"));
+    auto* pValue = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblValue"));
+    QTRY_VERIFY_WITH_TIMEOUT(pMin->text().contains("-12.13") && pValue->text().contains("-12.13"), 15000);
+    settle();
+    problems << checkWindow(m_pFrame.get(), "main_relative_alone");
+
+    // The same readout as a quarter of the area.
+    openEveryPane();
+    problems << checkWindow(pSub, "main_relative_quarter");
+
+    pSub->mdiArea()->setActiveSubWindow(pSub);
+    settle();
+    QVERIFY(setRelative(false));
+    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2:STAT 0;:SENS1:CORR:GAIN2 0");
+    stopAndClosePanes();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TstMainwndWindowfit::paneDeleted_data()
+{
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<bool>("ownClose");
+    // Slots of the panes in the order they go: 0 readout, 1 history, 2 pulse
+    // trace, 3 CCDF. Each deletion rearranges the rest, widening some.
+    const QList<QList<int>> orders = {{0, 1, 2}, {0, 2, 3}, {1, 0, 3}, {1, 3, 2}, {2, 3, 0}, {3, 2, 1}};
+    for (int lang = 0; lang < 2; ++lang)
+        for (const QList<int>& order : orders)
+            for (bool ownClose : {false, true}) {
+                QStringList tags;
+                for (int i : order)
+                    tags << QString::number(i);
+                QTest::newRow(qPrintable(
+                    QString("%1/%2/%3").arg(langTag(lang), tags.join('-'), ownClose ? "closed" : "deleted")))
+                    << lang << order << ownClose;
+            }
+}
+
+void TstMainwndWindowfit::paneDeleted()
+{
+    QFETCH(int, lang);
+    QFETCH(QList<int>, order);
+    QFETCH(bool, ownClose);
+    setLanguage(lang);
+    openEveryPane();
+    QStringList problems;
+    QString strGone;
+    for (int iSlot : order) {
+        strGone += QString::number(iSlot);
+        if (ownClose) {
+            // The sub-window closed on its own (a window manager's or the
+            // sub-window's own close), not through the Delete command.
+            m_pWnd->subWindowAt(iSlot)->close();
+            QTest::qWait(400);
+            settle();
+        } else {
+            deletePane(iSlot);
+        }
+        QVERIFY(m_pWnd->subWindowAt(iSlot) == nullptr);
+        const QString strName = QString("main_without%1%2").arg(strGone, ownClose ? "c" : "");
+        problems << checkWindow(m_pFrame.get(), strName);
+        // The panes left share the whole area between them.
+        QRect oArea;
+        qint64 iCovered = 0;
+        for (int i = 0; i < 4; ++i)
+            if (QMdiSubWindow* pSub = m_pWnd->subWindowAt(i)) {
+                oArea = pSub->mdiArea()->viewport()->rect();
+                iCovered += qint64(pSub->width()) * pSub->height();
+            }
+        if (iCovered < qint64(oArea.width()) * oArea.height() * 85 / 100)
+            problems << QString("%1: the panes left cover only %2 % of the area")
+                            .arg(strName)
+                            .arg(iCovered * 100 / (qint64(oArea.width()) * oArea.height()));
+        for (int i = 0; i < 4; ++i)
+            if (QMdiSubWindow* pSub = m_pWnd->subWindowAt(i)) {
+                // Every pane left lies whole in the area, apart from the others.
+                if (!oArea.contains(pSub->geometry()))
+                    problems << QString("%1: pane %2 at %3,%4 %5x%6 runs out of the area")
+                                    .arg(strName)
+                                    .arg(i)
+                                    .arg(pSub->x())
+                                    .arg(pSub->y())
+                                    .arg(pSub->width())
+                                    .arg(pSub->height());
+                for (int j = i + 1; j < 4; ++j)
+                    if (QMdiSubWindow* pOther = m_pWnd->subWindowAt(j);
+                        pOther && pOther->geometry().intersects(pSub->geometry()))
+                        problems << QString("%1: panes %2 and %3 overlap").arg(strName).arg(i).arg(j);
+                problems << headerProblems(pSub, QString("%1 pane %2").arg(strName).arg(i));
+            }
+    }
+    stopAndClosePanes();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
@@ -249,11 +468,11 @@ void TstMainwndWindowfit::commandWindows_data()
 {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("action");
-    const char* const actions[] = {"m_pQActConnect",    "m_pQActDisconnect", "m_pQActTrace",     "m_pQActCCDF",
-                                   "m_pQActDigit",      "m_pQActLog",        "m_pQActErrorList", "m_pQActLan",
-                                   "m_pQActSaveRecall", "m_pQActAbout",      "m_pQActInstrInfo", "m_pQActScpiRecord",
-                                   "m_pQActFDO",        "m_pQActMultiPulse", "m_pQActMultiPms",  "m_pQActUpgrade",
-                                   "m_pQActDeveloper"};
+    const char* const actions[] = {
+        "m_pQActConnect",   "m_pQActDisconnect", "m_pQActTrace", "m_pQActCCDF",       "m_pQActDigit",
+        "m_pQActLog",       "m_pQActErrorList",  "m_pQActLan",   "m_pQActSaveRecall", "m_pQActAbout",
+        "m_pQActInstrInfo", "m_pQActScpiRecord", "m_pQActFDO",   "m_pQActMultiPulse", "m_pQActMultiPms",
+        "m_pQActUpgrade",   "m_pQActDeveloper"};
     for (int lang = 0; lang < 2; ++lang)
         for (const char* a : actions)
             QTest::newRow(qPrintable(langTag(lang) + "/" + a)) << lang << QString(a);

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QTimer>
+#include <QtMath>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -49,7 +50,9 @@ constexpr double kLinePickPixels = 5.0;
 constexpr double kTraceLastIndex = 500.0;
 // Lamp centre: this far left of the right edge, this far below the top.
 constexpr int kLampRightInset = 35;
-constexpr int kLampTop = 15;
+// Room between a marker image standing on a trace point at the value axis
+// and that axis's tick labels.
+constexpr int kMarkLabelGap = 3;
 
 const char* const kMenuStyle = "QMenu{    border-image: none;    border: 5px;    padding: 0px;    font-size: "
                                "16px;}QMenu::item{    min-width: 140px;}";
@@ -163,7 +166,7 @@ void CTvPmPlot::createTitleLampAndCaption()
     m_oTitleFont = m_pTitle->font();
     m_pCustomPlot->plotLayout()->insertRow(0);
     m_pCustomPlot->plotLayout()->addElement(0, 0, m_pTitle);
-    m_pCustomPlot->plotLayout()->setRowSpacing(-10);
+    m_pCustomPlot->plotLayout()->setRowSpacing(0);
 
     m_pCustomPlot->setCurrentLayer(m_pItemLayer);
     m_pLamp = new CTvPmPlotPilotLamp(m_pCustomPlot);
@@ -176,9 +179,8 @@ void CTvPmPlot::createTitleLampAndCaption()
     m_pYLabel->setText(tr("功率(dBm)"));
     m_pYLabel->setColor(Qt::white);
     m_pYLabel->setClipToAxisRect(false);
-    m_pYLabel->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pYLabel->position->setType(QCPItemPosition::ptViewportRatio);
-    m_pYLabel->position->setCoords(0, 0);
+    m_pYLabel->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pYLabel->position->setType(QCPItemPosition::ptAbsolute);
     m_pCustomPlot->setCurrentLayer(QStringLiteral("main"));
 }
 
@@ -192,10 +194,15 @@ void CTvPmPlot::createItems()
         auto* pMark = new CTvPmPlotMark(m_pCustomPlot);
         pMark->setPixmap(QPixmap(QLatin1String(pszImage)));
         pMark->setSelectable(false);
+        // A marker at either end of the trace stands half outside the graph;
+        // clipped there its number could not be read.
+        pMark->setClipToAxisRect(false);
         return pMark;
     };
     m_pMark1 = makeMark(":/image/images/plot/mark1.png");
     m_pMark2 = makeMark(":/image/images/plot/mark2.png");
+    const int iMarkHalf = qCeil(m_pMark1->pixmap().width() / m_pMark1->pixmap().devicePixelRatio() / 2);
+    m_pCustomPlot->yAxis->setTickLabelPadding(iMarkHalf + kMarkLabelGap);
 
     auto makeLine = [this](Qt::GlobalColor eColour, const char* pszGrip, QCPItemStraightLine*& pLine,
                            CTvPmPlotLineEnd*& pEnd, double dLevel) {
@@ -767,16 +774,49 @@ void CTvPmPlot::enableLamp(bool bAcquired)
     replotItems();
 }
 
+int CTvPmPlot::headerRowHeight() const
+{
+    // Title, value-axis caption and lamp share the row above the graph.
+    int iRow = std::max(QFontMetrics(m_pTitle->font()).height(),
+                        qCeil(m_pLamp->pixmap().height() / m_pLamp->pixmap().devicePixelRatio()));
+    if (captionShown())
+        iRow = std::max(iRow, QFontMetrics(m_pYLabel->font()).height() + m_pYLabel->padding().top() +
+                                  m_pYLabel->padding().bottom());
+    return iRow;
+}
+
+bool CTvPmPlot::captionShown() const
+{
+    // The caption is hidden where it is clipped to the axis rectangle.
+    return m_pYLabel != nullptr && !m_pYLabel->clipToAxisRect() && !m_pYLabel->text().isEmpty();
+}
+
 void CTvPmPlot::placeLamp()
 {
-    m_pLamp->centreOn(m_pCustomPlot->width() - kLampRightInset, kLampTop);
+    m_pLamp->centreOn(m_pCustomPlot->width() - kLampRightInset, headerRowHeight() / 2);
+}
+
+void CTvPmPlot::placeHeaderRow()
+{
+    const int iRow = headerRowHeight();
+    m_pTitle->setMinimumSize(0, iRow);
+    m_pTitle->setMaximumSize(QWIDGETSIZE_MAX, iRow);
+    if (m_pYLabel != nullptr)
+        m_pYLabel->position->setCoords(0, iRow / 2);
+    placeLamp();
+    // The grips of vertical lines stand on the graph's top edge: the graph
+    // keeps their height clear below the header row.
+    int iGrip = 0;
+    for (int i = 0; i < m_pCustomPlot->itemCount(); ++i)
+        if (auto* pEnd = qobject_cast<CTvPmPlotLineEnd*>(m_pCustomPlot->item(i)); pEnd && pEnd->m_iLineType != 1)
+            iGrip = std::max(iGrip, qCeil(pEnd->pixmap().height() / pEnd->pixmap().devicePixelRatio()) + 1);
+    m_pCustomPlot->axisRect()->setMinimumMargins(QMargins(0, iGrip + 1, 0, 0));
 }
 
 void CTvPmPlot::placeTitle()
 {
     const int iGap = 6;
-    // The caption is hidden where it is clipped to the axis rectangle.
-    const bool bCaption = m_pYLabel != nullptr && !m_pYLabel->clipToAxisRect() && !m_pYLabel->text().isEmpty();
+    const bool bCaption = captionShown();
     const int iLeft = bCaption ? QFontMetrics(m_pYLabel->font()).horizontalAdvance(m_pYLabel->text()) +
                                      m_pYLabel->padding().left() + m_pYLabel->padding().right() + iGap
                                : 0;
@@ -792,6 +832,7 @@ void CTvPmPlot::placeTitle()
     while (oFont.pointSizeF() > 6 && QFontMetrics(oFont).horizontalAdvance(m_pTitle->text()) > iFree)
         oFont.setPointSizeF(oFont.pointSizeF() - 0.5);
     m_pTitle->setFont(oFont);
+    placeHeaderRow();
 }
 
 // --- Title, language, size ------------------------------------------------------

@@ -175,6 +175,12 @@ private:
     void createTitleLampAndCaption();
     void createItems();
     void placeLamp();
+    // Height of the row above the graph that holds title, caption and lamp.
+    int headerRowHeight() const;
+    bool captionShown() const;
+    // Sizes that row and places caption and lamp in it, and keeps room for
+    // the line grips between it and the graph.
+    void placeHeaderRow();
     // Keeps the title between the caption at the top left and the lamp at
     // the top right, smaller where the pane is too narrow for all three.
     void placeTitle();
