@@ -127,6 +127,7 @@ private slots:
     void lampDarkWhenNotRefreshed();
     void contextMenu();
     void resizeMovesLamp();
+    void replotPaintsThePlotOnly();
     void languageSwitch();
 };
 
@@ -793,6 +794,38 @@ void TstDisplayPlot::resizeMovesLamp()
     QCoreApplication::processEvents();
     const int w = p->m_pCustomPlot->width();
     QCOMPARE(p->m_pLamp->topLeft->pixelPosition(), QPointF(w - 35 - 15, 0));
+}
+
+// Counts the paint events a widget receives.
+class CPaintCounter : public QObject
+{
+public:
+    explicit CPaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int m_iPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_iPaints;
+        return false;
+    }
+};
+
+void TstDisplayPlot::replotPaintsThePlotOnly()
+{
+    // The plot covers its whole area: a refresh repaints it alone, not the
+    // window behind it (a style sheet that makes the plot transparent to Qt
+    // would double the cost of every refresh).
+    auto p = makeShownPlot();
+    QVERIFY(p->m_pCustomPlot->testAttribute(Qt::WA_OpaquePaintEvent));
+    QCoreApplication::processEvents();
+    CPaintCounter oWindow(p.get());
+    CPaintCounter oPlot(p->m_pCustomPlot);
+    p->readData();
+    QCoreApplication::processEvents();
+    QVERIFY(oPlot.m_iPaints >= 1);
+    QCOMPARE(oWindow.m_iPaints, 0);
 }
 
 void TstDisplayPlot::languageSwitch()
