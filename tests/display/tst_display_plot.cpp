@@ -160,10 +160,12 @@ void TstDisplayPlot::construction()
     QCOMPARE(p.m_pLineEndRef1->m_iLineType, 1);
     QCOMPARE(p.m_pCustomPlot->graph(0)->pen().color(), QColor(Qt::yellow));
     // Items have their own layer above the graph, without a buffer of its
-    // own while nothing is dragged (a data refresh then composites two).
+    // own while nothing is dragged.
     QCOMPARE(p.m_pMark1->layer(), p.m_pItemLayer);
     QCOMPARE(p.m_pLamp->layer(), p.m_pItemLayer);
     QCOMPARE(p.m_pItemLayer->mode(), QCPLayer::lmLogical);
+    // Nor does the unused overlay: one buffer for the whole plot.
+    QCOMPARE(p.m_pCustomPlot->layer(QStringLiteral("overlay"))->mode(), QCPLayer::lmLogical);
     QVERIFY(!p.m_pCustomPlot->graph(0)->antialiased());
     QCOMPARE(p.m_pCustomPlot->interactions(), QCP::Interactions(QCP::iSelectItems));
     QCOMPARE(p.m_listAxisLabels, (QVariantList{QStringLiteral("时间（s）"), QStringLiteral("功率（dBm）")}));

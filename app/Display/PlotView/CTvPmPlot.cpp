@@ -150,6 +150,10 @@ void CTvPmPlot::createPlot()
     m_pCustomPlot->addLayer(QStringLiteral("items"), m_pCustomPlot->layer(QStringLiteral("main")),
                             QCustomPlot::limAbove);
     m_pItemLayer = m_pCustomPlot->layer(QStringLiteral("items"));
+    // The overlay holds only the plot's selection rectangle, which these
+    // windows never use: a buffer of its own would be cleared and composited
+    // over the whole plot at every replot with nothing on it.
+    m_pCustomPlot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 
     createTitleLampAndCaption();
     setXAxisKind(m_iXAxisKind);
@@ -649,7 +653,7 @@ void CTvPmPlot::replotItems()
         return;
     // A buffer of its own lets each move of a dragged item redraw the items
     // alone; at other times it would only make every data refresh draw and
-    // composite four buffers instead of two.
+    // composite three buffers instead of one.
     const bool bDragging = m_bDragMark1 || m_bDragMark2 || m_bDragRef1 || m_bDragRef2;
     const QCPLayer::LayerMode eMode = bDragging ? QCPLayer::lmBuffered : QCPLayer::lmLogical;
     if (m_pItemLayer->mode() != eMode) {
