@@ -1,17 +1,21 @@
 // The graph items and the event counter: the counter's window and limit, the
 // rectangles markers and line grips are drawn in (which decide what a press
-// picks), and the lamp's own blink.
+// picks), the lamp's own blink, and the title's size as its text and font
+// change.
 
 #include "CPMCounter.h"
 #include "CTvPmPlotLineEnd.h"
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
+#include "CTvPmPlotTitle.h"
 #include "VtResources.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <qcustomplot.h>
+
+#include <functional>
 
 class TstDisplayItems : public QObject
 {
@@ -30,6 +34,7 @@ private slots:
     void markPlacement_data();
     void markPlacement();
     void lampBlinkAndImages();
+    void titleSizeFollowsChanges();
 };
 
 void TstDisplayItems::initTestCase()
@@ -203,6 +208,35 @@ void TstDisplayItems::lampBlinkAndImages()
     QCOMPARE(lamp->bottomRight->pixelPosition(), QPointF(115, 30));
     for (const char* image : {kLampCircleImage, kLampRunImage, kLampPauseImage})
         QCOMPARE(QPixmap(QLatin1String(image)).size(), QSize(30, 30));
+}
+
+void TstDisplayItems::titleSizeFollowsChanges()
+{
+    // The title keeps its measured size: every change of text, font or
+    // margins must still give the size a plain text element gives.
+    QCustomPlot oPlot;
+    auto* pTitle = new CTvPmPlotTitle(&oPlot, QStringLiteral("设备A : R312QN-A"));
+    auto* pPlain = new QCPTextElement(&oPlot, pTitle->text());
+    const QCPLayoutElement* pTitleElement = pTitle;
+    const QCPLayoutElement* pPlainElement = pPlain;
+    QFont oBig = pTitle->font();
+    oBig.setPointSizeF(oBig.pointSizeF() * 2);
+    const QList<std::function<void(QCPTextElement*)>> listChanges = {
+        [](QCPTextElement*) {},
+        [](QCPTextElement* p) { p->setText(QStringLiteral("Device B : R316A-C with a longer name")); },
+        [&](QCPTextElement* p) { p->setFont(oBig); },
+        [](QCPTextElement* p) { p->setMargins(QMargins(70, 3, 40, 5)); },
+        [](QCPTextElement* p) { p->setText(QString()); },
+        [](QCPTextElement* p) { p->setText(QStringLiteral("两行\n标题")); },
+    };
+    for (int i = 0; i < listChanges.size(); ++i) {
+        listChanges.at(i)(pTitle);
+        listChanges.at(i)(pPlain);
+        QCOMPARE(pTitleElement->minimumOuterSizeHint(), pPlainElement->minimumOuterSizeHint());
+        QCOMPARE(pTitleElement->maximumOuterSizeHint(), pPlainElement->maximumOuterSizeHint());
+    }
+    delete pTitle;
+    delete pPlain;
 }
 
 QTEST_MAIN(TstDisplayItems)

@@ -6,6 +6,7 @@
 #include "CTvPmPlotLineEnd.h"
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
+#include "CTvPmPlotTitle.h"
 #include "TvGlobalTypes.h"
 #include "VtDisplayLog.h"
 #include "pmtv.h"
@@ -132,6 +133,9 @@ void CTvPmPlot::createPlot()
     m_pCustomPlot->setBackground(QBrush(QColor(0, 0, 0, 255)));
     m_pCustomPlot->setInteractions(QCP::iSelectItems);
     m_pCustomPlot->setPlottingHint(QCP::phFastPolylines, true);
+    // The legend is never shown, but an item in it is still measured (its
+    // text shaped) at every replot.
+    m_pCustomPlot->setAutoAddPlottableToLegend(false);
 
     styleAxis(m_pCustomPlot->xAxis, 3, 1, 5, true);
     m_pCustomPlot->xAxis->setTickLabelPadding(10);
@@ -162,7 +166,7 @@ void CTvPmPlot::createPlot()
 
 void CTvPmPlot::createTitleLampAndCaption()
 {
-    m_pTitle = new QCPTextElement(m_pCustomPlot, m_strTitle);
+    m_pTitle = new CTvPmPlotTitle(m_pCustomPlot, m_strTitle);
     m_pTitle->setTextColor(Qt::white);
     m_oTitleFont = m_pTitle->font();
     m_pCustomPlot->plotLayout()->insertRow(0);
