@@ -134,18 +134,47 @@ void reportGoal(benchmark::State& state, double dGoal, double dSeconds)
 
 // A bare QCustomPlot of the trace plot's size with the same 501 points,
 // redrawn as the trace window is: new data, replot, the paint that follows.
+// Styled, it is the trace window without its texts and items: black
+// background, white axes on four sides, the dotted grid, the yellow polyline,
+// one buffer for all layers.
 struct SBarePlot
 {
-    explicit SBarePlot(const QSize& size) : vecX(501), vecY(501)
+    SBarePlot(const QSize& size, bool bStyled) : vecX(501), vecY(501)
     {
         plot.resize(size);
         plot.show();
+        // The styled plot measures no hidden legend item either.
+        plot.setAutoAddPlottableToLegend(!bStyled);
         pGraph = plot.addGraph();
+        if (bStyled)
+            style();
         for (int i = 0; i < 501; ++i)
             vecX[i] = i * 2e-9;
         plot.xAxis->setRange(0, 1e-6);
         plot.yAxis->setRange(-80, 20);
         QCoreApplication::processEvents();
+    }
+    void style()
+    {
+        plot.setBackground(QBrush(Qt::black));
+        plot.setPlottingHint(QCP::phFastPolylines, true);
+        pGraph->setPen(QPen(Qt::yellow));
+        pGraph->setAntialiased(false);
+        const QPen oWhite(Qt::white);
+        for (QCPAxis* pAxis : plot.axisRect()->axes()) {
+            pAxis->setVisible(true);
+            pAxis->setBasePen(oWhite);
+            pAxis->setTickPen(oWhite);
+            pAxis->setSubTickPen(oWhite);
+            pAxis->setTickLabelColor(Qt::white);
+            pAxis->setTickLength(3, 0);
+            pAxis->setSubTickLength(1, 0);
+            pAxis->grid()->setPen(QPen(QBrush(QColor(50, 50, 50)), 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+            pAxis->grid()->setZeroLinePen(Qt::NoPen);
+        }
+        plot.xAxis2->setTickLabels(false);
+        plot.yAxis2->setTickLabels(false);
+        plot.layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     }
     void step(int n)
     {
@@ -162,33 +191,46 @@ struct SBarePlot
     QVector<double> vecY;
 };
 
-// Time of a trace window's redraw over a bare plot's: the median of
-// alternating rounds, so that load from elsewhere hits both alike.
-double ratioToBarePlot(SDisplayBench& b)
+// Time of a trace window's redraw over a bare plot's ("bare_ratio") and over
+// a styled one's ("styled_ratio"): the medians of alternating rounds, so that
+// load from elsewhere hits all alike.
+void reportRatiosToBarePlots(benchmark::State& state, SDisplayBench& b)
 {
-    SBarePlot bare(b.trace1->m_pCustomPlot->size());
-    std::vector<double> vecRatio;
+    const QSize size = b.trace1->m_pCustomPlot->size();
+    SBarePlot bare(size, false);
+    SBarePlot styled(size, true);
+    std::vector<double> vecBare;
+    std::vector<double> vecStyled;
     int n = 0;
+    QElapsedTimer t;
+    auto timeRound = [&](auto fnStep) {
+        t.restart();
+        for (int i = 0; i < 100; ++i)
+            fnStep();
+        return double(std::max<qint64>(1, t.nsecsElapsed()));
+    };
     for (int iRound = 0; iRound < 7; ++iRound) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < 100; ++i) {
+        const double dTrace = timeRound([&]() {
             b.newTraces(++n);
             b.trace1->readData();
             QCoreApplication::processEvents();
-        }
-        const qint64 llTrace = t.nsecsElapsed();
-        t.restart();
-        for (int i = 0; i < 100; ++i)
-            bare.step(++n);
-        vecRatio.push_back(double(llTrace) / std::max<qint64>(1, t.nsecsElapsed()));
+        });
+        vecBare.push_back(dTrace / timeRound([&]() { bare.step(++n); }));
+        vecStyled.push_back(dTrace / timeRound([&]() { styled.step(++n); }));
     }
-    std::sort(vecRatio.begin(), vecRatio.end());
-    return vecRatio[vecRatio.size() / 2];
+    auto median = [](std::vector<double>& vec) {
+        std::sort(vec.begin(), vec.end());
+        return vec[vec.size() / 2];
+    };
+    state.counters["bare_ratio"] = median(vecBare);
+    state.counters["styled_ratio"] = median(vecStyled);
 }
 
 // One trace window's redraw with a new trace, the others open; "bare_ratio":
-// its time over a bare QCustomPlot's of the same size and points.
+// its time over a bare QCustomPlot's of the same size and points,
+// "styled_ratio" over one that also has the window's pens and background (the
+// rest is the window's texts and items: title, caption, tick texts, markers,
+// lines, grips and lamp).
 void BM_TraceRedraw(benchmark::State& state)
 {
     SDisplayBench b;
@@ -197,7 +239,7 @@ void BM_TraceRedraw(benchmark::State& state)
                    b.newTraces(++n);
                    b.trace1->readData();
                }));
-    state.counters["bare_ratio"] = ratioToBarePlot(b);
+    reportRatiosToBarePlots(state, b);
 }
 BENCHMARK(BM_TraceRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,17 +1,21 @@
 // The graph items and the event counter: the counter's window and limit, the
 // rectangles markers and line grips are drawn in (which decide what a press
-// picks), and the lamp's own blink.
+// picks), the lamp's own blink, and the title's size and look as its text,
+// font and colour change.
 
 #include "CPMCounter.h"
 #include "CTvPmPlotLineEnd.h"
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
+#include "CTvPmPlotTitle.h"
 #include "VtResources.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <qcustomplot.h>
+
+#include <functional>
 
 class TstDisplayItems : public QObject
 {
@@ -30,6 +34,7 @@ private slots:
     void markPlacement_data();
     void markPlacement();
     void lampBlinkAndImages();
+    void titleFollowsChanges();
 };
 
 void TstDisplayItems::initTestCase()
@@ -203,6 +208,54 @@ void TstDisplayItems::lampBlinkAndImages()
     QCOMPARE(lamp->bottomRight->pixelPosition(), QPointF(115, 30));
     for (const char* image : {kLampCircleImage, kLampRunImage, kLampPauseImage})
         QCOMPARE(QPixmap(QLatin1String(image)).size(), QSize(30, 30));
+}
+
+namespace {
+
+// A plot with a title line of the given kind.
+QCPTextElement* addTitleRow(QCustomPlot& oPlot, QCPTextElement* pTitle)
+{
+    oPlot.resize(420, 160);
+    oPlot.plotLayout()->insertRow(0);
+    oPlot.plotLayout()->addElement(0, 0, pTitle);
+    return pTitle;
+}
+
+} // namespace
+
+void TstDisplayItems::titleFollowsChanges()
+{
+    // The title keeps its measured size and its drawn text: after every
+    // change of text, font, colour or margins it must still measure and look
+    // as a plain text element does.
+    QCustomPlot oTitlePlot;
+    QCustomPlot oPlainPlot;
+    const QString strText = QStringLiteral("设备A : R312QN-A");
+    QCPTextElement* pTitle = addTitleRow(oTitlePlot, new CTvPmPlotTitle(&oTitlePlot, strText));
+    QCPTextElement* pPlain = addTitleRow(oPlainPlot, new QCPTextElement(&oPlainPlot, strText));
+    QFont oBig = pTitle->font();
+    oBig.setPointSizeF(oBig.pointSizeF() * 2);
+    const QList<std::function<void(QCPTextElement*)>> listChanges = {
+        [](QCPTextElement*) {},
+        [](QCPTextElement* p) { p->setText(QStringLiteral("Device B : R316A-C with a longer name")); },
+        [&](QCPTextElement* p) { p->setFont(oBig); },
+        [](QCPTextElement* p) { p->setTextColor(Qt::red); },
+        [](QCPTextElement* p) { p->setMargins(QMargins(70, 3, 40, 5)); },
+        [](QCPTextElement* p) { p->setAntialiased(false); },
+        [](QCPTextElement* p) { p->setText(QString()); },
+        [](QCPTextElement* p) { p->setText(QStringLiteral("两行\n标题")); },
+    };
+    for (int i = 0; i < listChanges.size(); ++i) {
+        listChanges.at(i)(pTitle);
+        listChanges.at(i)(pPlain);
+        const QCPLayoutElement* pTitleElement = pTitle;
+        const QCPLayoutElement* pPlainElement = pPlain;
+        QCOMPARE(pTitleElement->minimumOuterSizeHint(), pPlainElement->minimumOuterSizeHint());
+        QCOMPARE(pTitleElement->maximumOuterSizeHint(), pPlainElement->maximumOuterSizeHint());
+        oTitlePlot.replot();
+        oPlainPlot.replot();
+        QVERIFY2(oTitlePlot.grab().toImage() == oPlainPlot.grab().toImage(), qPrintable(QString::number(i)));
+    }
 }
 
 QTEST_MAIN(TstDisplayItems)

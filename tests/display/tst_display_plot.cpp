@@ -127,6 +127,7 @@ private slots:
     void lampDarkWhenNotRefreshed();
     void contextMenu();
     void resizeMovesLamp();
+    void replotPaintsThePlotOnly();
     void languageSwitch();
 };
 
@@ -159,10 +160,12 @@ void TstDisplayPlot::construction()
     QCOMPARE(p.m_pLineEndRef1->m_iLineType, 1);
     QCOMPARE(p.m_pCustomPlot->graph(0)->pen().color(), QColor(Qt::yellow));
     // Items have their own layer above the graph, without a buffer of its
-    // own while nothing is dragged (a data refresh then composites two).
+    // own while nothing is dragged.
     QCOMPARE(p.m_pMark1->layer(), p.m_pItemLayer);
     QCOMPARE(p.m_pLamp->layer(), p.m_pItemLayer);
     QCOMPARE(p.m_pItemLayer->mode(), QCPLayer::lmLogical);
+    // Nor does the unused overlay: one buffer for the whole plot.
+    QCOMPARE(p.m_pCustomPlot->layer(QStringLiteral("overlay"))->mode(), QCPLayer::lmLogical);
     QVERIFY(!p.m_pCustomPlot->graph(0)->antialiased());
     QCOMPARE(p.m_pCustomPlot->interactions(), QCP::Interactions(QCP::iSelectItems));
     QCOMPARE(p.m_listAxisLabels, (QVariantList{QStringLiteral("时间（s）"), QStringLiteral("功率（dBm）")}));
@@ -793,6 +796,38 @@ void TstDisplayPlot::resizeMovesLamp()
     QCoreApplication::processEvents();
     const int w = p->m_pCustomPlot->width();
     QCOMPARE(p->m_pLamp->topLeft->pixelPosition(), QPointF(w - 35 - 15, 0));
+}
+
+// Counts the paint events a widget receives.
+class CPaintCounter : public QObject
+{
+public:
+    explicit CPaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int m_iPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_iPaints;
+        return false;
+    }
+};
+
+void TstDisplayPlot::replotPaintsThePlotOnly()
+{
+    // The plot covers its whole area: a refresh repaints it alone, not the
+    // window behind it (a style sheet that makes the plot transparent to Qt
+    // would double the cost of every refresh).
+    auto p = makeShownPlot();
+    QVERIFY(p->m_pCustomPlot->testAttribute(Qt::WA_OpaquePaintEvent));
+    QCoreApplication::processEvents();
+    CPaintCounter oWindow(p.get());
+    CPaintCounter oPlot(p->m_pCustomPlot);
+    p->readData();
+    QCoreApplication::processEvents();
+    QVERIFY(oPlot.m_iPaints >= 1);
+    QCOMPARE(oWindow.m_iPaints, 0);
 }
 
 void TstDisplayPlot::languageSwitch()

@@ -6,6 +6,7 @@
 #include "CTvPmPlotLineEnd.h"
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
+#include "CTvPmPlotTitle.h"
 #include "TvGlobalTypes.h"
 #include "VtDisplayLog.h"
 #include "pmtv.h"
@@ -135,6 +136,9 @@ void CTvPmPlot::createPlot()
     m_pCustomPlot->setBackground(QBrush(QColor(0, 0, 0, 255)));
     m_pCustomPlot->setInteractions(QCP::iSelectItems);
     m_pCustomPlot->setPlottingHint(QCP::phFastPolylines, true);
+    // The legend is never shown, but an item in it is still measured (its
+    // text shaped) at every replot.
+    m_pCustomPlot->setAutoAddPlottableToLegend(false);
 
     styleAxis(m_pCustomPlot->xAxis, 3, 1, 5, true);
     m_pCustomPlot->xAxis->setTickLabelPadding(10);
@@ -153,6 +157,10 @@ void CTvPmPlot::createPlot()
     m_pCustomPlot->addLayer(QStringLiteral("items"), m_pCustomPlot->layer(QStringLiteral("main")),
                             QCustomPlot::limAbove);
     m_pItemLayer = m_pCustomPlot->layer(QStringLiteral("items"));
+    // The overlay holds only the plot's selection rectangle, which these
+    // windows never use: a buffer of its own would be cleared and composited
+    // over the whole plot at every replot with nothing on it.
+    m_pCustomPlot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 
     createTitleLampAndCaption();
     setXAxisKind(m_iXAxisKind);
@@ -161,7 +169,7 @@ void CTvPmPlot::createPlot()
 
 void CTvPmPlot::createTitleLampAndCaption()
 {
-    m_pTitle = new QCPTextElement(m_pCustomPlot, m_strTitle);
+    m_pTitle = new CTvPmPlotTitle(m_pCustomPlot, m_strTitle);
     m_pTitle->setTextColor(Qt::white);
     m_oTitleFont = m_pTitle->font();
     m_pCustomPlot->plotLayout()->insertRow(0);
@@ -656,7 +664,7 @@ void CTvPmPlot::replotItems()
         return;
     // A buffer of its own lets each move of a dragged item redraw the items
     // alone; at other times it would only make every data refresh draw and
-    // composite four buffers instead of two.
+    // composite three buffers instead of one.
     const bool bDragging = m_bDragMark1 || m_bDragMark2 || m_bDragRef1 || m_bDragRef2;
     const QCPLayer::LayerMode eMode = bDragging ? QCPLayer::lmBuffered : QCPLayer::lmLogical;
     if (m_pItemLayer->mode() != eMode) {
