@@ -93,13 +93,35 @@ void CTvPmDriver::runninglog(M_INT32 iStatus, const QString& strOp, const QStrin
 int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply,
                                  M_UINT32* pCount, bool bReportErrors)
 {
+    std::unique_lock<QMutex> lock(m_oMutex);
+    return exchange(lock, uiSession, pCmd, iReplySize, pReply, pCount, bReportErrors, 0);
+}
+
+int CTvPmDriver::tryHostWriteRead(int iHost, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount,
+                                  M_UINT32 uiTimeoutMs)
+{
+    if (!m_mapPmInfo.contains(iHost))
+        return M_ERROR_INVALID_HOST;
+    if (m_bSimulate)
+        return M_SUCCESS_SIMULATED;
+    const M_UINT32 uiSession = host2handle(iHost);
+    std::unique_lock<QMutex> lock(m_oMutex, std::try_to_lock);
+    // A session out of step would first be cleared, which waits for an
+    // instrument that may have stopped answering altogether.
+    if (!lock.owns_lock() || m_oSync.isOutOfStep(uiSession))
+        return M_ERROR_BUSY;
+    return exchange(lock, uiSession, pCmd, iReplySize, pReply, pCount, true, uiTimeoutMs);
+}
+
+int CTvPmDriver::exchange(std::unique_lock<QMutex>& locker, M_UINT32 uiSession, const char* pCmd, int iReplySize,
+                          char* pReply, M_UINT32* pCount, bool bReportErrors, M_UINT32 uiTimeoutMs)
+{
     if (pCmd == nullptr)
         return M_ERROR_NULL_POINTER;
     const size_t n = std::strlen(pCmd);
     if (n >= 0x7FFFFFF0u)
         return M_ERROR_OUT_OF_RANGE;
 
-    QMutexLocker locker(&m_oMutex);
     if (n + 2 > static_cast<size_t>(CMD_BUF_SIZE) || m_pCmdBuf == nullptr) {
         const size_t size = n + 2 > static_cast<size_t>(CMD_BUF_SIZE) ? n + 2 : CMD_BUF_SIZE;
         char* pNew = new (std::nothrow) char[size];
@@ -112,9 +134,16 @@ int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iRepl
     m_pCmdBuf[n] = '\n';
     m_pCmdBuf[n + 1] = '\0';
 
-    // Every way out: the mutex is released before the count is handed back and
-    // a failure is reported.
+    ViUInt32 oldTimeout = 0;
+    const bool bOwnTimeout =
+        uiTimeoutMs != 0 &&
+        viGetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_TMO_VALUE, &oldTimeout) >= VI_SUCCESS &&
+        viSetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_TMO_VALUE, uiTimeoutMs) >= VI_SUCCESS;
+    // Every way out: the session's own time-out comes back, the mutex is
+    // released before the count is handed back and a failure is reported.
     auto finish = [&](ViStatus st, ViUInt32 uiCount) {
+        if (bOwnTimeout)
+            viSetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_TMO_VALUE, oldTimeout);
         locker.unlock();
         if (pCount)
             *pCount = uiCount;

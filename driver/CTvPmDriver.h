@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 class METERLINK_EXPORT CTvPmDriver : public QObject, public CTvPmInfos
 {
     Q_OBJECT
@@ -79,6 +81,14 @@ public:
     // pCount (optional) receives the bytes written (no read) or read. The reply
     // is always closed with a zero byte inside the buffer.
     int hostWriteRead(int iHost, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
+    // The same for a refresh the caller may leave out (the window's thread):
+    // it never waits for another exchange or for an instrument that stopped
+    // answering. M_ERROR_BUSY at once, nothing sent, while another exchange
+    // holds the driver or the host's last exchange failed (the acquisition
+    // worker's examination brings the session back in step or finds the
+    // instrument gone); the reply is waited for at most uiTimeoutMs.
+    int tryHostWriteRead(int iHost, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount,
+                         M_UINT32 uiTimeoutMs);
     // Every "%d" in pCmd becomes the channel's 1-based position in its instrument.
     int chanWriteRead(int iChan, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
     int tvWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount);
@@ -116,6 +126,10 @@ protected:
     // emitted. bReportErrors false: failures only come back as the status.
     int lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply, M_UINT32* pCount,
                         bool bReportErrors = true);
+    // Its body, with the mutex held by lock (released before an error is
+    // reported); uiTimeoutMs other than 0 bounds this exchange alone.
+    int exchange(std::unique_lock<QMutex>& lock, M_UINT32 uiSession, const char* pCmd, int iReplySize,
+                 char* pReply, M_UINT32* pCount, bool bReportErrors, M_UINT32 uiTimeoutMs);
     // Reads away the rest of a reply that filled the caller's buffer; the
     // caller holds the mutex. False when the reply did not end within the bound.
     static bool drainReply(M_UINT32 uiSession);

@@ -32,6 +32,9 @@
 // The instrument answered, but not in the form the query expects (not a
 // number, too few fields, a malformed or short block).
 #define M_ERROR_INVALID_REPLY M_TVPM_STATUS(0xE0000120u)
+// An exchange that may not wait found the driver busy or the instrument's
+// session out of step after a failure; nothing was sent.
+#define M_ERROR_BUSY M_TVPM_STATUS(0xE0000121u)
 
 // Any non-negative status counts as success.
 inline bool M_StatusOk(M_INT32 iStatus)

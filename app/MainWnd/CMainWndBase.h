@@ -83,6 +83,8 @@ public:
     // --- State recall (CMainWndRecall.cpp) --------------------------------------------
     void storeCurrentState();
     void recallOldState();
+    // Sends "*RCL"; false when the instrument refused it.
+    bool recallPmState(int iHost, int iStateNo);
 
     // --- Firmware upgrade (CMainWndUpgrade.cpp) ----------------------------------------
     M_DWORD firmwareUpgradeByDll(const QString& fileName);

@@ -6,6 +6,7 @@
 #include "CMainWndBase.h"
 
 #include "CSettings.h"
+#include "CTvPmMsgBox.h"
 #include "CTvPmCore.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmSaveRecall.h"
@@ -14,6 +15,12 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+
+namespace {
+// Error bits of the standard event status register: query, device-specific,
+// execution and command error.
+constexpr int ESR_ERROR_BITS = 0x04 | 0x08 | 0x10 | 0x20;
+} // namespace
 
 void CMainWndBase::slot_saveRecall()
 {
@@ -66,6 +73,7 @@ void CMainWndBase::recallOldState()
     stopMeasuring();
     pauseAcquisition();
     int aiHosts[4] = {-1, -1, -1, -1};
+    QStringList listRefused;
     for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
         if (!m_pCore->checkPmIsConn(iHost))
             continue;
@@ -73,8 +81,12 @@ void CMainWndBase::recallOldState()
         const auto it = state.mapPmStates.constFind(strName);
         if (it == state.mapPmStates.cend())
             continue;
-        m_pCore->sendPmCmd(iHost, "*RCL", it->iStateNo);
-        if (it->bSettsSaved) {
+        if (!recallPmState(iHost, it->iStateNo)) {
+            // The instrument kept the settings it had: the store reads them
+            // back instead of taking the saved ones it did not recall.
+            listRefused << tr("%1（状态%2）").arg(strName).arg(it->iStateNo);
+            m_pSettings->loadPmHostSetts(iHost);
+        } else if (it->bSettsSaved) {
             m_pCore->setWholeSetts(iHost, it->setts);
             // The saved set-up holds no correction set; the instrument's
             // recall brought its own back.
@@ -120,4 +132,27 @@ void CMainWndBase::recallOldState()
         }
     }
     startMeasuring();
+    if (!listRefused.isEmpty())
+        CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"),
+                                 tr("仪器拒绝调用存储的状态，其设置未被改变：\n%1\n"
+                                    "该状态可能已在仪器中被清除；详情见错误列表。")
+                                     .arg(listRefused.join(QLatin1Char('\n'))),
+                                 QDialogButtonBox::Ok);
+}
+
+bool CMainWndBase::recallPmState(int iHost, int iStateNo)
+{
+    // "*RCL" itself has no reply: the event status register, read empty
+    // before, tells whether the instrument refused it. The error stays in
+    // the instrument's error queue for the error list.
+    // An instrument that does not answer at all is reported by the
+    // lost-instrument check, not here.
+    int iEsr = 0;
+    m_pCore->queryPmCmd(iHost, "*ESR?", iEsr);
+    if (m_pCore->sendPmCmd(iHost, "*RCL", iStateNo) < 0)
+        return true;
+    iEsr = 0;
+    if (m_pCore->queryPmCmd(iHost, "*ESR?", iEsr) < 0)
+        return true;
+    return (iEsr & ESR_ERROR_BITS) == 0;
 }

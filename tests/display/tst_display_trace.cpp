@@ -7,6 +7,7 @@
 // automatic gate's edges and the automatic setup as the instrument answers.
 
 #include "CDriverFixture.h"
+#include "CMutexHolder.h"
 #include "CTvPmPlotLineEnd.h"
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
@@ -19,6 +20,7 @@
 #include "VtResources.h"
 
 #include <QLabel>
+#include <QMutex>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -73,6 +75,7 @@ private slots:
     void warningNamesTheSensor();
     void autoSetArithmetic_data();
     void autoSetArithmetic();
+    void autoSetWaitsForAPass();
     void dragWithTheMouse();
     void panelReadoutRow_data();
     void panelReadoutRow();
@@ -437,6 +440,29 @@ void TstDisplayTrace::autoSetArithmetic_data()
     // A flat trace in watts gives no scale; the range's smallest is used, as
     // the instrument refuses less.
     QTest::newRow("flat in W: the range minimum") << 1 << 2e-5 << 2e-5 << 2e-5 << 1e-12;
+}
+
+// An acquisition pass running at that moment holds the data mutex and reads
+// the trace settings as it goes: the automatic setup waits for its end before
+// it changes them.
+void TstDisplayTrace::autoSetWaitsForAPass()
+{
+    QMutex dataMutex(QMutex::Recursive);
+    m_pCore->setDataMutex(&dataMutex);
+    auto p = bound();
+    QVector<double> trace(501, -40.0);
+    trace[250] = -20.0;
+    QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_TRACE, trace));
+    double dSeenByPass = 0.0;
+    {
+        CMutexHolder pass(&dataMutex, 300, [&] {
+            dSeenByPass = m_pCore->getSettsValue_REAL(ESI_TRAC_Y_SCALE_LOG, kHost, kChan, 0);
+        });
+        p->autoSet();
+    }
+    m_pCore->setDataMutex(nullptr);
+    QCOMPARE(dSeenByPass, 10.0);
+    QCOMPARE(m_pCore->getSettsValue_REAL(ESI_TRAC_Y_SCALE_LOG, kHost, kChan, 0), 2.5);
 }
 
 void TstDisplayTrace::autoSetArithmetic()

@@ -82,8 +82,9 @@ QString readoutText(CMainWndProbe& w, int iHost, const char* pszLabel)
 }
 
 // Saves the set-up into the first state, or recalls it from there, through
-// the save and recall window.
-void saveOrRecall(CMainWndProbe& w, bool bSave)
+// the save and recall window; returns the texts of the message boxes shown
+// meanwhile (each closed without an answer).
+QStringList saveOrRecall(CMainWndProbe& w, bool bSave)
 {
     CModalCloser closer([bSave](QWidget* pModal) {
         auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
@@ -98,6 +99,7 @@ void saveOrRecall(CMainWndProbe& w, bool bSave)
         return true;
     });
     w.slot_saveRecall();
+    return closer.messages().filter(QRegularExpression(QStringLiteral(".")));
 }
 
 // Index of the first command starting with strStart at or after iFrom, -1 for none.
@@ -168,6 +170,7 @@ private slots:
     void saveThenRecall();
     void recallAfterRestartOfBoth();
     void recallKeepsCorrectionMark();
+    void recallRefusedIsReported();
     void directionalCaptionStays();
     void chooseSecondSensor_data();
     void chooseSecondSensor();
@@ -501,6 +504,38 @@ void TstMainwndCommands::recallKeepsCorrectionMark()
     QCOMPARE(readoutOf(w, iHost)->m_iChan, iChan);
     QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral("频响偏置(2)"));
     QCOMPARE(queuedErrors(sim()), QString());
+}
+
+// The instrument lost the saved state (cleared at its front panel or by
+// another program) and was set to another frequency meanwhile: it refuses
+// the recall. The user is told which instrument refused, and the settings
+// store keeps what the instrument really has, not the saved settings.
+void TstMainwndCommands::recallRefusedIsReported()
+{
+    CMainWndProbe& w = wnd();
+    CTvPmCore& core = m_pBench->core();
+    const int iHost = m_pBench->hostOf("avg1");
+    const int iChan = m_pBench->chanOf("avg1", 1);
+    QCOMPARE(saveOrRecall(w, true), QStringList());
+    const QString strSav = heard(sim(), "avg1").filter(QRegularExpression("^\\*SAV \\d+$")).value(0);
+    QVERIFY2(!strSav.isEmpty(), qPrintable(heard(sim(), "avg1").join(' ')));
+    sim().execute("avg1", "MEM:CLE STATE" + strSav.mid(5).toLatin1());
+    sim().execute("avg1", "SENS1:FREQ 3e9");
+    QCOMPARE(queuedErrors(sim()), QString());
+
+    const QStringList listBoxes = saveOrRecall(w, false);
+    QVERIFY2(heard(sim(), "avg1").contains(QString(strSav).replace("*SAV", "*RCL")),
+             qPrintable(heard(sim(), "avg1").join(' ')));
+    QCOMPARE(listBoxes.size(), 1);
+    QVERIFY2(listBoxes.first().contains(core.getPmIDN(iHost)), qPrintable(listBoxes.first()));
+    for (const QString& strOther : {core.getPmIDN(m_pBench->hostOf("peak1")),
+                                    core.getPmIDN(m_pBench->hostOf("dir1"))})
+        QVERIFY2(!listBoxes.first().contains(strOther), qPrintable(listBoxes.first()));
+    QCOMPARE(sim().execute("avg1", "SENS1:FREQ?").trimmed(), QByteArray("3000000000"));
+    QCOMPARE(core.getSettsValue_REAL(ESI_CHAN_FREQUENCY, iHost, iChan, 0), 3e9);
+    QVERIFY(w.isMeasuring());
+    // The refusal stays in the instrument's queue for the error list.
+    QVERIFY(sim().execute("avg1", "SYST:ERR?").startsWith("-221"));
 }
 
 // The directional instrument measuring absorbed power: its readout says so

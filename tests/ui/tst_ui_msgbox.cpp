@@ -37,6 +37,21 @@ class TstUiMsgBox : public QObject
 private slots:
     void initTestCase() { vtInitResources(); }
 
+private:
+    // Empty when the box's whole text is visible in its label, else the room
+    // it needs and the room it has.
+    static QString textCut(CTvPmMsgBox& box, bool wraps)
+    {
+        QLabel* label = box.msgText()->textLabel();
+        const QRect need = label->fontMetrics().boundingRect(
+            label->contentsRect(), Qt::AlignLeft | (wraps ? Qt::TextWordWrap : 0), box.text());
+        if (need.width() <= label->contentsRect().width() + 1 && need.height() <= label->contentsRect().height() + 1)
+            return QString();
+        return QString("%1x%2 in %3x%4").arg(need.width()).arg(need.height()).arg(label->width()).arg(label->height());
+    }
+
+private slots:
+
     void showMessage_data()
     {
         QTest::addColumn<int>("kind");
@@ -218,18 +233,25 @@ private slots:
             else
                 QVERIFY(box.width() <= soft);
             QCOMPARE(box.minimumSize(), box.maximumSize());
-            // The whole text is visible in its label.
-            QLabel* label = box.msgText()->textLabel();
-            const QRect need = label->fontMetrics().boundingRect(
-                label->contentsRect(), Qt::AlignLeft | (wraps ? Qt::TextWordWrap : 0), text);
-            QVERIFY2(need.width() <= label->contentsRect().width() + 1 &&
-                         need.height() <= label->contentsRect().height() + 1,
-                     qPrintable(QString("%1x%2 in %3x%4")
-                                    .arg(need.width())
-                                    .arg(need.height())
-                                    .arg(label->width())
-                                    .arg(label->height())));
+            const QString strCut = textCut(box, wraps);
+            QVERIFY2(strCut.isEmpty(), qPrintable(strCut));
         }
+    }
+
+    // Lines added to a box already on screen, as the list of lost instruments
+    // grows: the box grows with them.
+    void linesAppendedToShownBox()
+    {
+        CTvPmMsgBox box;
+        box.setTitle("设备连接");
+        box.setMinimumSize(320, 160);
+        box.appendText("设备(R314Q-ZKPR014001)已断开");
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.appendText("设备(R313K-ZKPR013001)已断开");
+        box.appendText("设备(R304D-ZKPR030401)已断开");
+        const QString strCut = textCut(box, box.msgText()->wordWrap());
+        QVERIFY2(strCut.isEmpty(), qPrintable(strCut));
     }
 
     void customButton()

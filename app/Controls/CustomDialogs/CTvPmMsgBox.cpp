@@ -108,6 +108,8 @@ void CTvPmMsgBox::appendText(const QString& line)
 {
     const QString old = m_pMsgText->text();
     m_pMsgText->setText(old.isEmpty() ? line : old + "\n" + line);
+    // A box on screen grows with its lines (the list of lost instruments).
+    adjustBoxSize();
 }
 
 void CTvPmMsgBox::setIcon(const QString& imagePath)

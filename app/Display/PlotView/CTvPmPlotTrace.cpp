@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMutexLocker>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -317,6 +318,9 @@ void CTvPmPlotTrace::autoSet()
 {
     if (!m_pCore || m_iChan == -1)
         return;
+    // The trace settings change as a panel changes them: not under a running
+    // acquisition pass, which reads them.
+    QMutexLocker lock(m_pCore->dataMutex());
     // A query that fails leaves the stored value in place.
     double dStart = realItem(ESI_TRAC_X_START);
     double dScale = realItem(ESI_TRAC_X_SCALE);

@@ -661,8 +661,10 @@ bool CTvPmSettsBase::runBatch(const QVector<SBatchEntry>& vecEntries)
     if (m_baBatchReply.size() != BATCH_REPLY_SIZE)
         m_baBatchReply.resize(BATCH_REPLY_SIZE);
     M_UINT32 uiCount = 0;
-    const int iStatus = m_pPmDrv->hostWriteRead(m_iHost, baCmd.constData(), BATCH_REPLY_SIZE,
-                                                m_baBatchReply.data(), &uiCount);
+    // The display step's refresh runs on the window's thread: it is left out
+    // rather than wait for an instrument that is busy or stopped answering.
+    const int iStatus = m_pPmDrv->tryHostWriteRead(m_iHost, baCmd.constData(), BATCH_REPLY_SIZE,
+                                                   m_baBatchReply.data(), &uiCount, BATCH_TIMEOUT_MS);
     if (!M_StatusOk(iStatus) || iStatus == M_SUCCESS_SIMULATED)
         return false;
     if (uiCount >= static_cast<M_UINT32>(BATCH_REPLY_SIZE - 1)) {

@@ -103,6 +103,9 @@ public:
     // One compound reply is read into a buffer of this size; a reply that
     // fills it would arrive cut and is not used.
     static constexpr int BATCH_REPLY_SIZE = 204800;
+    // The longest the window waits for one compound reply (an instrument
+    // answers its settings in a few milliseconds).
+    static constexpr M_UINT32 BATCH_TIMEOUT_MS = 1000;
 
 protected:
     // --- Store of the bound host and channel (sub: measurement or gate) -------

@@ -251,6 +251,22 @@
         <source>自动设置</source>
         <translation>Auto Set</translation>
     </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1（状态%2）</source>
+        <translation>%1 (state %2)</translation>
+    </message>
+    <message>
+        <source>仪器拒绝调用存储的状态，其设置未被改变：
+%1
+该状态可能已在仪器中被清除；详情见错误列表。</source>
+        <translation>The instrument refused to recall the saved state; its settings did not change:
+%1
+The state may have been cleared in the instrument; the error list has the details.</translation>
+    </message>
 </context>
 <context>
     <name>CMainWndEx</name>
