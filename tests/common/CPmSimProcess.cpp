@@ -1,7 +1,9 @@
 #include "CPmSimProcess.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <csignal>
 #include <sys/types.h>
@@ -67,9 +69,39 @@ bool CPmSimProcess::start(const QStringList& listArgs, int iTimeoutMs)
 
 bool CPmSimProcess::freeze()
 {
-    if (m_oProc.state() != QProcess::Running || ::kill(static_cast<pid_t>(m_oProc.processId()), SIGSTOP) != 0)
+    const qint64 pid = m_oProc.processId();
+    if (m_oProc.state() != QProcess::Running || ::kill(static_cast<pid_t>(pid), SIGSTOP) != 0)
         return false;
     m_bFrozen = true;
+    // kill() only queues the stop; a busy machine can let pmsim run on for a
+    // while and answer what reaches it meanwhile. Every thread's state in
+    // /proc must read stopped ("T") before the caller relies on it.
+    QElapsedTimer t;
+    t.start();
+    while (!allThreadsStopped(pid)) {
+        if (t.elapsed() > 10000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+bool CPmSimProcess::allThreadsStopped(qint64 pid)
+{
+    const QString strTasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList listTasks = QDir(strTasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (listTasks.isEmpty())
+        return false;
+    for (const QString& strTask : listTasks) {
+        QFile f(strTasks + QLatin1Char('/') + strTask + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (comm) S ...": the state follows the last ')'.
+        const QByteArray baStat = f.readAll();
+        const int iClose = baStat.lastIndexOf(')');
+        if (iClose < 0 || iClose + 2 >= baStat.size() || baStat.at(iClose + 2) != 'T')
+            return false;
+    }
     return true;
 }
 

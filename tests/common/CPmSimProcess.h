@@ -28,7 +28,8 @@ public:
     // Starts it with listArgs added to the default options and waits (up to
     // iTimeoutMs) until it is ready. False with errorString() on failure.
     bool start(const QStringList& listArgs = {}, int iTimeoutMs = 20000);
-    // Stops every thread of the process (SIGSTOP) / lets it run on (SIGCONT).
+    // Stops every thread of the process (SIGSTOP) and returns once all of
+    // them are stopped / lets it run on (SIGCONT).
     bool freeze();
     bool resume();
     bool isFrozen() const { return m_bFrozen; }
@@ -40,6 +41,7 @@ public:
     QString errorString() const { return m_strError; }
 
 private:
+    static bool allThreadsStopped(qint64 pid);
     bool fail(const QString& strError);
 
     QTemporaryDir m_oDir;
