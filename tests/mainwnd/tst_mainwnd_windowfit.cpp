@@ -64,6 +64,8 @@ private slots:
     void mainWindowWithEveryPane();
     void relativeReadout_data();
     void relativeReadout();
+    void narrowHistory_data();
+    void narrowHistory();
     void paneDeleted_data();
     void paneDeleted();
     void commandWindows_data();
@@ -383,6 +385,33 @@ void TstMainwndWindowfit::relativeReadout()
     settle();
     QVERIFY(setRelative(false));
     m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2:STAT 0;:SENS1:CORR:GAIN2 0");
+    stopAndClosePanes();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TstMainwndWindowfit::narrowHistory_data()
+{
+    mainWindowWithEveryPane_data();
+}
+
+void TstMainwndWindowfit::narrowHistory()
+{
+    QFETCH(int, lang);
+    setLanguage(lang);
+    CTvPmCore& core = *m_pWnd->core();
+    // A history that steps by 0.03 dB: its value axis spans a few hundredths
+    // of a decibel, and its tick labels need the decimals to tell them apart.
+    m_pWnd->addLogSubWnd(0, CDriverFixture::hostOf(&core, m_oSim.sim(), "avg1"), 0);
+    QMdiSubWindow* pSub = m_pWnd->subWindowAt(0);
+    auto* pPlot = pSub->findChild<QCustomPlot*>();
+    QVERIFY(pPlot != nullptr);
+    m_pWnd->findChild<QAction*>("m_pQActStart")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(pPlot->graph(0)->dataCount() >= 3, 15000);
+    m_oSim.sim().execute("avg1", "SENS1:CORR:GAIN2 0.03;:SENS1:CORR:GAIN2:STAT 1");
+    QTRY_VERIFY_WITH_TIMEOUT(pPlot->yAxis->range().size() > 0.02 && pPlot->yAxis->range().size() < 0.1, 15000);
+    settle();
+    const QStringList problems = checkWindow(pSub, "main_history_narrow");
+    m_oSim.sim().execute("avg1", "SENS1:CORR:GAIN2:STAT 0;:SENS1:CORR:GAIN2 0");
     stopAndClosePanes();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
