@@ -204,12 +204,13 @@ int main(int argc, char** argv)
     const std::string sockRsrc = "TCPIP0::127.0.0.1::" + std::to_string(sock.port()) + "::SOCKET";
 
     // Warm up, then alternate floor and VISA in short rounds so that load from
-    // elsewhere on the machine hits both alike. Reported: the median of each
-    // side's rounds and the median of the per-round ratios.
+    // elsewhere on the machine hits both alike; many short rounds, because a
+    // virtual machine's neighbours change its pace within a second. Reported:
+    // the median of each side's rounds and the median of the per-round ratios.
     const char* vxiRsrc = "TCPIP0::127.0.0.1::inst0::INSTR";
     rawSocketQps(sock.port(), count / 10);
     visaQps(sockRsrc.c_str(), count / 10, true);
-    const int kRounds = 9;
+    const int kRounds = 41;
     std::vector<double> sf, sv, sr, vf, vv, vr;
     for (int r = 0; r < kRounds; ++r) {
         sf.push_back(rawSocketQps(sock.port(), count / kRounds));
