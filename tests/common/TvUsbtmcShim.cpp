@@ -45,8 +45,17 @@ std::atomic<int> g_aiReadTmoMs[kMaxFd];
 
 void setReadTmo(int fd, int iTmoMs)
 {
-    if (fd >= 0 && fd < kMaxFd)
+    if (fd >= 0 && fd < kMaxFd) {
         g_aiReadTmoMs[fd].store(iTmoMs, std::memory_order_relaxed);
+        return;
+    }
+    // A time-out this table cannot hold would leave the device's reads
+    // waiting for ever: the test ends here, saying why, instead of hanging.
+    if (iTmoMs != 0) {
+        std::fprintf(stderr, "TvUsbtmcShim: descriptor %d lies beyond the %d the read time-outs are kept for\n", fd,
+                     kMaxFd);
+        std::abort();
+    }
 }
 
 int readTmo(int fd)

@@ -3,17 +3,17 @@
 #include <cmath>
 
 CTvPmPlotTitle::CTvPmPlotTitle(QCustomPlot* parentPlot, const QString& strText)
-    : QCPTextElement(parentPlot, strText), m_bMeasured(false)
+    : QCPTextElement(parentPlot, strText)
 {
 }
 
 QSize CTvPmPlotTitle::textSize() const
 {
-    if (!m_bMeasured || m_strMeasured != mText || m_oMeasuredFont != mFont) {
+    // An invalid size: nothing measured yet.
+    if (!m_oTextSize.isValid() || m_strMeasured != mText || m_oMeasuredFont != mFont) {
         m_oTextSize = QFontMetrics(mFont).boundingRect(0, 0, 0, 0, Qt::TextDontClip, mText).size();
         m_strMeasured = mText;
         m_oMeasuredFont = mFont;
-        m_bMeasured = true;
     }
     return m_oTextSize;
 }

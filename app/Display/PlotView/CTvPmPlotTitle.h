@@ -26,7 +26,6 @@ private:
     mutable QString m_strMeasured;
     mutable QFont m_oMeasuredFont;
     mutable QSize m_oTextSize;
-    mutable bool m_bMeasured;
 
     // What the kept picture was drawn from.
     struct SDrawn
