@@ -297,7 +297,10 @@ void TstMdnsNetns::clearAfterResponderLeft()
     QTest::qWait(1500);
     QCOMPARE(client->clearServers(), 0);
     QVERIFY(waitFor([&] { return client->getServers().isEmpty(); }, 5000));
+    // The list empties at once; the file is emptied by the client's thread,
+    // which receives the clear queued behind what it is doing.
     QFile f("ServerSrv.txt");
+    QVERIFY(waitFor([&] { return f.exists() && f.size() == 0; }, 5000));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.size(), 0);
 }
