@@ -6,6 +6,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/VtLayerCheck.cmake)
 # The firmware package format (plain C++, no Qt): one check, the block slicer
 # and the download command for every reader, the simulator included.
 vt_layer(format fw_package)
+# Reading and replacing files safely, for every layer above.
+vt_layer(files vt_files)
 # Our platform layers, the utility library, the resources, the simulator and
 # FwLoader's package checker and tables.
 vt_layer(platform pmtv_obj pmtv visa32 vt_office vt_system vt_resources pmsim_core fwloader_core)
