@@ -1,9 +1,10 @@
 #include "CPmSimStateFile.h"
 
+#include "CTvSysSaveFile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -74,11 +75,6 @@ bool CPmSimStateFile::write(const QString& strPath, const Registers& registers, 
     const QJsonObject root{{QStringLiteral("format"), kFormat},
                            {QStringLiteral("version"), kVersion},
                            {QStringLiteral("registers"), regs}};
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(pError, QStringLiteral("%1: %2").arg(strPath, file.errorString()));
-    const QByteArray data = QJsonDocument(root).toJson();
-    if (file.write(data) != data.size() || !file.commit())
-        return fail(pError, QStringLiteral("%1: %2").arg(strPath, file.errorString()));
-    return true;
+    // Never through a link: the file stays inside the state folder.
+    return CTvSysSaveFile::replace(strPath, QJsonDocument(root).toJson(), pError, CTvSysSaveFile::ESL_NO_LINK);
 }

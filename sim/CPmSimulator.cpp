@@ -7,6 +7,7 @@
 #include "CPmSimSocketServer.h"
 #include "CPmSimUsbtmcServer.h"
 #include "CPmSimStateFile.h"
+#include "CTvSysSaveFile.h"
 #include "CPmSimVxi11Server.h"
 #include "PmSimLog.h"
 
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThread>
 
 QString SPmSimEndpoint::instrResource() const
@@ -461,17 +461,10 @@ QString CPmSimulator::visaConfText(bool withCorePorts) const
 bool CPmSimulator::writeVisaConf(const QString& path, QString* pError, bool withCorePorts) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (pError)
-            *pError = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    f.write(visaConfText(withCorePorts).toUtf8());
-    if (!f.commit()) {
-        if (pError)
-            *pError = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    QString strError;
+    if (CTvSysSaveFile::replace(path, visaConfText(withCorePorts).toUtf8(), &strError))
+        return true;
+    if (pError)
+        *pError = QStringLiteral("cannot write %1").arg(strError);
+    return false;
 }

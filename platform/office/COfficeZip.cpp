@@ -1,11 +1,12 @@
 #include "COfficeZip.h"
 
+#include "CTvSysSaveFile.h"
+
 #include "COfficeXmlReader.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
@@ -273,19 +274,9 @@ SOfficeResult COfficeZipWriter::save(const QString& strPath) const
 
 SOfficeResult officeWriteFileAtomic(const QString& strPath, const QByteArray& oData)
 {
-    QSaveFile oFile(strPath);
-    if (!oFile.open(QIODevice::WriteOnly))
-        return SOfficeResult::fail(OFFICE_ERR_WRITE,
-                                   QStringLiteral("cannot write %1: %2").arg(strPath, oFile.errorString()));
-    if (oFile.write(oData) != oData.size()) {
-        const QString strErr = oFile.errorString();
-        oFile.cancelWriting();
-        return SOfficeResult::fail(OFFICE_ERR_WRITE,
-                                   QStringLiteral("cannot write %1: %2").arg(strPath, strErr));
-    }
-    if (!oFile.commit())
-        return SOfficeResult::fail(OFFICE_ERR_WRITE,
-                                   QStringLiteral("cannot replace %1: %2").arg(strPath, oFile.errorString()));
+    QString strError;
+    if (!CTvSysSaveFile::replace(strPath, oData, &strError))
+        return SOfficeResult::fail(OFFICE_ERR_WRITE, QStringLiteral("cannot write %1").arg(strError));
     return {};
 }
 

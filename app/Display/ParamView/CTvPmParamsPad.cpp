@@ -1,5 +1,7 @@
 #include "CTvPmParamsPad.h"
 
+#include "CTvSysSaveFile.h"
+
 #include "CCustomMsgBox.h"
 #include "TvPmParamCodes.h"
 #include "TvPmStatus.h"
@@ -8,7 +10,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QtEndian>
 
@@ -91,12 +92,8 @@ M_INT32 CTvPmParamsPad::writeSelectPosToFile()
         qToLittleEndian<quint32>(m_auiSelectPos[i], bytes + 4 * i);
     // Written beside the old file and renamed over it: a failed write leaves
     // the previous choice whole.
-    QSaveFile file(QString::fromLatin1(kPosFile));
-    if (!file.open(QIODevice::WriteOnly))
-        return M_ERROR_POS_FILE;
-    if (file.write(bytes, kPosBytes) != kPosBytes || !file.commit())
-        return M_ERROR_POS_FILE;
-    return 0;
+    return CTvSysSaveFile::replace(QString::fromLatin1(kPosFile), QByteArray(bytes, kPosBytes)) ? 0
+                                                                                                 : M_ERROR_POS_FILE;
 }
 
 void CTvPmParamsPad::setSelectPos(const QList<int>& listSelection)

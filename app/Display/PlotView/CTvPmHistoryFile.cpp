@@ -1,6 +1,7 @@
 #include "CTvPmHistoryFile.h"
 
 #include "CTvSysReadFile.h"
+#include "CTvSysSaveFile.h"
 
 #include "CPMExcel.h"
 #include "OfficeStatus.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -126,24 +126,7 @@ bool CTvPmHistoryFile::writeCsv(const QString& strPath, const QVariantList& list
                                 const QVector<double>& vecX, const QVector<double>& vecY,
                                 const ProgressFn& fnProgress, QString& strError)
 {
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        strError = file.errorString();
-        return false;
-    }
-    QTextStream stream(&file);
-    stream << csvText(listCaptions, vecX, vecY, fnProgress);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
-        strError = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        strError = file.errorString();
-        return false;
-    }
-    return true;
+    return CTvSysSaveFile::replace(strPath, csvText(listCaptions, vecX, vecY, fnProgress).toUtf8(), &strError);
 }
 
 bool CTvPmHistoryFile::fitsSheet(qint64 iRows, const QString& strPath, QString& strError)

@@ -3,11 +3,11 @@
 #include "CPMExcel.h"
 #include "OfficeStatus.h"
 #include "CTvSysReadFile.h"
+#include "CTvSysSaveFile.h"
 #include "TvPmCorrUnits.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -82,14 +82,11 @@ CTvPmCorrFile::EWriteResult CTvPmCorrFile::writeCsv(const QString& path, const Q
 {
     // Written beside the target and renamed over it at the end, so a failed
     // export never leaves a cut file in place of a good one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return EWR_NOT_OPENED;
     QByteArray text;
     const int iCount = qMin(freqHz.size(), gainPercent.size());
     for (int i = 0; i < iCount; ++i)
         text += csvLine(freqHz.at(i), gainPercent.at(i)).toLatin1() + '\n';
-    if (file.write(text) != text.size() || !file.commit())
+    if (!CTvSysSaveFile::replace(path, text))
         return EWR_FAILED;
     return EWR_DONE;
 }

@@ -1,5 +1,7 @@
 #include "CTvPmDebugDiagOut.h"
 
+#include "CTvSysSaveFile.h"
+
 #include "CPMExcel.h"
 #include "CTvPmCore.h"
 #include "CTvPmMsgBox.h"
@@ -186,7 +188,7 @@ QString CTvPmDebugDiagOut::freeExportFile(const QString& strFolder, const QTime&
         QStringLiteral("data_%1%2%3").arg(oTime.hour()).arg(oTime.minute()).arg(oTime.msec());
     const QDir oDir(strFolder);
     QString strFile = oDir.filePath(strBase + QStringLiteral(".xlsx"));
-    for (int i = 2; QFileInfo::exists(strFile); ++i)
+    for (int i = 2; CTvSysSaveFile::isTaken(strFile); ++i)
         strFile = oDir.filePath(QStringLiteral("%1_%2.xlsx").arg(strBase).arg(i));
     return strFile;
 }

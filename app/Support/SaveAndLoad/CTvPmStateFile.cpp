@@ -1,10 +1,11 @@
 #include "CTvPmStateFile.h"
 
+#include "CTvSysSaveFile.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -57,16 +58,7 @@ M_INT32 CTvPmStateFile::read(const QString& strPath, TStateTables& aSlots)
 
 M_INT32 CTvPmStateFile::write(const QString& strPath, const TStateTables& aSlots)
 {
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return M_ERROR_FILE_OPEN;
-    QDataStream out(&file);
-    writeSlots(out, aSlots);
-    if (out.status() != QDataStream::Ok) {
-        file.cancelWriting();
-        return M_ERROR_FILE_OPEN;
-    }
-    return file.commit() ? M_SUCCESS : M_ERROR_FILE_OPEN;
+    return CTvSysSaveFile::replace(strPath, encode(aSlots)) ? M_SUCCESS : M_ERROR_FILE_OPEN;
 }
 
 QString CTvPmStateFile::setAside(const QString& strPath)

@@ -5,6 +5,7 @@
 #include "CTvPmOpenLocal.h"
 #include "CTvPmScpiExample.h"
 #include "CTvPmUsbDrv.h"
+#include "CTvSysSaveFile.h"
 #include "TvPmStyleFile.h"
 
 #include <QDebug>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 const char* const CTvPmMonitor::EXPORT_FOLDER = "./SCPI Record";
@@ -115,10 +115,19 @@ QString CTvPmMonitor::createUnique(const QString& strBase, const QString& strSuf
             n == 1 ? strBase + strSuffix : QStringLiteral("%1_%2%3").arg(strBase).arg(n).arg(strSuffix);
         if (fnCreate(strPath))
             return strPath;
-        if (!QFileInfo::exists(strPath))
+        if (!CTvSysSaveFile::isTaken(strPath))
             return QString(); // not taken, yet it cannot be created
     }
     return QString();
+}
+
+bool CTvPmMonitor::copyHeader(const QString& strName, const QDir& dir)
+{
+    QFile res(QStringLiteral(":/file/file/visa/") + strName);
+    const QString strPath = dir.filePath(strName);
+    // Read-only as the resource is: they are reference headers.
+    return res.open(QIODevice::ReadOnly) && CTvSysSaveFile::create(strPath, res.readAll()) &&
+           QFile::setPermissions(strPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 void CTvPmMonitor::showFailure(const QString& strText)
@@ -134,23 +143,11 @@ void CTvPmMonitor::slot_saveAsTXT()
     const QString strFolder = QString::fromLatin1(EXPORT_FOLDER);
     QDir().mkpath(strFolder);
     // One export per file: a second export of the same minute gets its own name.
-    QFile file;
+    const QByteArray text = strText.toLocal8Bit();
     const QString strPath = createUnique(
         strFolder + QStringLiteral("/Command ") + m_fnNow().toString(QStringLiteral("MM-dd hh：mm")),
-        QStringLiteral(".txt"), [&file](const QString& strName) {
-            file.setFileName(strName);
-            return file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::NewOnly);
-        });
+        QStringLiteral(".txt"), [&text](const QString& strName) { return CTvSysSaveFile::create(strName, text); });
     if (strPath.isEmpty()) {
-        showFailure(tr("文件打开失败！"));
-        return;
-    }
-    QTextStream stream(&file);
-    stream << strText;
-    stream.flush();
-    const bool bWritten = stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!bWritten) {
         showFailure(tr("文件打开失败！"));
         return;
     }
@@ -173,30 +170,19 @@ void CTvPmMonitor::Slot_saveAsQtPro()
         return;
     }
 
-    QFile pro(strDir + QStringLiteral("/Example.pro"));
-    if (!pro.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    const QDir dir(strDir);
+    const QByteArray mainText =
+        QByteArray("\xEF\xBB\xBF") + CTvPmScpiExample::mainText(strText.split(QLatin1Char('\n'))).toUtf8();
+    const bool bWritten =
+        CTvSysSaveFile::create(dir.filePath(QStringLiteral("Example.pro")), CTvPmScpiExample::projectText()) &&
+        CTvSysSaveFile::create(dir.filePath(QStringLiteral("main.cpp")), mainText) &&
+        copyHeader(QStringLiteral("visa.h"), dir) && copyHeader(QStringLiteral("visatype.h"), dir);
+    if (!bWritten) {
+        // A project cut short is no project: the folder goes with what was written.
+        QDir(strDir).removeRecursively();
         showFailure(tr("项目生成失败！"));
         return;
     }
-    const bool bProWritten = pro.write(CTvPmScpiExample::projectText()) >= 0;
-    pro.close();
-
-    QFile main(strDir + QStringLiteral("/main.cpp"));
-    bool bMainWritten = bProWritten && main.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (bMainWritten) {
-        const QByteArray text = QByteArray("\xEF\xBB\xBF") +
-                                CTvPmScpiExample::mainText(strText.split(QLatin1Char('\n'))).toUtf8();
-        bMainWritten = main.write(text) == text.size();
-        main.close();
-    }
-    if (!bMainWritten) {
-        QFile::remove(pro.fileName());
-        showFailure(tr("项目生成失败！"));
-        return;
-    }
-    // The copies keep the resource's read-only mode; they are reference headers.
-    QFile::copy(QStringLiteral(":/file/file/visa/visa.h"), strDir + QStringLiteral("/visa.h"));
-    QFile::copy(QStringLiteral(":/file/file/visa/visatype.h"), strDir + QStringLiteral("/visatype.h"));
     m_strLastExport = strDir;
     CTvPmOpenLocal::open(this, QDir(strDir).absolutePath());
 }

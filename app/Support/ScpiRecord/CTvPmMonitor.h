@@ -15,6 +15,7 @@
 #include <functional>
 
 class CTvPmUsbDrv;
+class QDir;
 class QPushButton;
 class QTextEdit;
 
@@ -59,6 +60,8 @@ private:
     // none could be created.
     static QString createUnique(const QString& strBase, const QString& strSuffix,
                                 const std::function<bool(const QString&)>& fnCreate);
+    // Copies one of the VISA headers into a new project folder.
+    static bool copyHeader(const QString& strName, const QDir& dir);
     void showFailure(const QString& strText);
 
     QTextEdit* m_pQTextEdit;
