@@ -1,5 +1,6 @@
 #include "CPmSimStateFile.h"
 
+#include "CTvSysReadFile.h"
 #include "CTvSysSaveFile.h"
 
 #include <QFile>
@@ -28,13 +29,20 @@ QString CPmSimStateFile::pathFor(const QString& strDir, const QString& strName)
 bool CPmSimStateFile::read(const QString& strPath, Registers& out, QString* pError)
 {
     out.clear();
-    QFile file(strPath);
-    if (!file.exists())
+    QFile file;
+    if (!QFile::exists(strPath))
         return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(pError, QStringLiteral("%1: %2").arg(strPath, file.errorString()));
-    if (file.size() > kMaxBytes)
+    // Only a regular file: a FIFO would hold the simulator's start in open().
+    switch (CTvSysReadFile::open(file, strPath, kMaxBytes)) {
+    case CTvSysReadFile::ERF_OK:
+        break;
+    case CTvSysReadFile::ERF_TOO_LARGE:
         return fail(pError, QStringLiteral("%1: larger than %2 bytes").arg(strPath).arg(kMaxBytes));
+    case CTvSysReadFile::ERF_NOT_REGULAR:
+        return fail(pError, QStringLiteral("%1: not a regular file").arg(strPath));
+    default:
+        return fail(pError, QStringLiteral("%1: cannot be read").arg(strPath));
+    }
     QJsonParseError oParse;
     const QJsonDocument doc = QJsonDocument::fromJson(file.read(kMaxBytes + 1), &oParse);
     const QJsonObject root = doc.object();

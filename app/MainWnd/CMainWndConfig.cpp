@@ -1,12 +1,26 @@
 #include "CMainWndConfig.h"
 
+#include "CTvSysReadFile.h"
+
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
 
 namespace {
 const char* const kGroup = "Vantrel";
+// The settings and the reseller's files are small; larger ones are not ours.
+constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
+// Whether strFile is a regular file that may be read: QSettings and QPixmap
+// open any path and would wait for ever in open() on a FIFO.
+bool isReadable(const QString& strFile)
+{
+    QFile file;
+    return CTvSysReadFile::open(file, strFile, kMaxBytes) == CTvSysReadFile::ERF_OK;
+}
 
 // QVariant would take any other non-empty text for true; a value that is not
 // one of the forms QSettings writes gives false.
@@ -31,6 +45,12 @@ QString textValue(const QVariant& v)
 SMainWndConfig CMainWndConfig::read(const QString& strFile)
 {
     SMainWndConfig conf;
+    if (!isReadable(strFile)) {
+        if (QFileInfo::exists(strFile))
+            qWarning().noquote() << QDir::current().absoluteFilePath(strFile)
+                                 << "is not a settings file that can be read; the defaults apply";
+        return conf;
+    }
     QSettings ini(strFile, QSettings::IniFormat);
     ini.beginGroup(QLatin1String(kGroup));
     conf.iTransFlag = ini.value(QStringLiteral("m_iTransFlag")).toInt();
@@ -66,12 +86,17 @@ SResellerBrand CMainWndConfig::readReseller(const QString& strSaleDir)
 {
     SResellerBrand brand;
     const QDir dir(strSaleDir);
-    QSettings ini(dir.filePath(QStringLiteral("title.ini")), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Agent"));
-    brand.strTitleCN = textValue(ini.value(QStringLiteral("m_strTitleCN")));
-    brand.strTitleEN = textValue(ini.value(QStringLiteral("m_strTitleEN")));
-    ini.endGroup();
-    if (!brand.oLogo.load(dir.filePath(QStringLiteral("logo.png"))))
+    const QString strTitle = dir.filePath(QStringLiteral("title.ini"));
+    if (isReadable(strTitle)) {
+        QSettings ini(strTitle, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("Agent"));
+        brand.strTitleCN = textValue(ini.value(QStringLiteral("m_strTitleCN")));
+        brand.strTitleEN = textValue(ini.value(QStringLiteral("m_strTitleEN")));
+        ini.endGroup();
+    }
+    QFile logo;
+    if (CTvSysReadFile::open(logo, dir.filePath(QStringLiteral("logo.png")), kMaxBytes) != CTvSysReadFile::ERF_OK ||
+        !brand.oLogo.loadFromData(logo.readAll()))
         brand.oLogo.load(QStringLiteral(":/image/images/Tarvek.png"));
     return brand;
 }

@@ -1,8 +1,10 @@
 #include "CCsvCodec.h"
 
 #include "COfficeZip.h"
+#include "CTvSysReadFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextCodec>
 #include <cmath>
@@ -49,16 +51,23 @@ QString formatNumber(double d)
 
 SOfficeResult read(const QString& strPath, COfficeSheet& oSheet)
 {
-    QFile oFile(strPath);
-    if (!oFile.exists())
+    QFile oFile;
+    if (!QFileInfo::exists(strPath))
         return SOfficeResult::fail(OFFICE_ERR_NOT_FOUND, QStringLiteral("%1 does not exist").arg(strPath));
-    if (!oFile.open(QIODevice::ReadOnly))
-        return SOfficeResult::fail(OFFICE_ERR_READ,
-                                   QStringLiteral("cannot read %1: %2").arg(strPath, oFile.errorString()));
-    if (oFile.size() > OfficeLimits::kMaxCsvBytes)
+    // Only a regular file: a FIFO would wait in open(), and a device such as
+    // /dev/zero has size 0 and never ends.
+    switch (CTvSysReadFile::open(oFile, strPath, OfficeLimits::kMaxCsvBytes)) {
+    case CTvSysReadFile::ERF_OK:
+        break;
+    case CTvSysReadFile::ERF_TOO_LARGE:
         return SOfficeResult::fail(
             OFFICE_ERR_TOO_LARGE,
             QStringLiteral("%1 is larger than %2 bytes").arg(strPath).arg(OfficeLimits::kMaxCsvBytes));
+    case CTvSysReadFile::ERF_NOT_REGULAR:
+        return SOfficeResult::fail(OFFICE_ERR_READ, QStringLiteral("cannot read %1: not a regular file").arg(strPath));
+    default:
+        return SOfficeResult::fail(OFFICE_ERR_READ, QStringLiteral("cannot read %1").arg(strPath));
+    }
     QByteArray oData = oFile.read(OfficeLimits::kMaxCsvBytes + 1);
     if (oData.startsWith("\xEF\xBB\xBF"))
         oData.remove(0, 3);

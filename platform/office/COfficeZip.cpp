@@ -1,5 +1,6 @@
 #include "COfficeZip.h"
 
+#include "CTvSysReadFile.h"
 #include "CTvSysSaveFile.h"
 
 #include "COfficeXmlReader.h"
@@ -12,6 +13,8 @@
 #include <quazipfileinfo.h>
 #include <quazipnewinfo.h>
 #include <zlib.h>
+
+#include <limits>
 
 namespace {
 
@@ -104,16 +107,20 @@ COfficeZipReader::~COfficeZipReader()
 
 SOfficeResult COfficeZipReader::open(const QString& strPath)
 {
-    QFile oProbe(strPath);
-    if (!oProbe.open(QIODevice::ReadOnly))
-        return SOfficeResult::fail(OFFICE_ERR_READ,
-                                   QStringLiteral("cannot read %1: %2").arg(strPath, oProbe.errorString()));
-    const QByteArray oMagic = oProbe.read(4);
-    oProbe.close();
-    if (!oMagic.startsWith("PK"))
+    // Opened once, as a regular file only (a FIFO would wait in open() for
+    // ever), and read by the unzipper from that same open file.
+    m_pSource = std::make_unique<QFile>();
+    const CTvSysReadFile::EOpen eOpen =
+        CTvSysReadFile::open(*m_pSource, strPath, std::numeric_limits<qint64>::max());
+    if (eOpen == CTvSysReadFile::ERF_NOT_REGULAR)
+        return SOfficeResult::fail(OFFICE_ERR_READ, QStringLiteral("cannot read %1: not a regular file").arg(strPath));
+    if (eOpen != CTvSysReadFile::ERF_OK)
+        return SOfficeResult::fail(OFFICE_ERR_READ, QStringLiteral("cannot read %1").arg(strPath));
+    const QByteArray oMagic = m_pSource->read(4);
+    if (!oMagic.startsWith("PK") || !m_pSource->seek(0))
         return SOfficeResult::fail(OFFICE_ERR_NOT_PACKAGE,
                                    QStringLiteral("%1 is not a zip package").arg(strPath));
-    m_pZip = std::make_unique<QuaZip>(strPath);
+    m_pZip = std::make_unique<QuaZip>(m_pSource.get());
     if (!m_pZip->open(QuaZip::mdUnzip))
         return SOfficeResult::fail(
             OFFICE_ERR_NOT_PACKAGE,

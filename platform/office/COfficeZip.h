@@ -11,6 +11,7 @@
 #include <memory>
 
 class COfficeXmlReader;
+class QFile;
 class QuaZip;
 class QuaZipFile;
 
@@ -60,6 +61,7 @@ private:
     void closePart();
     QIODevice* open(const QString& strName, qint64 iLimit, bool bXml);
 
+    std::unique_ptr<QFile> m_pSource; // the package file, opened only when it is a regular file
     std::unique_ptr<QuaZip> m_pZip;
     std::unique_ptr<QuaZipFile> m_pFile;
     std::unique_ptr<QIODevice> m_pBounded;
@@ -68,8 +70,9 @@ private:
     qint64 m_iBudget = OfficeLimits::kMaxFileBytes; // decompressed bytes this file may still deliver
 };
 
-// Builds a package in memory and writes it to its target through QSaveFile:
-// the target is replaced only when the whole file has been written.
+// Builds a package in memory and writes it to its target through
+// CTvSysSaveFile: the target is replaced only when the whole file has been
+// written.
 class COfficeZipWriter
 {
 public:

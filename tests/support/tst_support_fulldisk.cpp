@@ -16,8 +16,8 @@
 #include "CTvPmStateFile.h"
 #include "CFakeSysServices.h"
 #include "TempWorkDir.h"
+#include "TvTestFiles.h"
 
-#include <QDirIterator>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -26,23 +26,6 @@
 #include <sys/resource.h>
 
 namespace {
-// Files of folder and below, each with its bytes (links as their target).
-QMap<QString, QByteArray> snapshot(const QString& strFolder)
-{
-    QMap<QString, QByteArray> map;
-    QDirIterator it(strFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString strPath = it.next();
-        const QFileInfo info = it.fileInfo();
-        QFile file(strPath);
-        map.insert(QDir(strFolder).relativeFilePath(strPath),
-                   info.isSymLink() ? info.symLinkTarget().toUtf8()
-                                    : (info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : "<folder>"));
-    }
-    return map;
-}
-
 // While it lives, no file of this process grows past iBytes.
 class CFileSizeLimit
 {
@@ -229,7 +212,7 @@ void TstSupportFulldisk::writersOnAFullDisk()
     const auto eWriter = EWriter(writer);
 
     QVERIFY2(write(eWriter, 0), "the earlier file could not be written");
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = tvSnapshot(dir.path());
     QVERIFY(!before.isEmpty());
     bool bReported = true;
     {
@@ -240,7 +223,7 @@ void TstSupportFulldisk::writersOnAFullDisk()
     QVERIFY2(!bReported, "the writer reported success");
     if (!failure.isEmpty())
         QCOMPARE(boxes.messages().value(0), failure);
-    const QMap<QString, QByteArray> after = snapshot(dir.path());
+    const QMap<QString, QByteArray> after = tvSnapshot(dir.path());
     QCOMPARE(after.keys(), before.keys());
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
         QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" changed")));

@@ -1,5 +1,6 @@
 #include "CTvPmStateFile.h"
 
+#include "CTvSysReadFile.h"
 #include "CTvSysSaveFile.h"
 
 #include <QDataStream>
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <limits>
 
 namespace {
 // Fixed part of a record of the older file: name, used flag, four window records.
@@ -16,6 +19,8 @@ constexpr int OLD_WINDOWS_AT = 56;
 constexpr int OLD_WINDOW_BYTES = 44;
 constexpr int OLD_WINDOW_NAME_BYTES = 32;
 constexpr int OLD_FIXED_BYTES = OLD_WINDOWS_AT + 4 * OLD_WINDOW_BYTES; // 232
+// Ten slots take a few kilobytes; a file larger than this is none of ours.
+constexpr qint64 MAX_FILE_BYTES = 16 * 1024 * 1024;
 
 // Text of a zero-padded UTF-8 field of at most iMax bytes at iAt, cut to the record.
 QString oldText(const QByteArray& rec, int iAt, int iMax)
@@ -41,8 +46,9 @@ void writeSlots(QDataStream& out, const TStateTables& aSlots)
 
 M_INT32 CTvPmStateFile::read(const QString& strPath, TStateTables& aSlots)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO, a device or a folder by that name is a file that cannot be read.
+    QFile file;
+    if (CTvSysReadFile::open(file, strPath, MAX_FILE_BYTES) != CTvSysReadFile::ERF_OK)
         return QFileInfo::exists(strPath) ? ERROR_DAMAGED : M_ERROR_FILE_OPEN;
     QDataStream in(&file);
     TStateTables aRead;
@@ -88,8 +94,10 @@ QByteArray CTvPmStateFile::encode(const TStateTables& aSlots)
 
 M_INT32 CTvPmStateFile::readOld(const QString& strPath, TStateTables& aSlots)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only the records' fixed parts are read, whatever the size; anything but
+    // a regular file is no older file.
+    QFile file;
+    if (CTvSysReadFile::open(file, strPath, std::numeric_limits<qint64>::max()) != CTvSysReadFile::ERF_OK)
         return M_ERROR_FILE_OPEN;
     const qint64 iRecord = file.size() / STATE_TABLE_COUNT;
     const int iWanted = static_cast<int>(qMin<qint64>(iRecord, OLD_FIXED_BYTES));
