@@ -31,7 +31,9 @@ public:
     CPmSimUsbtmcEntry& operator=(const CPmSimUsbtmcEntry&) = delete;
 
     // Writes the entry of usbtmc<index> for a device node at strTerminal,
-    // replacing a stale one of that index.
+    // replacing a stale one of that index. Writes and removes only inside
+    // strRoot and never through a link: false when a link or a file that is
+    // not a node of ours stands in the way.
     bool create(const QString& strRoot, int iIndex, const SPmSimUsbIdentity& id, const QString& strTerminal,
                 QString* pError);
     // Takes the entry away, as unplugging the instrument does.
@@ -39,6 +41,7 @@ public:
     QString node() const { return m_strNode; }
 
 private:
+    QString m_strRoot;   // the folder named; nothing outside it is written or removed
     QString m_strDevice; // the USB device folder
     QString m_strClass;  // class/usbmisc/usbtmc<n>
     QString m_strNode;   // dev/usbtmc<n>

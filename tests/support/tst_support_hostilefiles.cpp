@@ -2,8 +2,8 @@
 // Readers: each reader of a file refuses a FIFO nobody writes, a link to
 // /dev/zero and a folder at once, with its failure or its defaults, never
 // waiting in open() or reading without end. Writers: pmsim's "*SAV", the
-// workbook save and the diagnostic export's free name write only inside the
-// folder named, never through a link.
+// workbook save, the diagnostic export's free name and pmsim's USBTMC entries
+// write and remove only inside the folder named, never through a link.
 #include "COfficeFile.h"
 #include "COfficeSheet.h"
 #include "COfficeWorkbook.h"
@@ -123,6 +123,8 @@ private slots:
     void workbookSaveRefusesDanglingLink_data();
     void workbookSaveRefusesDanglingLink();
     void diagnosticExportTakesNoLinkForAFreeName();
+    void usbtmcRootStaysInside_data();
+    void usbtmcRootStaysInside();
 };
 
 void TstSupportHostilefiles::readersRefuseAtOnce_data()
@@ -283,6 +285,47 @@ void TstSupportHostilefiles::diagnosticExportTakesNoLinkForAFreeName()
     const QString strFree = CTvPmDebugDiagOut::freeExportFile(dir.path(), oTime);
     QVERIFY(strFree != strFirst);
     QVERIFY(!QFileInfo(strFree).isSymLink() && !QFileInfo::exists(strFree));
+}
+
+void TstSupportHostilefiles::usbtmcRootStaysInside_data()
+{
+    QTest::addColumn<QString>("link");   // a link under the root to the folder "outside", if any
+    QTest::addColumn<QString>("file");   // a user's file under the root, if any
+    QTest::newRow("device folder a link out") << QStringLiteral("sys/devices/pmsim/usb1/1-1") << QString();
+    QTest::newRow("class folder a link out") << QStringLiteral("sys/class/usbmisc/usbtmc0") << QString();
+    QTest::newRow("a folder above a link out") << QStringLiteral("sys/devices/pmsim") << QString();
+    QTest::newRow("a user's file at the device path") << QString() << QStringLiteral("dev/usbtmc0");
+}
+
+void TstSupportHostilefiles::usbtmcRootStaysInside()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, file);
+    TempWorkDir dir;
+    const QString strRoot = dir.filePath(QStringLiteral("root"));
+    const QString strOutside = dir.filePath(QStringLiteral("outside"));
+    writeFile(strOutside + QStringLiteral("/keep.txt"), "not pmsim's\n");
+    writeFile(strOutside + QStringLiteral("/usb1/1-1/serial"), "not pmsim's either\n");
+    QVERIFY(QDir().mkpath(strRoot));
+    if (!link.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(strRoot + QLatin1Char('/') + link).path()));
+        QVERIFY(QFile::link(strOutside, strRoot + QLatin1Char('/') + link));
+    }
+    if (!file.isEmpty())
+        writeFile(strRoot + QLatin1Char('/') + file, "a user's file\n");
+    const QMap<QString, QByteArray> before = tvSnapshot(strOutside);
+    const QByteArray userFile = file.isEmpty() ? QByteArray() : tvSnapshot(strRoot).value(file);
+    {
+        std::unique_ptr<CPmSimulator> pSim = makeSim();
+        pSim->setUsbtmcRoot(strRoot);
+        QString strError;
+        // Refused with a word, or served without touching what is in the way.
+        if (!pSim->start(&strError))
+            QVERIFY(strError.contains(strRoot));
+    }
+    QCOMPARE(tvSnapshot(strOutside), before);
+    if (!file.isEmpty())
+        QCOMPARE(tvSnapshot(strRoot).value(file), userFile);
 }
 
 QTEST_MAIN(TstSupportHostilefiles)
