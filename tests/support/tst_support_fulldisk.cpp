@@ -6,6 +6,7 @@
 #include "COfficeFile.h"
 #include "COfficeSheet.h"
 #include "COfficeWorkbook.h"
+#include "CMainWndConfig.h"
 #include "CModalCloser.h"
 #include "CPmSimulator.h"
 #include "CTvPmCore.h"
@@ -62,7 +63,8 @@ enum EWriter
     EW_PMSIM_SAV,
     EW_PMSIM_VISA_CONF,
     EW_RECORDER_TXT,
-    EW_RECORDER_PROJECT
+    EW_RECORDER_PROJECT,
+    EW_CONFIG
 };
 } // namespace
 
@@ -168,6 +170,12 @@ bool TstSupportFulldisk::write(EWriter eWriter, int iGen)
             monitor.Slot_saveAsQtPro();
         return m_pBoxes->messages().size() == iBoxes;
     }
+    case EW_CONFIG: {
+        SMainWndConfig conf;
+        conf.iTransFlag = iGen % 2;
+        conf.oMainWndSize = QSize(1700 + iGen, 1000);
+        return CMainWndConfig::write(conf);
+    }
     }
     return false;
 }
@@ -193,6 +201,7 @@ void TstSupportFulldisk::writersOnAFullDisk_data()
         {"pmsim visa.ini", EW_PMSIM_VISA_CONF, ""},
         {"recorder .txt", EW_RECORDER_TXT, "文件打开失败！"},
         {"recorder project", EW_RECORDER_PROJECT, "项目生成失败！"},
+        {"pmcustom.conf", EW_CONFIG, ""},
     };
     for (const auto& w : aWriters) {
         QTest::addRow("%s, full", w.pName) << int(w.eWriter) << 0 << QString::fromUtf8(w.pFailure);
