@@ -458,11 +458,14 @@ QString CPmSimulator::visaConfText(bool withCorePorts) const
     return out;
 }
 
-bool CPmSimulator::writeVisaConf(const QString& path, QString* pError, bool withCorePorts) const
+bool CPmSimulator::writeVisaConf(const QString& path, QString* pError, bool withCorePorts,
+                                 const QString& strKept) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString strError;
-    if (CTvSysSaveFile::replace(path, visaConfText(withCorePorts).toUtf8(), &strError))
+    const QString strText =
+        visaConfText(withCorePorts) + (strKept.isEmpty() ? QString() : QLatin1Char('\n') + strKept);
+    if (CTvSysSaveFile::replace(path, strText.toUtf8(), &strError))
         return true;
     if (pError)
         *pError = QStringLiteral("cannot write %1").arg(strError);

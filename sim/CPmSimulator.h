@@ -94,8 +94,11 @@ public:
     QByteArray execute(const QString& name, const QByteArray& message);
 
     // Writes the VISA configuration that makes the instruments findable.
-    // withCorePorts adds "vxi11_port" so clients skip the portmapper.
-    bool writeVisaConf(const QString& path, QString* pError, bool withCorePorts = false) const;
+    // withCorePorts adds "vxi11_port" so clients skip the portmapper; strKept
+    // (sections of the earlier file that pmsim does not own) follows after an
+    // empty line. The file is replaced as a whole or, on failure, not at all.
+    bool writeVisaConf(const QString& path, QString* pError, bool withCorePorts = false,
+                       const QString& strKept = QString()) const;
     QString visaConfText(bool withCorePorts = false) const;
 
 private:

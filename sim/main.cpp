@@ -2,6 +2,7 @@
 
 #include "CPmSimScenarioReader.h"
 #include "CPmSimulator.h"
+#include "CTvSysReadFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,12 +33,16 @@ QString defaultConfPath()
     return QDir::homePath() + QStringLiteral("/.config/vantrel/visa.ini");
 }
 
+// A VISA configuration is a few kilobytes; a larger file is none.
+constexpr qint64 kMaxVisaConfBytes = 1024 * 1024;
+
 // Keeps the [vendor] section of an existing configuration: pmsim owns only its
 // resources, aliases and host sections.
 QString vendorSection(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Only a regular file: a FIFO there would hold pmsim's start in open().
+    QFile f;
+    if (CTvSysReadFile::open(f, path, kMaxVisaConfBytes, QIODevice::Text) != CTvSysReadFile::ERF_OK)
         return QString();
     QString out;
     bool in = false;
@@ -176,13 +181,10 @@ int main(int argc, char** argv)
     if (!p.isSet(optNoConf)) {
         const QString path = p.isSet(optConf) ? p.value(optConf) : defaultConfPath();
         const QString vendor = vendorSection(path);
-        QFile f(path);
-        if (!sim.writeVisaConf(path, &error, p.isSet(optCorePorts))) {
+        if (!sim.writeVisaConf(path, &error, p.isSet(optCorePorts), vendor)) {
             err << "pmsim: " << error << "\n";
             return 1;
         }
-        if (!vendor.isEmpty() && f.open(QIODevice::Append | QIODevice::Text))
-            f.write(("\n" + vendor).toUtf8());
         out << "visa-conf " << path << "\n";
     }
     for (const QString& name : sim.instrumentNames()) {

@@ -25,6 +25,10 @@ bool CTvSysSaveFile::replace(const QString& strPath, const QByteArray& data, QSt
     const QFileInfo info(strPath);
     if (info.isSymLink() && (eLinks == ESL_NO_LINK || !info.exists()))
         return fail(pError, QStringLiteral("%1: a link, not written through").arg(strPath));
+    // QSaveFile writes a FIFO or a device in place, and would wait for ever
+    // in open() on a FIFO nobody reads.
+    if (info.exists() && !info.isFile())
+        return fail(pError, QStringLiteral("%1: not a regular file").arg(strPath));
     QSaveFile file(strPath);
     // Unbuffered: every write reaches the file at once and a failure sticks
     // to the file, so commit() cannot rename a cut file over the earlier one.

@@ -18,7 +18,8 @@ public:
     };
 
     // Replaces strPath by data as a whole: written beside it, checked, then
-    // renamed over it. false with pError set when anything failed; the
+    // renamed over it. Only a regular file is replaced (a FIFO, a device or a
+    // folder is refused). false with pError set when anything failed; the
     // earlier file is then untouched.
     static bool replace(const QString& strPath, const QByteArray& data, QString* pError = nullptr,
                         ELinks eLinks = ESL_FOLLOW_EXISTING);

@@ -17,6 +17,7 @@
 #include "TvHostileFiles.h"
 #include "VtResources.h"
 
+#include <QProcess>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -44,7 +45,8 @@ enum EReader
     ER_CONFIG,
     ER_RESELLER_TITLE,
     ER_PMSIM_STATE_FILE,
-    ER_PMSIM_START
+    ER_PMSIM_START,
+    ER_PMSIM_VISA_CONF
 };
 
 // Runs fnRead; false when it did not return in time. A watchdog then
@@ -144,6 +146,7 @@ void TstSupportHostilefiles::readersRefuseAtOnce_data()
         {"sale/title.ini", ER_RESELLER_TITLE},
         {"pmsim state file", ER_PMSIM_STATE_FILE},
         {"pmsim start with --state-dir", ER_PMSIM_START},
+        {"pmsim's visa.ini", ER_PMSIM_VISA_CONF},
     };
     const char* const apKinds[] = {"FIFO without a writer", "link to /dev/zero", "folder"};
     for (const auto& r : aReaders)
@@ -217,6 +220,27 @@ void TstSupportHostilefiles::readersRefuseAtOnce()
             pSim->setStateDir(dir.path());
             QString strError;
             bRefused = pSim->start(&strError);
+        };
+        break;
+    case ER_PMSIM_VISA_CONF:
+        strPath = files.at(kind).strPath;
+        fnRead = [&] {
+            // The program keeps the configuration's vendor section: it reads
+            // the file before it writes its own; either it serves or it says
+            // why not.
+            QProcess p;
+            p.start(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + QStringLiteral("/bin/pmsim"),
+                    {QStringLiteral("--any-port"), QStringLiteral("--deterministic"), QStringLiteral("--visa-conf"),
+                     strPath});
+            QByteArray out;
+            while (p.waitForReadyRead(kReturnMs * 2) && !out.contains("pmsim ready\n"))
+                out += p.readAllStandardOutput();
+            p.terminate();
+            p.waitForFinished(10000);
+            const QByteArray err = p.readAllStandardError();
+            bRefused = out.contains("pmsim ready\n") || (p.exitCode() != 0 && err.contains(strPath.toUtf8()));
+            if (!bRefused)
+                qWarning() << out << err;
         };
         break;
     }
