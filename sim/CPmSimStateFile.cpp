@@ -84,5 +84,8 @@ bool CPmSimStateFile::write(const QString& strPath, const Registers& registers, 
                            {QStringLiteral("version"), kVersion},
                            {QStringLiteral("registers"), regs}};
     // Never through a link: the file stays inside the state folder.
-    return CTvSysSaveFile::replace(strPath, QJsonDocument(root).toJson(), pError, CTvSysSaveFile::ESL_NO_LINK);
+    QString strError;
+    if (!CTvSysSaveFile::replace(strPath, QJsonDocument(root).toJson(), &strError, CTvSysSaveFile::ESL_NO_LINK))
+        return fail(pError, QStringLiteral("%1: %2").arg(strPath, strError));
+    return true;
 }

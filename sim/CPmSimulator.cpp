@@ -468,6 +468,6 @@ bool CPmSimulator::writeVisaConf(const QString& path, QString* pError, bool with
     if (CTvSysSaveFile::replace(path, strText.toUtf8(), &strError))
         return true;
     if (pError)
-        *pError = QStringLiteral("cannot write %1").arg(strError);
+        *pError = QStringLiteral("cannot write %1: %2").arg(path, strError);
     return false;
 }

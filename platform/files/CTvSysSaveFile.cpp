@@ -11,11 +11,6 @@ bool fail(QString* pError, const QString& strText)
         *pError = strText;
     return false;
 }
-
-QString failText(const QString& strPath, const QFileDevice& file)
-{
-    return QStringLiteral("%1: %2").arg(strPath, file.errorString());
-}
 } // namespace
 
 bool CTvSysSaveFile::replace(const QString& strPath, const QByteArray& data, QString* pError, ELinks eLinks)
@@ -24,23 +19,23 @@ bool CTvSysSaveFile::replace(const QString& strPath, const QByteArray& data, QSt
     // would write outside the folder named.
     const QFileInfo info(strPath);
     if (info.isSymLink() && (eLinks == ESL_NO_LINK || !info.exists()))
-        return fail(pError, QStringLiteral("%1: a link, not written through").arg(strPath));
+        return fail(pError, QStringLiteral("a link, not written through"));
     // QSaveFile writes a FIFO or a device in place, and would wait for ever
     // in open() on a FIFO nobody reads.
     if (info.exists() && !info.isFile())
-        return fail(pError, QStringLiteral("%1: not a regular file").arg(strPath));
+        return fail(pError, QStringLiteral("not a regular file"));
     QSaveFile file(strPath);
     // Unbuffered: every write reaches the file at once and a failure sticks
     // to the file, so commit() cannot rename a cut file over the earlier one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(pError, failText(strPath, file));
+        return fail(pError, file.errorString());
     if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString strError = failText(strPath, file);
+        const QString strError = file.errorString();
         file.cancelWriting();
         return fail(pError, strError);
     }
     if (!file.commit())
-        return fail(pError, failText(strPath, file));
+        return fail(pError, file.errorString());
     return true;
 }
 
@@ -49,9 +44,9 @@ bool CTvSysSaveFile::create(const QString& strPath, const QByteArray& data, QStr
     QFile file(strPath);
     // NewOnly (O_EXCL) refuses any name taken, a dangling link included.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return fail(pError, failText(strPath, file));
+        return fail(pError, file.errorString());
     const bool bWritten = file.write(data) == data.size() && file.flush() && file.error() == QFileDevice::NoError;
-    const QString strError = failText(strPath, file);
+    const QString strError = file.errorString();
     file.close();
     if (!bWritten || file.error() != QFileDevice::NoError) {
         QFile::remove(strPath);

@@ -19,13 +19,13 @@ public:
 
     // Replaces strPath by data as a whole: written beside it, checked, then
     // renamed over it. Only a regular file is replaced (a FIFO, a device or a
-    // folder is refused). false with pError set when anything failed; the
-    // earlier file is then untouched.
+    // folder is refused). false with pError set to the reason (without the
+    // path) when anything failed; the earlier file is then untouched.
     static bool replace(const QString& strPath, const QByteArray& data, QString* pError = nullptr,
                         ELinks eLinks = ESL_FOLLOW_EXISTING);
     // Writes a file of a name not taken yet (by a file or a link, dangling or
-    // not). false with pError set when the name is taken or the write failed;
-    // a cut file is removed again.
+    // not). false with pError set to the reason when the name is taken or the
+    // write failed; a cut file is removed again.
     static bool create(const QString& strPath, const QByteArray& data, QString* pError = nullptr);
     // Whether strPath names anything at all, a dangling link included: a free
     // name for create() is one for which this is false.

@@ -283,7 +283,7 @@ SOfficeResult officeWriteFileAtomic(const QString& strPath, const QByteArray& oD
 {
     QString strError;
     if (!CTvSysSaveFile::replace(strPath, oData, &strError))
-        return SOfficeResult::fail(OFFICE_ERR_WRITE, QStringLiteral("cannot write %1").arg(strError));
+        return SOfficeResult::fail(OFFICE_ERR_WRITE, QStringLiteral("cannot write %1: %2").arg(strPath, strError));
     return {};
 }
 
