@@ -11,6 +11,19 @@ bool fail(QString* pError, const QString& strText)
         *pError = strText;
     return false;
 }
+
+// Writes all of data to file; false with the reason otherwise. A write cut
+// short (a full disk or a file-size limit met partway) leaves no error on the
+// file: the reason then says how much was taken.
+bool writeAll(QFileDevice& file, const QByteArray& data, QString* pError)
+{
+    const qint64 iWritten = file.write(data);
+    if (iWritten == data.size() && file.flush() && file.error() == QFileDevice::NoError)
+        return true;
+    return fail(pError, file.error() != QFileDevice::NoError || iWritten < 0
+                            ? file.errorString()
+                            : QStringLiteral("the file system took only %1 of %2 bytes").arg(iWritten).arg(data.size()));
+}
 } // namespace
 
 bool CTvSysSaveFile::replace(const QString& strPath, const QByteArray& data, QString* pError, ELinks eLinks)
@@ -29,10 +42,9 @@ bool CTvSysSaveFile::replace(const QString& strPath, const QByteArray& data, QSt
     // to the file, so commit() cannot rename a cut file over the earlier one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(pError, file.errorString());
-    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString strError = file.errorString();
+    if (!writeAll(file, data, pError)) {
         file.cancelWriting();
-        return fail(pError, strError);
+        return false;
     }
     if (!file.commit())
         return fail(pError, file.errorString());
@@ -45,12 +57,13 @@ bool CTvSysSaveFile::create(const QString& strPath, const QByteArray& data, QStr
     // NewOnly (O_EXCL) refuses any name taken, a dangling link included.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return fail(pError, file.errorString());
-    const bool bWritten = file.write(data) == data.size() && file.flush() && file.error() == QFileDevice::NoError;
-    const QString strError = file.errorString();
+    const bool bWritten = writeAll(file, data, pError);
     file.close();
     if (!bWritten || file.error() != QFileDevice::NoError) {
+        if (bWritten)
+            fail(pError, file.errorString());
         QFile::remove(strPath);
-        return fail(pError, strError);
+        return false;
     }
     return true;
 }

@@ -2,7 +2,9 @@
 // bytes: the writer reports a failure in its own words and the files written
 // before stay byte for byte as they were, with nothing new beside them. The
 // full disk is a file-size limit of this process (SIGXFSZ ignored, so writes
-// fail with EFBIG as they fail with ENOSPC): no root, no mount needed.
+// fail with EFBIG as they fail with ENOSPC), which needs no root; and, where a
+// user may make a mount namespace, a small tmpfs over the temporary folder
+// filled to its last byte (ENOSPC).
 #include "COfficeFile.h"
 #include "COfficeSheet.h"
 #include "COfficeWorkbook.h"
@@ -18,13 +20,21 @@
 #include "CFakeSysServices.h"
 #include "TempWorkDir.h"
 #include "TvTestFiles.h"
+#include "VtResources.h"
 
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 // While it lives, no file of this process grows past iBytes.
@@ -52,6 +62,63 @@ private:
     bool m_bSet = false;
 };
 
+// Size of the tmpfs mounted over the temporary folder.
+constexpr const char* kTmpfsOptions = "size=4m,mode=0700";
+// The "limit" of the rows that fill that tmpfs instead.
+constexpr int kFullTmpfs = -1;
+
+bool writeProcFile(const char* pPath, const QByteArray& text)
+{
+    const int fd = ::open(pPath, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bOk = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return bOk;
+}
+
+// Puts the process into a user and mount namespace of its own and mounts a
+// small tmpfs over the temporary folder, which only this process then sees.
+// Before any thread starts; false with the reason where that is not allowed.
+bool enterSmallTmpfs(QString* pWhyNot)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    const QByteArray tmp = QFile::encodeName(QDir::tempPath());
+    const auto fail = [pWhyNot](const char* pWhat) {
+        *pWhyNot = QStringLiteral("%1: %2").arg(QLatin1String(pWhat), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return fail("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
+    writeProcFile("/proc/self/setgroups", "deny");
+    if (!writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+        !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+        return fail("writing the id maps");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return fail("making the mounts private");
+    if (::mount("vt-fulldisk", tmp.constData(), "tmpfs", 0, kTmpfsOptions) != 0)
+        return fail("mounting a tmpfs");
+    return true;
+}
+
+// Fills the file system that holds strPath up to its last byte with the file
+// strPath; true when it is full.
+bool fillUp(const QString& strPath)
+{
+    const int fd = ::open(QFile::encodeName(strPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    static const char acBlock[64 * 1024] = {};
+    for (size_t n = sizeof acBlock; n > 0; n /= 2) {
+        while (::write(fd, acBlock, n) == ssize_t(n)) {
+        }
+    }
+    ::close(fd);
+    struct statvfs st;
+    return ::statvfs(QFile::encodeName(strPath).constData(), &st) == 0 && st.f_bavail == 0;
+}
+
 enum EWriter
 {
     EW_STATE_LIST,
@@ -72,6 +139,12 @@ class TstSupportFulldisk : public QObject
 {
     Q_OBJECT
 
+public:
+    TstSupportFulldisk(bool bTmpfs, const QString& strWhyNoTmpfs)
+        : m_bTmpfs(bTmpfs), m_strWhyNoTmpfs(strWhyNoTmpfs)
+    {
+    }
+
 private slots:
     void initTestCase();
     void writersOnAFullDisk_data();
@@ -84,6 +157,8 @@ private:
     bool write(EWriter eWriter, int iGen);
     bool pmsimSave(int iGen);
 
+    const bool m_bTmpfs; // the temporary folder is a small tmpfs of this process's own
+    const QString m_strWhyNoTmpfs;
     std::unique_ptr<CTvPmCore> m_pCore;
     std::unique_ptr<CPmSimulator> m_pSim;
     CModalCloser* m_pBoxes = nullptr;
@@ -91,6 +166,7 @@ private:
 
 void TstSupportFulldisk::initTestCase()
 {
+    vtInitResources();
     m_pCore.reset(new CTvPmCore(nullptr));
 }
 
@@ -206,6 +282,7 @@ void TstSupportFulldisk::writersOnAFullDisk_data()
     for (const auto& w : aWriters) {
         QTest::addRow("%s, full", w.pName) << int(w.eWriter) << 0 << QString::fromUtf8(w.pFailure);
         QTest::addRow("%s, cut after 16 bytes", w.pName) << int(w.eWriter) << 16 << QString::fromUtf8(w.pFailure);
+        QTest::addRow("%s, tmpfs full", w.pName) << int(w.eWriter) << kFullTmpfs << QString::fromUtf8(w.pFailure);
     }
 }
 
@@ -214,6 +291,8 @@ void TstSupportFulldisk::writersOnAFullDisk()
     QFETCH(int, writer);
     QFETCH(int, limit);
     QFETCH(QString, failure);
+    if (limit == kFullTmpfs && !m_bTmpfs)
+        QSKIP(qPrintable(QStringLiteral("no tmpfs of this process's own: ") + m_strWhyNoTmpfs));
     TempWorkDir dir;
     CFakeDesktop desk; // the exports' folders are not opened on this desktop
     CModalCloser boxes(QDialogButtonBox::Ok);
@@ -224,7 +303,14 @@ void TstSupportFulldisk::writersOnAFullDisk()
     const QMap<QString, QByteArray> before = tvSnapshot(dir.path());
     QVERIFY(!before.isEmpty());
     bool bReported = true;
-    {
+    if (limit == kFullTmpfs) {
+        const QString strFiller = QDir::temp().filePath(QStringLiteral("filler"));
+        const bool bFull = fillUp(strFiller);
+        if (bFull)
+            bReported = write(eWriter, 1);
+        QFile::remove(strFiller);
+        QVERIFY2(bFull, "the tmpfs could not be filled");
+    } else {
         CFileSizeLimit full{rlim_t(limit)};
         QVERIFY(full.isSet());
         bReported = write(eWriter, 1);
@@ -244,5 +330,13 @@ void TstSupportFulldisk::cleanup()
     m_pBoxes = nullptr;
 }
 
-QTEST_MAIN(TstSupportFulldisk)
+int main(int argc, char* argv[])
+{
+    QString strWhyNot;
+    const bool bTmpfs = enterSmallTmpfs(&strWhyNot);
+    QApplication app(argc, argv);
+    TstSupportFulldisk tc(bTmpfs, strWhyNot);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_support_fulldisk.moc"
