@@ -4,6 +4,7 @@
 // replay of history files (CSV and workbooks, also one written by openpyxl),
 // failed imports, the context menu and the language switch.
 
+#include "CCaseDeadline.h"
 #include "CTvPmHistoryFile.h"
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
@@ -624,9 +625,11 @@ void TstDisplayHistory::importNotAFile()
     QVERIFY(!files.isEmpty());
     for (const STvHostileFile& file : files) {
         CModalCloser closer(QDialogButtonBox::NoButton);
+        std::unique_ptr<CCaseDeadline> deadline = std::make_unique<CCaseDeadline>(file.strCase);
         QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), file.strPath);
+        deadline.reset();
         QVERIFY2(!p->m_bImportOk, qPrintable(file.strCase));
-        QVERIFY(closer.messages().isEmpty());
+        QVERIFY2(closer.messages().isEmpty(), qPrintable(file.strCase + ": " + closer.messages().join(" | ")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(p.isNull());
     }
