@@ -247,8 +247,10 @@ BENCHMARK(BM_TraceRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 // being an hour of measuring, 10 M over eleven days. The step must cost the
 // same whatever is stored (the three lengths within 2x of each other): the
 // value axis spans all samples from extremes kept as they are appended, not
-// from a scan. "bytes_per_sample": the process's resident memory the stored
-// samples take (the window holds a time and a value, 16 bytes, per sample).
+// from a scan. "bytes_per_sample": the growth of the process's resident
+// memory over the stored samples, window included (the window holds a time
+// and a value, 16 bytes, per sample; at 10 M samples the figure is theirs
+// alone, at 1 k it is mostly the windows').
 void BM_HistoryRedraw(benchmark::State& state)
 {
     const int iStored = int(state.range(0));
