@@ -9,7 +9,7 @@ namespace {
 
 // n 32-bit floats from p (big-endian when bBig, else little-endian) as
 // doubles. One loop per byte order, each without a branch, so that both
-// vectorise; compiled twice below, for AVX2 and for the base set.
+// vectorise; compiled for AVX2 and for the base set (TvPmCpu::TWideLoop).
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the loads below read little-endian words");
 inline __attribute__((always_inline)) void decodeFloatsBody(const char* __restrict p, double* __restrict pValues,
                                                             int n, bool bBig)
@@ -30,16 +30,6 @@ inline __attribute__((always_inline)) void decodeFloatsBody(const char* __restri
             pValues[i] = static_cast<double>(f);
         }
     }
-}
-
-__attribute__((target("avx2,fma"))) void decodeFloatsAvx2(const char* p, double* pValues, int n, bool bBig)
-{
-    decodeFloatsBody(p, pValues, n, bBig);
-}
-
-void decodeFloatsBase(const char* p, double* pValues, int n, bool bBig)
-{
-    decodeFloatsBody(p, pValues, n, bBig);
 }
 
 } // namespace
@@ -98,7 +88,6 @@ int CIeeeBlock::Block2FloatData(const char* pData, int iLength, double* pValues,
     }
     iCount = n;
     const char* p = pData + iHeaderLen;
-    static const auto s_pfnDecode = TvPmCpu::hasAvx2Fma() ? decodeFloatsAvx2 : decodeFloatsBase;
-    s_pfnDecode(p, pValues, n, iByteOrder == 1);
+    TvPmCpu::TWideLoop<decodeFloatsBody>::run(p, pValues, n, iByteOrder == 1);
     return 0;
 }

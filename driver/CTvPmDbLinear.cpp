@@ -17,8 +17,8 @@ constexpr double kFastLimitDb = 3000.0;
 // bits of the rounding. Branch-free so that the loop vectorises; the
 // roundings of t add at most about 1.5e-13 relative for |t| <= 691.
 // Inputs outside ±kFastLimitDb give meaningless values here, mended by the
-// caller; true when there are any. Compiled twice below, for AVX2 with FMA
-// (whose fused steps only round less) and for the base instruction set.
+// caller; true when there are any. Compiled for AVX2 with FMA (whose fused
+// steps only round less) and for the base instruction set (TvPmCpu::TWideLoop).
 inline __attribute__((always_inline)) bool toLinearBody(const double* __restrict pDb, double* __restrict pLin,
                                                         int n)
 {
@@ -59,27 +59,11 @@ inline __attribute__((always_inline)) bool toLinearBody(const double* __restrict
     return iOutside != 0;
 }
 
-__attribute__((target("avx2,fma"))) bool toLinearAvx2(const double* __restrict pDb, double* __restrict pLin, int n)
-{
-    return toLinearBody(pDb, pLin, n);
-}
-
-bool toLinearBase(const double* __restrict pDb, double* __restrict pLin, int n)
-{
-    return toLinearBody(pDb, pLin, n);
-}
-
-bool toLinearFast(const double* pDb, double* pLin, int n)
-{
-    static const auto s_pfnToLinear = TvPmCpu::hasAvx2Fma() ? toLinearAvx2 : toLinearBase;
-    return s_pfnToLinear(pDb, pLin, n);
-}
-
 } // namespace
 
 void CTvPmDbLinear::toLinear(const double* pDb, double* pLin, int n)
 {
-    if (!toLinearFast(pDb, pLin, n))
+    if (!TvPmCpu::TWideLoop<toLinearBody>::run(pDb, pLin, n))
         return;
     for (int i = 0; i < n; ++i) {
         if (!(std::fabs(pDb[i]) <= kFastLimitDb))

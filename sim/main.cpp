@@ -3,6 +3,7 @@
 #include "CPmSimScenarioReader.h"
 #include "CPmSimulator.h"
 #include "CTvSysReadFile.h"
+#include "CTvPmQuitSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,15 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-int g_aSignalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    if (::write(g_aSignalPipe[1], &c, 1) < 0) {
-    }
-}
 
 QString defaultConfPath()
 {
@@ -64,7 +56,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("pmsim"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
-        "Serves simulated power meters on loopback (raw SCPI sockets and VXI-11).\n"
+        "Serves simulated power meters on loopback (raw SCPI sockets and VXI-11) and, with\n"
+        "--usbtmc-root, as USBTMC devices on pseudo-terminals.\n"
         "Run-time control: one JSON object per line on standard input, e.g.\n"
         "  {\"instrument\":\"peak1\",\"replyDelayMs\":500}\n"
         "  {\"instrument\":\"peak1\",\"pushError\":{\"code\":-310,\"text\":\"System error\"}}\n"
@@ -202,13 +195,9 @@ int main(int argc, char** argv)
     out << "pmsim ready\n";
     out.flush();
 
-    // Clean stop on SIGINT/SIGTERM.
-    if (::pipe(g_aSignalPipe) == 0) {
-        auto* sn = new QSocketNotifier(g_aSignalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(sn, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
+    // Clean stop on a termination request (SIGTERM, SIGINT, SIGHUP).
+    CTvPmQuitSignals quitSignals;
+    QObject::connect(&quitSignals, &CTvPmQuitSignals::signal_quitRequested, &app, &QCoreApplication::quit);
     // Started in the background of a terminal, reading the terminal must not stop us.
     std::signal(SIGTTIN, SIG_IGN);
     // Control lines on standard input; end of input just ends the control.

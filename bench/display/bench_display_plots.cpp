@@ -10,6 +10,7 @@
 #include "CTvPmPlotPower.h"
 #include "CTvPmPlotTrace.h"
 #include "CoreHandTable.h"
+#include "ProcMemory.h"
 #include "TempWorkDir.h"
 
 #include <QAction>
@@ -87,20 +88,18 @@ struct SDisplayBench
 
     // The history as iSamples display steps leave it, without the redraw of
     // every step (which would make the setup outlast the timed part): the
-    // vectors and the graph take all samples but the last at once, 0.1 s
-    // apart as the history stores them, and one real step then adds the last
-    // one, scales and scrolls.
+    // samples but the last are appended one by one, 0.1 s apart, to the
+    // store a step appends to (so that it grows as in the program), and one
+    // real step then adds the last one, scales, scrolls and fills the graph
+    // with the samples around the window.
     void fillHistory(int iSamples)
     {
         QVector<double>& vecX = history->m_vecX;
         QVector<double>& vecY = history->m_vecY;
-        vecX.reserve(iSamples);
-        vecY.reserve(iSamples);
         for (int n = 0; n + 1 < iSamples; ++n) {
-            vecX.append(vecX.isEmpty() ? 0.0 : vecX.last() + 0.1);
+            vecX.append(n * 0.1);
             vecY.append(historySample(n));
         }
-        history->m_pCustomPlot->graph(0)->setData(vecX, vecY, true);
         stepHistory(iSamples - 1);
     }
 
@@ -245,16 +244,28 @@ BENCHMARK(BM_TraceRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The history window appending one sample to a 5000-sample window (the whole
 // history grows as it does in the program); Arg: samples stored before, 36000
-// being an hour of measuring.
+// being an hour of measuring, 10 M over eleven days. The step must cost the
+// same whatever is stored (the three lengths within 2x of each other): the
+// value axis spans all samples from extremes kept as they are appended, not
+// from a scan. "bytes_per_sample": the growth of the process's resident
+// memory over the stored samples, window included (the window holds a time
+// and a value, 16 bytes, per sample; at 10 M samples the figure is theirs
+// alone, at 1 k it is mostly the windows').
 void BM_HistoryRedraw(benchmark::State& state)
 {
-    SDisplayBench b(int(state.range(0)));
-    int n = int(state.range(0));
+    const int iStored = int(state.range(0));
+    const long iBefore = procStatusKiB("VmRSS");
+    SDisplayBench b(iStored);
+    const long iAfter = procStatusKiB("VmRSS");
+    int n = iStored;
     reportGoal(state, kHistoryGoal, timedSteps(state, [&]() { b.stepHistory(++n); }));
+    state.counters["bytes_per_sample"] = double(iAfter - iBefore) * 1024.0 / iStored;
 }
 BENCHMARK(BM_HistoryRedraw)
-    ->Arg(5000)
+    ->Arg(1000)
     ->Arg(36000)
+    ->Arg(100000)
+    ->Arg(10000000)
     ->ArgName("stored")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -4,10 +4,12 @@
 // trace, CCDF), measuring for ten minutes (--minutes N for a shorter run).
 //
 // Prints the CPU time of the GUI thread per display step and of the
-// acquisition thread per pass, the achieved tick period and display period,
-// and the resident memory at one minute (--sample-at S seconds) and at the
-// end. Goals: a display step under 10 ms of CPU, the tick period within 10 %
-// of 50 ms, memory flat between the two samples.
+// acquisition thread per pass, the display step's wall time, the achieved
+// tick period (stamped as the timer's event arrives, before the window's
+// handler runs, so that it is the timer's period and not the handler's time)
+// and display period, and the resident memory at one minute (--sample-at S
+// seconds) and at the end. Goals: a display step under 10 ms of CPU, the tick
+// period within 10 % of 50 ms, memory flat between the two samples.
 //
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 // Not run by ctest; build Release for numbers that mean something.
@@ -30,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,14 +85,39 @@ public:
     void updateDisplay() override
     {
         const double t0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const qint64 iWall0 = m_oClock.nsecsElapsed();
         CMainWndEx::updateDisplay();
         m_vecStepMs.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - t0);
+        m_vecStepWallMs.push_back((m_oClock.nsecsElapsed() - iWall0) / 1e6);
         m_vecStepAt.push_back(m_oClock.nsecsElapsed() / 1e6);
     }
     QTimer* timer() const { return m_pTimer; }
     std::vector<double> m_vecStepMs;
+    std::vector<double> m_vecStepWallMs;
     std::vector<double> m_vecStepAt;
     QElapsedTimer m_oClock;
+};
+
+// Stamps each of a timer's events as it arrives, before the timer emits
+// timeout and the handlers connected to it run.
+class CTickStamp : public QObject
+{
+public:
+    explicit CTickStamp(QTimer* pTimer) { pTimer->installEventFilter(this); }
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Timer && static_cast<QTimerEvent*>(pEvent)->timerId() ==
+                                                   static_cast<QTimer*>(pWatched)->timerId()) {
+            if (m_oTick.isValid())
+                m_vecPeriodMs.push_back(m_oTick.nsecsElapsed() / 1e6);
+            m_oTick.start();
+        }
+        return false;
+    }
+    std::vector<double> m_vecPeriodMs;
+
+private:
+    QElapsedTimer m_oTick;
 };
 
 // The default scenario and a second peak power meter.
@@ -163,13 +191,7 @@ int main(int argc, char** argv)
         wnd.acqWorker(), [&clkWorker] { pthread_getcpuclockid(pthread_self(), &clkWorker); },
         Qt::BlockingQueuedConnection);
 
-    std::vector<double> vecTickMs;
-    QElapsedTimer oTick;
-    QObject::connect(wnd.timer(), &QTimer::timeout, [&] {
-        if (oTick.isValid())
-            vecTickMs.push_back(oTick.nsecsElapsed() / 1e6);
-        oTick.start();
-    });
+    CTickStamp oTicks(wnd.timer());
 
     // The in-process simulator keeps every command it receives: that log is
     // the bench's, not the program's memory.
@@ -203,7 +225,8 @@ int main(int argc, char** argv)
     for (size_t i = 1; i < wnd.m_vecStepAt.size(); ++i)
         vecDisplayPeriod.push_back(wnd.m_vecStepAt[i] - wnd.m_vecStepAt[i - 1]);
     const SStats step = stats(wnd.m_vecStepMs);
-    const SStats tick = stats(vecTickMs);
+    const SStats stepWall = stats(wnd.m_vecStepWallMs);
+    const SStats tick = stats(oTicks.m_vecPeriodMs);
     const SStats shown = stats(vecDisplayPeriod);
     const double dRun = dMinutes * 60.0;
     const double dPassCpu = iPasses > 0 ? (dWorkerCpu - dWorkerStart) / iPasses : 0;
@@ -214,6 +237,8 @@ int main(int argc, char** argv)
     std::printf("display step CPU (GUI thread): mean %.2f ms, p95 %.2f ms, max %.2f ms over %zu steps "
                 "(goal: under 10 ms)\n",
                 step.dMean, step.dP95, step.dMax, step.n);
+    std::printf("display step wall time (GUI thread): mean %.2f ms, p95 %.2f ms, max %.2f ms\n", stepWall.dMean,
+                stepWall.dP95, stepWall.dMax);
     std::printf(
         "acquisition pass CPU (worker thread): %.2f ms per pass over %d passes (%.2f ms after %.0f s), "
         "%.1f passes/s\n",

@@ -82,7 +82,8 @@ double rawSocketQps(unsigned short port, int count)
     return count / s;
 }
 
-// --- The VXI-11 floor: the same RPC records, hand-encoded, on a plain socket.
+// --- The VXI-11 floor: the same RPC records, hand-encoded, on a plain socket,
+// each reply taken with one buffered receive.
 void put32(std::string* s, uint32_t v)
 {
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -103,20 +104,43 @@ std::string rpcCall(uint32_t xid, uint32_t proc, const std::string& args)
     put32(&out, 0x80000000u | static_cast<uint32_t>(m.size()));
     return out + m;
 }
-bool rpcReply(int fd, std::string* body)
+// RPC replies read as libvisa32 reads them: into a buffer, one receive for a
+// whole short reply (its record mark and body together), so that the floor
+// makes no more system calls than the library it is the floor of.
+class CRpcReplies
 {
-    char hdr[4];
-    if (!TvVisaTest::readExact(fd, hdr, 4))
-        return false;
-    body->assign(get32(hdr) & 0x7FFFFFFF, '\0');
-    return TvVisaTest::readExact(fd, &(*body)[0], body->size());
-}
+public:
+    explicit CRpcReplies(int fd) : m_fd(fd) {}
+    bool next(std::string* body)
+    {
+        for (;;) {
+            if (m_pending.size() >= 4) {
+                const size_t len = get32(m_pending.data()) & 0x7FFFFFFF;
+                if (m_pending.size() >= 4 + len) {
+                    body->assign(m_pending, 4, len);
+                    m_pending.erase(0, 4 + len);
+                    return true;
+                }
+            }
+            char buf[4096];
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return false;
+            m_pending.append(buf, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    int m_fd;
+    std::string m_pending;
+};
 
 double rawVxi11Qps(unsigned short port, int count)
 {
     const int fd = connectLoopback(port);
     if (fd < 0)
         return 0;
+    CRpcReplies replies(fd);
     std::string args, body;
     put32(&args, 1);
     put32(&args, 0);
@@ -124,7 +148,7 @@ double rawVxi11Qps(unsigned short port, int count)
     put32(&args, 5);
     args.append("inst0\0\0\0", 8);
     TvVisaTest::sendAll(fd, rpcCall(1, 10, args));
-    if (!rpcReply(fd, &body) || body.size() < 28) {
+    if (!replies.next(&body) || body.size() < 28) {
         close(fd);
         return 0;
     }
@@ -138,13 +162,13 @@ double rawVxi11Qps(unsigned short port, int count)
         w.append(kQuery, sizeof kQuery - 1);
         w.append((4 - ((sizeof kQuery - 1) & 3)) & 3, '\0');
         TvVisaTest::sendAll(fd, rpcCall(xid++, 11, w));
-        if (!rpcReply(fd, &body))
+        if (!replies.next(&body))
             break;
         std::string r;
         for (uint32_t v : {lid, 256u, 2000u, 0u, 0u, 0u})
             put32(&r, v);
         TvVisaTest::sendAll(fd, rpcCall(xid++, 12, r));
-        if (!rpcReply(fd, &body))
+        if (!replies.next(&body))
             break;
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();

@@ -490,8 +490,8 @@ void TstAcqWorker::traceFetchWaitsForWriteLock()
     // without the lock, the trace waits until the lock is released.
     b.m_pCore->m_rwLock.lockForWrite();
     emit b.signal_acquireData(-1);
-    QTest::qWait(200);
-    const bool bReadout = b.sim().commands("avg1").contains("FETC1?");
+    // The pass has come past the readout, which comes before the trace.
+    const bool bReadout = QTest::qWaitFor([&b] { return b.sim().commands("avg1").contains("FETC1?"); }, 5000);
     const bool bTrace = b.sim().commands("peak1").contains("TRAC1?");
     b.m_pCore->m_rwLock.unlock();
     QVERIFY(bReadout);
@@ -534,8 +534,8 @@ void TstAcqWorker::fetchesWaitForWriteLock()
     b.startWorker();
     b.m_pCore->m_rwLock.lockForWrite();
     emit b.signal_acquireData(curChan);
-    QTest::qWait(200);
-    const bool bReadout = b.sim().commands("avg1").contains("FETC1?");
+    // The pass has come past the readout, which comes before the guarded fetches.
+    const bool bReadout = QTest::qWaitFor([&b] { return b.sim().commands("avg1").contains("FETC1?"); }, 5000);
     const QStringList listBefore = b.sim().commands("peak1");
     b.m_pCore->m_rwLock.unlock();
     b.syncWorker();

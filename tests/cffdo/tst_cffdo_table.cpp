@@ -11,6 +11,7 @@
 #include "OfficeStatus.h"
 #include "ProcMemory.h"
 #include "TempWorkDir.h"
+#include "CCaseDeadline.h"
 #include "TvHostileFiles.h"
 #include "TvOpenpyxl.h"
 #include "TvPmCorrUnits.h"
@@ -714,7 +715,10 @@ void TstCffdoTable::csvNotAFileIsNotRead()
             continue; // the file dialog opens a folder instead of returning it
         const int changes = t->changes;
         m_pRun->then(CModalRunner::file(file.strPath));
-        t->slot_readFromFile();
+        {
+            const CCaseDeadline deadline(file.strCase);
+            t->slot_readFromFile();
+        }
         QVERIFY2(m_pRun->done(), qPrintable(file.strCase));
         QCOMPARE(t->frequencies(), ghz({7}));
         QCOMPARE(t->changes, changes);

@@ -4,6 +4,7 @@
 // replay of history files (CSV and workbooks, also one written by openpyxl),
 // failed imports, the context menu and the language switch.
 
+#include "CCaseDeadline.h"
 #include "CTvPmHistoryFile.h"
 #include "CTvPmPlotMark.h"
 #include "CTvPmPlotPilotLamp.h"
@@ -61,6 +62,8 @@ private slots:
     void pointCountChoices_data();
     void pointCountChoices();
     void autoFit();
+    void valueAxisSpansStoredSamples();
+    void graphHoldsTheSamplesAroundTheWindow();
     void wheelZoom();
     void valueAxis_data();
     void valueAxis();
@@ -233,6 +236,60 @@ void TstDisplayHistory::autoFit()
     QCOMPARE(p->m_pCustomPlot->xAxis->range(), QCPRange(0, 200));
     step(*p, -3.0);
     QCOMPARE(p->m_vecX, QVector<double>{0.0});
+}
+
+// The value axis spans every stored sample, those scrolled out of the window
+// too, and forgets what a clear or an import replaced.
+void TstDisplayHistory::valueAxisSpansStoredSamples()
+{
+    auto p = live();
+    auto spansExactly = [&p](double dMin, double dMax) {
+        const QCPRange range = p->m_pCustomPlot->yAxis->range();
+        return near(range.lower, dMin) && near(range.upper, dMax) && near(p->m_dYMin, dMin) &&
+               near(p->m_dYMax, dMax);
+    };
+    step(*p, -10.0);
+    step(*p, 3.0); // a peak that leaves the window, and the graph, later
+    for (int i = 0; i < 2400; ++i)
+        step(*p, -10.0 - (i % 4));
+    step(*p, -40.0);
+    QVERIFY(p->m_pCustomPlot->xAxis->range().lower > 100.0);
+    QVERIFY(spansExactly(-40.0, 3.0));
+
+    p->m_pActClear->trigger();
+    step(*p, -20.0);
+    step(*p, -21.5);
+    QVERIFY(spansExactly(-21.5, -20.0));
+
+    // An import replaces the samples as a whole (more than were stored).
+    writeFile("span.csv", "t,p\n0,-30\n0.1,-31\n0.2,-29\n0.3,-30\n0.4,-30.5\n");
+    p->importFile(QDir::current().absoluteFilePath("span.csv"));
+    QCOMPARE(p->m_vecY.size(), 5);
+    QVERIFY(spansExactly(-31.0, -29.0));
+}
+
+// Every sample is stored once (m_vecX, m_vecY); the graph holds those
+// around the window, wherever the window goes.
+void TstDisplayHistory::graphHoldsTheSamplesAroundTheWindow()
+{
+    auto p = live();
+    for (int i = 0; i < 4000; ++i)
+        step(*p, -10.0 - (i % 9));
+    QCPGraphDataContainer& data = *p->m_pCustomPlot->graph(0)->data();
+    QCOMPARE(p->m_vecY.size(), 4000);
+    QVERIFY2(data.size() <= 2 * 1000 + 2, qPrintable(QString::number(data.size())));
+    QCOMPARE((data.constEnd() - 1)->key, p->m_vecX.last());
+    // Stopped and moved back to the start: the graph has the first samples.
+    p->markAcquiring(false);
+    p->m_pCustomPlot->xAxis->setRange(0.0, 100.0);
+    QVERIFY(!data.isEmpty() && data.constBegin()->key == 0.0);
+    for (int i : {0, 1, 500, 999}) {
+        QCOMPARE(data.at(i)->key, p->m_vecX.at(i));
+        QCOMPARE(data.at(i)->value, p->m_vecY.at(i));
+    }
+    // The automatic fit shows them all.
+    p->m_pActAutoSet->trigger();
+    QCOMPARE(data.size(), 4000);
 }
 
 void TstDisplayHistory::wheelZoom()
@@ -568,9 +625,11 @@ void TstDisplayHistory::importNotAFile()
     QVERIFY(!files.isEmpty());
     for (const STvHostileFile& file : files) {
         CModalCloser closer(QDialogButtonBox::NoButton);
+        std::unique_ptr<CCaseDeadline> deadline = std::make_unique<CCaseDeadline>(file.strCase);
         QPointer<CTvPmPlotPower> p = new CTvPmPlotPower(m_pCore.get(), file.strPath);
+        deadline.reset();
         QVERIFY2(!p->m_bImportOk, qPrintable(file.strCase));
-        QVERIFY(closer.messages().isEmpty());
+        QVERIFY2(closer.messages().isEmpty(), qPrintable(file.strCase + ": " + closer.messages().join(" | ")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(p.isNull());
     }

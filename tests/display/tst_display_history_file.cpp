@@ -4,6 +4,7 @@
 // reading rules for CSV text and sheet rows.
 
 #include "CTvPmHistoryFile.h"
+#include "CTvPmPlotCCDF.h"
 #include "CTvPmPlotPower.h"
 #include "CTvPmPlotTrace.h"
 #include "CoreHandTable.h"
@@ -72,6 +73,7 @@ private slots:
     void repeatedExportsKeepEveryFile_data();
     void repeatedExportsKeepEveryFile();
     void exportWithEveryNameTaken();
+    void exportedTraceNumbers_data();
     void exportedTraceNumbers();
     void exportedHistoryTimes();
     void exportFailures_data();
@@ -415,31 +417,55 @@ void TstDisplayHistoryFile::exportWithEveryNameTaken()
     QVERIFY(desktop.listOpened.isEmpty());
 }
 
-// The trace's powers are the instrument's floats and its times a grid: the
-// workbook holds the decimals they stand for, exactly, with no digits of the
-// float's widening or of the grid's steps.
+// The trace's powers and the CCDF curve's probabilities are the instrument's
+// floats and the trace's times a grid: the workbook holds the decimals they
+// stand for, exactly, with no digits of the float's widening or of the grid's
+// steps.
+void TstDisplayHistoryFile::exportedTraceNumbers_data()
+{
+    QTest::addColumn<bool>("ccdf");
+    QTest::addColumn<QVector<float>>("floats");
+    QTest::addColumn<QVector<double>>("decimals");
+    QTest::newRow("pulse trace") << false << QVector<float>{-59.94883f, -0.1f, 12.345678f}
+                                 << QVector<double>{-59.94883, -0.1, 12.345678};
+    QTest::newRow("CCDF curve") << true << QVector<float>{99.94883f, 0.1f, 12.345678f}
+                                << QVector<double>{99.94883, 0.1, 12.345678};
+}
+
 void TstDisplayHistoryFile::exportedTraceNumbers()
 {
+    QFETCH(bool, ccdf);
+    QFETCH(QVector<float>, floats);
+    QFETCH(QVector<double>, decimals);
     CModalCloser closer(QDialogButtonBox::NoButton);
     CFakeDesktop desktop;
-    const QVector<float> powers{-59.94883f, -0.1f, 12.345678f};
-    QVector<double> trace(501, -20.0);
-    for (int i = 0; i < powers.size(); ++i)
-        trace[i] = powers.at(i); // as the driver stores a float block
-    auto p = boundTrace(trace);
-    p->m_dXMin = -2e-6;
-    p->m_dXMax = 8e-6;
-    p->fillXValues(501);
+    QVector<double> curve(501, ccdf ? 1.0 : -20.0);
+    for (int i = 0; i < floats.size(); ++i)
+        curve[i] = floats.at(i); // as the driver stores a float block
+    std::unique_ptr<CTvPmPlot> p;
+    if (ccdf) {
+        QVERIFY(storeChanArray(*m_pCore, kHost, kChan, CTvPmChanData::EA_CCDF, curve));
+        p = std::make_unique<CTvPmPlotCCDF>(m_pCore.get());
+        p->assignChan(kChan, 0);
+        p->readData();
+        QCOMPARE(p->m_vecY, curve);
+    } else {
+        p = boundTrace(curve);
+        p->m_dXMin = -2e-6;
+        p->m_dXMax = 8e-6;
+        p->fillXValues(501);
+    }
     p->slot_saveAsFormFile();
-    const QStringList files = filesIn("TraceHistory", ".xlsx");
+    const QStringList files = filesIn(ccdf ? "CCDFHistory" : "TraceHistory", ".xlsx");
     QCOMPARE(files.size(), 1);
     const QJsonArray rows = TvOpenpyxl::readRows(files.first());
     QCOMPARE(rows.size(), 502);
-    const QVector<double> decimals{-59.94883, -0.1, 12.345678};
     for (int i = 0; i < decimals.size(); ++i) {
         const double dRead = rows.at(i + 1).toArray().at(1).toDouble();
         QVERIFY2(dRead == decimals.at(i), qPrintable(QString::number(dRead, 'g', 17)));
     }
+    if (ccdf)
+        return;
     // Grid points: -2 us + 123 x 20 ns, 0 at index 100, 8 us at the end.
     const QVector<QPair<int, double>> times{{123, 4.6e-7}, {100, 0.0}, {1, -1.98e-6}, {500, 8e-6}};
     for (const auto& t : times) {

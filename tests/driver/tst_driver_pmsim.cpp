@@ -268,7 +268,7 @@ private slots:
         CTvPmUsbDrv& drv = *m_pDrv;
         int iFlag = -1;
         QVERIFY(drv.queryPmIsOverload(HOST_PEAK, iFlag) >= 0);
-        QVERIFY(iFlag == 0 || iFlag == 1);
+        QCOMPARE(iFlag, 0); // peak1 of the default scenario is not overloaded
         QVERIFY(drv.sendFetchEasy(HOST_PEAK, 1) >= 0);
         QVERIFY(drv.queryPmSTB(HOST_PEAK) >= 0);
         for (int opt = 0; opt < 3; ++opt)
@@ -357,8 +357,10 @@ private slots:
         QCOMPARE(iOver, 0);
         QVERIFY(drv.sendFetchEasy(HOST_PEAK, 1) >= 0);
         QVERIFY(drv.sendChanTrigMethod(CHAN_PEAK1, 2) >= 0);
-        const int iFlag = drv.queryFlagBySingleTrigger(CHAN_PEAK1);
-        QVERIFY2(iFlag == 0 || iFlag == 1, qPrintable(QString::number(iFlag)));
+        // Armed, with the trigger held: it waits (1) however long one looks.
+        m_pSim->execute("peak1", "TRIG:SEQ1:SOUR HOLD");
+        QCOMPARE(drv.queryFlagBySingleTrigger(CHAN_PEAK1), 1);
+        QCOMPARE(drv.queryFlagBySingleTrigger(CHAN_PEAK1), 1);
         QVERIFY(drv.sendChanTrigMethod(CHAN_PEAK1, 0) >= 0);
         for (const QString& name : {QStringLiteral("peak1"), QStringLiteral("avg1")}) {
             const QString err = drv.acquireSystemError(name == "peak1" ? HOST_PEAK : HOST_AVG).trimmed();

@@ -8,6 +8,7 @@
 #include "FwLoaderTestUtil.h"
 #include "FwTestPackage.h"
 #include "TempWorkDir.h"
+#include "CCaseDeadline.h"
 #include "TvHostileFiles.h"
 #include "TvFwBlockCommand.h"
 #include "TvFwPackage.h"
@@ -180,7 +181,10 @@ void TstFwLoaderExports::pathErrors()
     QVERIFY(!makeHostileFiles(work.path(), QStringLiteral("dpm")).isEmpty());
     forgetInstrument();
     QCOMPARE(setImage(model9Package()), 0);
-    QTEST(DloadSetImageFile(nullPath ? nullptr : path.constData()), "result");
+    {
+        const CCaseDeadline deadline(QString::fromUtf8(QTest::currentDataTag()));
+        QTEST(DloadSetImageFile(nullPath ? nullptr : path.constData()), "result");
+    }
     QTEST(DloadGetError(), "result");
     QTEST(startAndWait(), "download");
 }

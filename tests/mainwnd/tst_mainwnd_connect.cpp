@@ -13,6 +13,7 @@
 #include "CTvPmMeterLink.h"
 #include "CTvPmMsgBox.h"
 #include "CTvPmView.h"
+#include "CUdetect.h"
 #include "MainWndTestSupport.h"
 #include "VtResources.h"
 
@@ -299,7 +300,9 @@ void TstMainwndConnect::searchWaitsForTheWorker()
     SPmSimMisbehaviour slow;
     slow.iReplyDelayMs = 300;
     QVERIFY(m_pBench->sim().setMisbehaviour("avg1", slow));
-    QTest::qWait(400);
+    // A pass has met the delay: a readout of avg1 asked after it was set.
+    m_pBench->sim().clearCommandLog();
+    QTRY_VERIFY_WITH_TIMEOUT(!fetchTimes(m_pBench->sim(), "avg1").isEmpty(), 5000);
     m_pBench->sim().clearCommandLog();
     QTRY_VERIFY(!fetchTimes(m_pBench->sim(), "peak1").isEmpty());
 
@@ -336,8 +339,13 @@ void TstMainwndConnect::lostWhileMeasuring()
     QCOMPARE(viewTable(w), (QStringList{"-", strAvg + "/0/0", name("dir1") + "/0/0", "-"}));
     QVERIFY(w.m_pNaviPane->rowText(0).endsWith(QString::fromUtf8("(断开)")));
     QVERIFY(w.isMeasuring());
-    // The others go on being measured without a pause longer than a VISA time-out.
-    QTest::qWait(1500);
+    // The others go on being measured without a pause longer than a VISA
+    // time-out: watched until each has been read 1.5 s after the loss.
+    auto readSinceLoss = [&](const char* pszName) {
+        const QList<QDateTime> list = fetchTimes(m_pBench->sim(), pszName);
+        return !list.isEmpty() && lost.msecsTo(list.last()) >= 1500;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readSinceLoss("avg1") && readSinceLoss("dir1"), 10000);
     const QDateTime now = QDateTime::currentDateTime();
     QVERIFY(longestFetchGap(m_pBench->sim(), "avg1", lost.addMSecs(-500), now) < 2000);
     QVERIFY(longestFetchGap(m_pBench->sim(), "dir1", lost.addMSecs(-500), now) < 2000);
@@ -457,8 +465,10 @@ void TstMainwndConnect::usbPlugInWithoutFreeRow()
     connectThrough({"*"});
     const int iLines = searchLines();
     m_pBench->sim().clearCommandLog();
+    QSignalSpy plugged(m_pBench->wnd().m_pUdetect, &CUdetect::signal_usbPmPlugIn);
     CFakeUsbMonitor::last()->plugIn(kUsbName);
-    QTest::qWait(300);
+    QTRY_COMPARE(plugged.count(), 1);
+    QCoreApplication::processEvents(); // the window's queued handler
     QCOMPARE(searchLines(), iLines);
     QVERIFY(!m_pBench->sim().commands().contains("*IDN?"));
 }
@@ -563,8 +573,10 @@ void TstMainwndConnect::usbPlugInDuringLanDialog()
         if (pDlg == nullptr)
             return false;
         m_pBench->sim().clearMisbehaviour("peak1");
+        QSignalSpy plugged(w.m_pUdetect, &CUdetect::signal_usbPmPlugIn);
         CFakeUsbMonitor::last()->plugIn(kUsbName);
-        QTest::qWait(1000);
+        QTest::qWaitFor([&plugged] { return plugged.count() == 1; }, 5000);
+        QCoreApplication::processEvents(); // the window's queued handler
         bSearchedUnderDialog = w.core()->checkPmIsConn(CNaviPane::validHostNamed(w.core(), name("peak1")));
         pDlg->reject();
         return true;

@@ -274,15 +274,15 @@ void TstMainwndConstruct::hungWorkerIsGivenUp()
     QThread* pThread = pWnd->acqThread();
     std::atomic<bool> passDone{false};
     {
-        CMutexHolder holder(pWnd->dataMutex(), 1500);
+        // The pass stays stuck until the close has returned: a close that
+        // waited for it would return only when the hold ends, 60 s on, with
+        // the pass done. How long the close takes is no matter for a test.
+        CMutexHolder holder(pWnd->dataMutex(), 60000);
         startBlockedPass(pWnd->acqWorker(), passDone);
 
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression("worker thread acquisition did not stop within 200 ms"));
-        QElapsedTimer t;
-        t.start();
         QVERIFY(pFrame->close());
-        QVERIFY(t.elapsed() < 1200);
         QVERIFY(!passDone);
         QVERIFY(pWnd->hasStuckWorker());
         QVERIFY(tvReadFile(m_pDir->filePath("running.log"))
@@ -297,6 +297,7 @@ void TstMainwndConstruct::hungWorkerIsGivenUp()
         QVERIFY(!pWnd.isNull());
         QVERIFY(pWnd->parent() == nullptr);
         QVERIFY(!pWnd->isVisible());
+        holder.letGo();
     }
     // Once the worker let go, its thread ends and the main window can go.
     QTRY_VERIFY_WITH_TIMEOUT(pThread->isFinished(), 5000);

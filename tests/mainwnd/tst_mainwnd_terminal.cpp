@@ -75,7 +75,14 @@ void TstMainwndTerminal::noDebugLinesInNormalUse()
     const int iExit = runProgram([&](CMainWnd& frame) {
         CMainWndEx* pWnd = frame.mainWindow();
         QVERIFY(connectEveryInstrument(frame));
-        QTest::qWait(1500);
+        // Measuring for a while: readouts asked again and again.
+        const auto readouts = [&sim]() {
+            int n = 0;
+            for (const SPmSimLogEntry& e : sim.sim().commandLog())
+                n += e.strCommand.startsWith(QLatin1String("FETC")) ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readouts() >= 20, 30000);
         // Every menu opened and closed again, as a user looks around.
         CModalCloser closer;
         closer.closeMenus();
@@ -92,7 +99,9 @@ void TstMainwndTerminal::noDebugLinesInNormalUse()
             pAct->trigger();
             QTest::qWait(300);
         }
-        QTest::qWait(1000);
+        // The new windows measured for a while too.
+        const int iBefore = readouts();
+        QTRY_VERIFY_WITH_TIMEOUT(readouts() >= iBefore + 20, 30000);
         frame.close();
     });
     qInstallMessageHandler(pOld);

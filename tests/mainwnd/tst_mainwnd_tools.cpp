@@ -110,7 +110,7 @@ QStringList TstMainwndTools::checkTool(CMainWnd& frame, const STool& tool, const
     (void)QTest::qWaitFor([&] { return (pWnd = openedWindow(&frame, listBefore)) != nullptr; }, 5000);
     if (pWnd == nullptr)
         return {strRow + ": no window opened"};
-    QTest::qWait(300);
+    (void)QTest::qWaitForWindowExposed(pWnd);
     saveScreen(QString(tool.pszAction).mid(7) + "-" + strLang);
 
     // Over the frame (centred the first time in the run, later where it was
@@ -134,7 +134,7 @@ QStringList TstMainwndTools::checkTool(CMainWnd& frame, const STool& tool, const
     // Moved and closed: the next one opens where it was left.
     const QPoint moved = pWnd->pos() + QPoint(-60, 40);
     pWnd->move(moved);
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return pWnd->pos() == moved; }, 5000);
     pWnd->close();
     QTest::qWait(100);
     listBefore = shownWindows();
@@ -186,7 +186,7 @@ void TstMainwndTools::overTheFrameAndToTheFront()
         // window manager maximises it).
         frame.setWindowState(Qt::WindowNoState);
         frame.setGeometry(300, 120, 1700, 980);
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitFor([&frame] { return frame.geometry() == QRect(300, 120, 1700, 980); }, 5000));
         CMainWndEx* pWnd = frame.mainWindow();
         // The peak power meter is the current instrument, its channel a pulse
         // channel in normal mode with a trigger (for the multi-pulse table).
@@ -205,7 +205,7 @@ void TstMainwndTools::overTheFrameAndToTheFront()
                 if (qobject_cast<CTvPmFDOs*>(pModal) == nullptr)
                     return false;
                 bSeen = true;
-                QTest::qWait(300);
+                (void)QTest::qWaitForWindowExposed(pModal);
                 saveScreen("FDO-" + strLang);
                 const QPoint want = centredPos(frame.frameGeometry(), pModal->frameGeometry().size(),
                                                frame.screen()->availableGeometry());

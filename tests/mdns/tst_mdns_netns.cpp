@@ -293,8 +293,18 @@ void TstMdnsNetns::clearAfterResponderLeft()
     SClient client;
     QVERIFY(waitFor([&] { return client->getServers().size() == 2; }, 30000));
     m_responder.stop();
-    // Let the responder's goodbye packets pass before the list is emptied.
-    QTest::qWait(1500);
+    // The responder's goodbye packets went out before it ended; an answer of
+    // our own sent now is read after them: once it is listed, they have
+    // passed. (The list is emptied every 10 s: send again if that struck.)
+    QUdpSocket sender;
+    sender.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+    const QByteArray marker = paddedAnswer("marker.local", QByteArray::fromHex("7f000063"), 200);
+    bool bPassed = false;
+    for (int attempt = 0; attempt < 4 && !bPassed; ++attempt) {
+        QCOMPARE(sender.writeDatagram(marker, QHostAddress("224.0.0.251"), 5353), qint64(marker.size()));
+        bPassed = waitFor([&] { return findAddr(client->getServers(), "127.0.0.99") != nullptr; }, 3000);
+    }
+    QVERIFY(bPassed);
     QCOMPARE(client->clearServers(), 0);
     QVERIFY(waitFor([&] { return client->getServers().isEmpty(); }, 5000));
     // The list empties at once; the file is emptied by the client's thread,

@@ -144,8 +144,12 @@ private slots:
     void lostInterfaceSilencesAnnouncements();
     void renamedHostDropsOnePacket();
     void floodOfForgedAnswers();
+    void oneReadTurnMergesOneBatch();
 
 private:
+    // The i-th of a run of forged answers, each about a new host and address.
+    static QByteArray forgedAnswer(int i);
+
     // A worker on this thread, on loopback, that sees the interfaces given.
     static std::unique_ptr<CUdpClient> workerSeeing(CMdnsInterfaceChoice::TInterfaces interfaces);
 
@@ -337,17 +341,11 @@ void TstMdnsWorker::floodOfForgedAnswers()
     QUdpSocket sender;
     QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
     sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
-    const QByteArray head = QByteArray::fromHex("000084000000000200000000"
-                                                "045f6c7869045f746370056c6f63616c00 000c 0001 00000078 0007"
-                                                "04504d2041c00c");
     // 400 answers a second for 5 s, each about a new host and address.
     constexpr int kForged = 2000;
     int iSent = 0;
     for (int i = 0; i < kForged; ++i) {
-        const QByteArray host = "f" + QByteArray::number(i);
-        const QByteArray answer = head + char(host.size()) + host +
-                                  QByteArray::fromHex("056c6f63616c00 0001 0001 00000078 0004 0a01") +
-                                  char(i >> 8) + char(i & 0xFF);
+        const QByteArray answer = forgedAnswer(i);
         if (sender.writeDatagram(answer, kGroup, 5353) == answer.size())
             ++iSent;
         if (i % 20 == 19)
@@ -360,6 +358,54 @@ void TstMdnsWorker::floodOfForgedAnswers()
     const int found = holder.p->getServers().size();
     QVERIFY2(found > CUdpClient::kBatchDatagrams && found <= CMdnsServerList::kMaxServers,
              qPrintable(QString::number(found)));
+}
+
+QByteArray TstMdnsWorker::forgedAnswer(int i)
+{
+    const QByteArray head = QByteArray::fromHex("000084000000000200000000"
+                                                "045f6c7869045f746370056c6f63616c00 000c 0001 00000078 0007"
+                                                "04504d2041c00c");
+    const QByteArray host = "f" + QByteArray::number(i);
+    return head + char(host.size()) + host +
+           QByteArray::fromHex("056c6f63616c00 0001 0001 00000078 0004 0a01") + char(i >> 8) + char(i & 0xFF);
+}
+
+// A backlog on the socket: one read turn merges one batch and writes the list
+// file once, the rest waits for the next turns.
+void TstMdnsWorker::oneReadTurnMergesOneBatch()
+{
+    std::unique_ptr<CUdpClient> worker =
+        workerSeeing([] { return loopbackWith({QStringLiteral("127.0.0.1")}); });
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isBound(), 5000);
+    // The first query (which clears the list) has gone by.
+    QVERIFY(!timesOf(m_pSniffer->collect(5000, seenTimes(kQuery, 1)), kQuery).isEmpty());
+    QFile::remove(QStringLiteral("ServerSrv.txt"));
+
+    // Sent without turning the event loop: all of them wait on the socket.
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    constexpr int kBacklog = 3 * CUdpClient::kBatchDatagrams + 8;
+    for (int i = 0; i < kBacklog; ++i) {
+        const QByteArray answer = forgedAnswer(i);
+        QCOMPARE(sender.writeDatagram(answer, kGroup, 5353), qint64(answer.size()));
+    }
+    auto listed = [&worker]() { return worker->serverList().serversHeld().size(); };
+    auto fileRecords = []() {
+        QFile f(QStringLiteral("ServerSrv.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') / 17 : -1;
+    };
+    QByteArray buffer(CUdpClient::kBufferSize, '\0');
+    int iLen = 0;
+    QCOMPARE(worker->readDatagrams(buffer.data(), buffer.size(), &iLen), 0);
+    QCOMPARE(listed(), CUdpClient::kBatchDatagrams);
+    QCOMPARE(fileRecords(), CUdpClient::kBatchDatagrams);
+    QCOMPARE(worker->readDatagrams(buffer.data(), buffer.size(), &iLen), 0);
+    QCOMPARE(listed(), 2 * CUdpClient::kBatchDatagrams);
+    QCOMPARE(fileRecords(), 2 * CUdpClient::kBatchDatagrams);
+    // The rest comes with the next turns of the event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), kBacklog, 5000);
+    QCOMPARE(fileRecords(), kBacklog);
 }
 
 int main(int argc, char* argv[])

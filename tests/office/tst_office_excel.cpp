@@ -562,7 +562,7 @@ void TstOfficeExcel::formats()
         QVERIFY(x.setCellBorderColor(0, 1, Qt::blue));
         QVERIFY(x.setCellTextCenter(0, 2));
         QVERIFY(x.setCellTextWrap(QStringLiteral("D1"), true));
-        QVERIFY(x.mergeCells(0, 0, 1, 2) || true);
+        QVERIFY(x.mergeCells(0, 0, 1, 2));
         QVERIFY(x.mergeCells(5, 0, 6, 2));
         QVERIFY(!x.mergeCells(0, 0, 1, 26));
         QVERIFY(!x.mergeCells(QStringLiteral("A1")));

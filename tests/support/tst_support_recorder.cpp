@@ -384,7 +384,7 @@ void TstSupportRecorder::exampleBuildsAndRuns()
     QVERIFY(QFileInfo(folder + "/Example").isExecutable());
 
     // The first USB instrument is peak1, reached through an alias of libvisa32.
-    const QString usb = QStringLiteral("USB0::0x1AB1::0x0E11::SIM0001::INSTR");
+    const QString usb = QStringLiteral("USB0::0x33B1::0x0E11::SIM0001::INSTR");
     const QString conf = dir.filePath("example-visa.ini");
     {
         QFile f(conf);

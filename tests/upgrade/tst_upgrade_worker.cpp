@@ -9,6 +9,7 @@
 #include "CTvPmUpgrade.h"
 #include "CVisaTestSession.h"
 #include "FwTestPackage.h"
+#include "CCaseDeadline.h"
 #include "TvHostileFiles.h"
 #include "TvTestFiles.h"
 
@@ -270,8 +271,10 @@ void TstUpgradeWorker::checkImageFileRefusesNonFiles()
     QVERIFY(!hostile.isEmpty());
     CTvPmUpgrade worker;
     int iType = -1;
-    for (const STvHostileFile& file : hostile)
+    for (const STvHostileFile& file : hostile) {
+        const CCaseDeadline deadline(file.strCase);
         QVERIFY2(worker.checkImageFile(file.strPath, &iType) == 7, qPrintable(file.strCase));
+    }
 }
 
 void TstUpgradeWorker::deviceMatch_data()

@@ -397,21 +397,21 @@ void TstUtilText::usbId_data()
     QTest::addColumn<int>("product");
     QTest::addColumn<QByteArray>("serial");
 
-    QTest::newRow("hex") << QByteArray("USB0::0x1234::0x5678::SN01::INSTR") << 0 << 0x1234 << 0x5678
+    QTest::newRow("hex") << QByteArray("USB0::0x3399::0x5678::SN01::INSTR") << 0 << 0x3399 << 0x5678
                          << QByteArray("SN01");
-    QTest::newRow("decimal") << QByteArray("USB0::4660::22136::SN01::INSTR") << 0 << 0x1234 << 0x5678
+    QTest::newRow("decimal") << QByteArray("USB0::13209::22136::SN01::INSTR") << 0 << 0x3399 << 0x5678
                              << QByteArray("SN01");
-    QTest::newRow("upper X") << QByteArray("USB0::0X0AAD::0X00C5::101::INSTR") << 0 << 0x0AAD << 0x00C5
+    QTest::newRow("upper X") << QByteArray("USB0::0X33AD::0X00C5::101::INSTR") << 0 << 0x33AD << 0x00C5
                              << QByteArray("101");
     QTest::newRow("hex product without 0x")
-        << QByteArray("USB0::0x1234::5678::SN01::INSTR") << -4 << -1 << -1 << QByteArray("#");
+        << QByteArray("USB0::0x3399::5678::SN01::INSTR") << -4 << -1 << -1 << QByteArray("#");
     QTest::newRow("decimal above 0xFFFF")
         << QByteArray("USB0::70000::1::SN01::INSTR") << 5 << -1 << -1 << QByteArray("#");
     QTest::newRow("decimal product above 0xFFFF")
         << QByteArray("USB0::1::65536::SN::INSTR") << 5 << -1 << -1 << QByteArray("#");
     QTest::newRow("id text too long")
         << QByteArray("USB0::0x012345::0x1::SN::INSTR") << -3 << -1 << -1 << QByteArray("#");
-    QTest::newRow("too few fields") << QByteArray("USB0::0x1234::0x5678") << -2 << -1 << -1
+    QTest::newRow("too few fields") << QByteArray("USB0::0x3399::0x5678") << -2 << -1 << -1
                                     << QByteArray("#");
     QTest::newRow("not a number") << QByteArray("USB0::12a4::1::SN::INSTR") << -4 << -1 << -1
                                   << QByteArray("#");
@@ -453,13 +453,13 @@ void TstUtilText::usbIdSerialSize()
     char sn[5];
     std::memset(sn, '#', sizeof sn);
     // "SN01" needs 5 bytes: fits exactly.
-    QCOMPARE(M_ExtractUsbId("USB0::0x1234::0x5678::SN01::INSTR", &v, &p, sn, 5), 0);
+    QCOMPARE(M_ExtractUsbId("USB0::0x3399::0x5678::SN01::INSTR", &v, &p, sn, 5), 0);
     QCOMPARE(QByteArray(sn), QByteArray("SN01"));
     // One byte too small: -6, the ids are still stored.
     std::memset(sn, '#', sizeof sn);
     v = p = 0;
-    QCOMPARE(M_ExtractUsbId("USB0::0x1234::0x5678::SN01::INSTR", &v, &p, sn, 4), -6);
-    QCOMPARE(v, static_cast<unsigned short>(0x1234));
+    QCOMPARE(M_ExtractUsbId("USB0::0x3399::0x5678::SN01::INSTR", &v, &p, sn, 4), -6);
+    QCOMPARE(v, static_cast<unsigned short>(0x3399));
     QCOMPARE(p, static_cast<unsigned short>(0x5678));
     QCOMPARE(sn[0], '#');
 }

@@ -19,7 +19,7 @@ const QByteArray kConf = "; bench resources\n"
                          "rsrc = TCPIP0::127.0.0.3::5025::SOCKET\n"
                          "# a comment line\n"
                          "rsrc = TCPIP1::127.0.0.4::inst0::INSTR\n"
-                         "rsrc = USB0::0x1234::0x5678::SN1::INSTR\n"
+                         "rsrc = USB0::0x3399::0x5678::SN1::INSTR\n"
                          "rsrc = GPIB0::12::INSTR\n"
                          "rsrc = ASRL1::INSTR\n"
                          "rsrc = TCPIP0::bad host::INSTR\n"         // malformed: never listed
@@ -80,7 +80,7 @@ void TstVisaResource::search_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("expected");
     const QString t0 = "TCPIP0::127.0.0.2::inst0::INSTR", s0 = "TCPIP0::127.0.0.3::5025::SOCKET",
-                  t1 = "TCPIP1::127.0.0.4::inst0::INSTR", u0 = "USB0::0x1234::0x5678::SN1::INSTR",
+                  t1 = "TCPIP1::127.0.0.4::inst0::INSTR", u0 = "USB0::0x3399::0x5678::SN1::INSTR",
                   g0 = "GPIB0::12::INSTR", a1 = "ASRL1::INSTR";
     const int ok = VI_SUCCESS, nf = VI_ERROR_RSRC_NFOUND, bad = VI_ERROR_INV_EXPR;
     QTest::newRow("?* lists all, in file order")
@@ -143,12 +143,12 @@ void TstVisaResource::parse_data()
     QTest::newRow("socket") << QByteArray("TCPIP0::127.0.0.3::5025::SOCKET") << VI_INTF_TCPIP << 0
                             << QByteArray("SOCKET") << QByteArray("TCPIP0::127.0.0.3::5025::SOCKET")
                             << QByteArray();
-    QTest::newRow("USB decimal ids") << QByteArray("USB::4660::22136::SN1") << VI_INTF_USB << 0
-                                     << QByteArray("INSTR") << QByteArray("USB0::0x1234::0x5678::SN1::INSTR")
+    QTest::newRow("USB decimal ids") << QByteArray("USB::13209::22136::SN1") << VI_INTF_USB << 0
+                                     << QByteArray("INSTR") << QByteArray("USB0::0x3399::0x5678::SN1::INSTR")
                                      << QByteArray();
     QTest::newRow("USB interface number")
-        << QByteArray("USB1::0x1ab1::0x0588::DM3::2::INSTR") << VI_INTF_USB << 1 << QByteArray("INSTR")
-        << QByteArray("USB1::0x1AB1::0x0588::DM3::2::INSTR") << QByteArray();
+        << QByteArray("USB1::0x33b1::0x0588::DM3::2::INSTR") << VI_INTF_USB << 1 << QByteArray("INSTR")
+        << QByteArray("USB1::0x33B1::0x0588::DM3::2::INSTR") << QByteArray();
     QTest::newRow("GPIB secondary") << QByteArray("GPIB0::12::3::INSTR") << VI_INTF_GPIB << 0
                                     << QByteArray("INSTR") << QByteArray("GPIB0::12::3::INSTR")
                                     << QByteArray();
@@ -192,7 +192,7 @@ void TstVisaResource::malformedNames_data()
          {"", "TCPIP", "TCPIP0::", "TCPIP0::::INSTR", "TCPIP0::ho st::INSTR", "FOO0::1::INSTR",
           "TCPIPx::host::INSTR", "TCPIP0::host::notaport::SOCKET", "TCPIP0::host::70000::SOCKET",
           "TCPIP0::host::0::SOCKET", "TCPIP0::host::a::b::INSTR", "USB0::0xZZ::1::SN::INSTR",
-          "USB0::0x1234::0x5678::INSTR", "GPIB0::31::INSTR", "GPIB0::1::2::3::INSTR", "ASRL1::SOCKET",
+          "USB0::0x3399::0x5678::INSTR", "GPIB0::31::INSTR", "GPIB0::1::2::3::INSTR", "ASRL1::SOCKET",
           "TCPIP0::host::inst0::INSTR::", "::INSTR"})
         QTest::newRow(*t ? t : "(empty)") << QByteArray(t);
 }
@@ -227,10 +227,10 @@ void TstVisaResource::notServedWithoutVendor_data()
     QTest::addColumn<int>("status");
     QTest::newRow("GPIB") << QByteArray("GPIB0::12::INSTR") << int(VI_ERROR_RSRC_NFOUND);
     QTest::newRow("serial") << QByteArray("ASRL1::INSTR") << int(VI_ERROR_RSRC_NFOUND);
-    QTest::newRow("USB RAW") << QByteArray("USB0::0x1234::0x5678::SN1::RAW") << int(VI_ERROR_RSRC_NFOUND);
+    QTest::newRow("USB RAW") << QByteArray("USB0::0x3399::0x5678::SN1::RAW") << int(VI_ERROR_RSRC_NFOUND);
     QTest::newRow("HiSLIP") << QByteArray("TCPIP0::127.0.0.1::hislip0::INSTR") << int(VI_ERROR_NSUP_OPER);
     QTest::newRow("absent USB device")
-        << QByteArray("USB0::0x1234::0x5678::SN1::INSTR") << int(VI_ERROR_RSRC_NFOUND);
+        << QByteArray("USB0::0x3399::0x5678::SN1::INSTR") << int(VI_ERROR_RSRC_NFOUND);
 }
 
 void TstVisaResource::notServedWithoutVendor()
@@ -266,10 +266,10 @@ void TstVisaResource::usbtmcEnumeration()
     const QString root = m_pConf->dirPath();
     const QString dev1 = root + "/sys/devices/pci0/usb1/1-1", dev2 = root + "/sys/devices/pci0/usb1/1-2",
                   dev3 = root + "/sys/devices/pci0/usb1/1-3";
-    QVERIFY(writeFile(dev1 + "/idVendor", "1ab1\n") && writeFile(dev1 + "/idProduct", "0588\n") &&
+    QVERIFY(writeFile(dev1 + "/idVendor", "33b1\n") && writeFile(dev1 + "/idProduct", "0588\n") &&
             writeFile(dev1 + "/serial", "DM3R1234\n") &&
             writeFile(dev1 + "/1-1:1.0/bInterfaceNumber", "00\n"));
-    QVERIFY(writeFile(dev2 + "/idVendor", "0957\n") && writeFile(dev2 + "/idProduct", "1796\n") &&
+    QVERIFY(writeFile(dev2 + "/idVendor", "3357\n") && writeFile(dev2 + "/idProduct", "1796\n") &&
             writeFile(dev2 + "/1-2:1.1/bInterfaceNumber", "01\n"));
     QVERIFY(writeFile(dev3 + "/idVendor", "0001\n") && writeFile(dev3 + "/idProduct", "0002\n") &&
             writeFile(dev3 + "/serial", "X\n") && writeFile(dev3 + "/1-3:1.0/bInterfaceNumber", "00\n"));
@@ -292,13 +292,13 @@ void TstVisaResource::usbtmcEnumeration()
     ViStatus st = VI_SUCCESS;
     // The configured USB resource follows the devices present.
     QCOMPARE(CVisaTestSession::findAll(rm, "USB[0-1]*::?*INSTR", &st),
-             QStringList({"USB0::0x1AB1::0x0588::DM3R1234::INSTR", "USB0::0x0957::0x1796::0::1::INSTR",
-                          "USB0::0x1234::0x5678::SN1::INSTR"}));
+             QStringList({"USB0::0x33B1::0x0588::DM3R1234::INSTR", "USB0::0x3357::0x1796::0::1::INSTR",
+                          "USB0::0x3399::0x5678::SN1::INSTR"}));
     QCOMPARE(st, VI_SUCCESS);
 
     // Opening goes to the device node of the matching device.
     ViSession vi = 0;
-    QCOMPARE(viOpen(rm, "USB0::0x1ab1::0x0588::dm3r1234::INSTR", VI_NULL, 1000, &vi), VI_SUCCESS);
+    QCOMPARE(viOpen(rm, "USB0::0x33b1::0x0588::dm3r1234::INSTR", VI_NULL, 1000, &vi), VI_SUCCESS);
     ViUInt32 n = 0;
     QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &n), VI_SUCCESS);
     QCOMPARE(n, ViUInt32(6));
@@ -307,9 +307,9 @@ void TstVisaResource::usbtmcEnumeration()
     QCOMPARE(node.readAll(), QByteArray("*IDN?\n"));
     ViUInt16 vid = 0;
     QCOMPARE(viGetAttribute(vi, VI_ATTR_MANF_ID, &vid), VI_SUCCESS);
-    QCOMPARE(vid, ViUInt16(0x1AB1));
+    QCOMPARE(vid, ViUInt16(0x33B1));
     QCOMPARE(viOpen(rm, "USB0::0x0001::0x0002::X::INSTR", VI_NULL, 1000, &vi), VI_ERROR_RSRC_NFOUND);
-    QCOMPARE(viOpen(rm, "USB0::0x1AB1::0x0588::OTHER::INSTR", VI_NULL, 1000, &vi), VI_ERROR_RSRC_NFOUND);
+    QCOMPARE(viOpen(rm, "USB0::0x33B1::0x0588::OTHER::INSTR", VI_NULL, 1000, &vi), VI_ERROR_RSRC_NFOUND);
     viClose(rm);
 }
 

@@ -362,8 +362,23 @@ void CTvPmPlot::fillXValues(int iCount)
 
 void CTvPmPlot::autoScaleY()
 {
-    m_pCustomPlot->graph(0)->rescaleValueAxis(false, false);
-    const QCPRange oRange = m_pCustomPlot->yAxis->range();
+    QCPAxis* pAxis = m_pCustomPlot->yAxis;
+    QCPGraph* pGraph = m_pCustomPlot->graph(0);
+    if (pAxis->scaleType() == QCPAxis::stLogarithmic) {
+        // Only the probability axis is logarithmic; its curve is 501 points.
+        pGraph->rescaleValueAxis(false, false);
+    } else {
+        m_oValueSpan.take(m_vecY);
+        if (!m_oValueSpan.isEmpty()) {
+            QCPRange oSpan = m_oValueSpan.range();
+            // Values all alike: the axis keeps its height around them.
+            if (!QCPRange::validRange(oSpan))
+                oSpan = QCPRange(oSpan.center() - pAxis->range().size() / 2.0,
+                                 oSpan.center() + pAxis->range().size() / 2.0);
+            pAxis->setRange(oSpan);
+        }
+    }
+    const QCPRange oRange = pAxis->range();
     m_dYMin = oRange.lower;
     m_dYMax = oRange.upper;
     setYAxisKind(m_iYAxisKind);
@@ -700,10 +715,13 @@ void CTvPmPlot::readData()
             const int n = std::min(m_vecX.size(), m_vecY.size());
             // Sorted keys spare the graph a sort of its data at every refresh.
             pGraph->setData(m_vecX, m_vecY, std::is_sorted(m_vecX.cbegin(), m_vecX.cbegin() + n));
+            m_oValueSpan.reset();
         } else if (m_iUpdateMode == 1 && !m_vecX.isEmpty() && !m_vecY.isEmpty()) {
             // Only a sample the graph lacks is added: a step without a new
-            // result must not repeat the last one in the graph.
-            if (pGraph->dataCount() < std::min(m_vecX.size(), m_vecY.size()))
+            // result must not repeat the last one in the graph (which may
+            // hold only the samples around the window, not all of them).
+            const QCPGraphDataContainer& oData = *pGraph->data();
+            if (oData.isEmpty() || (oData.constEnd() - 1)->key < m_vecX.last())
                 pGraph->addData(m_vecX.last(), m_vecY.last());
             autoScaleY();
             scrollXToLatest();

@@ -8,6 +8,7 @@
 // results to the subclass, offers the context menu with the export of the
 // plotted points, and draws the common part of every refresh.
 
+#include "CTvPmValueSpan.h"
 #include "CTvPmView.h"
 #include "TvPmPlotTypes.h"
 
@@ -58,7 +59,10 @@ public:
     // m_vecX[i] = m_dXMin + i * width / (count - 1), i < count, to 15
     // digits of the larger limit (no rounding noise of the steps).
     void fillXValues(int iCount);
-    // Value axis fitted to the graph's data, then relabelled.
+    // Value axis spanning all stored values (m_vecY), then relabelled.
+    // Linear axes take the span kept as samples are appended (m_oValueSpan),
+    // not a scan of the data; code that replaces m_vecY as a whole with more
+    // values calls m_oValueSpan.reset().
     void autoScaleY();
     // History windows: [first x, first x + m_iPoints * 0.1], and the latest
     // m_iPoints samples once that many are stored. Neither replots.
@@ -104,6 +108,8 @@ public:
     QCustomPlot* m_pCustomPlot;
     QVector<double> m_vecX;
     QVector<double> m_vecY;
+    // Lowest and highest of the stored values (see autoScaleY).
+    CTvPmValueSpan m_oValueSpan;
     int m_iXAxisKind;
     int m_iYAxisKind;
     QCPTextElement* m_pTitle;

@@ -27,7 +27,7 @@ constexpr int kDefaultPoints = 1000;
 CTvPmPlotPower::CTvPmPlotPower(CTvPmCore* pCore, CTvPmViewSetts* pSettings, QWidget* parent)
     : CTvPmPlot(pCore, parent), m_pPointsGroup(nullptr), m_pAct1kPoints(nullptr), m_pAct5kPoints(nullptr),
       m_pAct10kPoints(nullptr), m_pActClear(nullptr), m_pActAutoSet(nullptr), m_bImportOk(false),
-      m_iDirHost(0), m_iValueKind(0), m_iValueUnit(0), m_bFileCaption(false)
+      m_iDirHost(0), m_iValueKind(0), m_iValueUnit(0), m_bFileCaption(false), m_bTimesAscend(true)
 {
     adoptSettings(pSettings);
     buildCommon();
@@ -85,7 +85,43 @@ void CTvPmPlotPower::buildCommon()
             [this](const QCPRange& oRange) {
                 m_dXMin = oRange.lower;
                 m_dXMax = oRange.upper;
+                showStoredSamples();
             });
+}
+
+void CTvPmPlotPower::showStoredSamples()
+{
+    const int n = std::min(m_vecX.size(), m_vecY.size());
+    if (n == 0 || !m_bTimesAscend)
+        return;
+    const QCPRange oShown = m_pCustomPlot->xAxis->range();
+    // The part of the window that has stored samples.
+    const double dFrom = std::max(oShown.lower, m_vecX.first());
+    const double dTo = std::min(oShown.upper, m_vecX.at(n - 1));
+    if (dFrom > dTo)
+        return;
+    QCPGraphDataContainer& oData = *m_pCustomPlot->graph(0)->data();
+    if (!oData.isEmpty() && oData.constBegin()->key <= dFrom && (oData.constEnd() - 1)->key >= dTo)
+        return;
+    const double dMargin = oShown.size();
+    const auto itX = m_vecX.cbegin();
+    const int iFirst = int(std::lower_bound(itX, itX + n, oShown.lower - dMargin) - itX);
+    const int iEnd = int(std::upper_bound(itX, itX + n, oShown.upper + dMargin) - itX);
+    QVector<QCPGraphData> vecPoints;
+    vecPoints.reserve(iEnd - iFirst);
+    for (int i = iFirst; i < iEnd; ++i)
+        vecPoints.append(QCPGraphData(m_vecX.at(i), m_vecY.at(i)));
+    oData.set(vecPoints, true);
+}
+
+void CTvPmPlotPower::trimGraphFront()
+{
+    // Dropping points at the front only moves the container's start; it
+    // gives the memory back in steps of its own.
+    if (!m_bTimesAscend)
+        return;
+    const QCPRange oShown = m_pCustomPlot->xAxis->range();
+    m_pCustomPlot->graph(0)->data()->removeBefore(oShown.lower - oShown.size());
 }
 
 // --- Value axis -------------------------------------------------------------
@@ -175,6 +211,7 @@ void CTvPmPlotPower::readData()
         }
     }
     CTvPmPlot::readData();
+    trimGraphFront();
 }
 
 // --- Window length, clearing, fitting, zoom -----------------------------------------
@@ -219,6 +256,7 @@ void CTvPmPlotPower::slot_clearGraph()
     m_vecX.clear();
     m_vecY.clear();
     m_pCustomPlot->graph(0)->data()->clear();
+    m_oValueSpan.reset();
     m_dXMin = 0.0;
     m_dXMax = m_iPoints * kSampleStep;
     m_pCustomPlot->xAxis->setRange(m_dXMin, m_dXMax);
@@ -301,9 +339,15 @@ void CTvPmPlotPower::importFile(const QString& strFilePath)
     }
     m_vecX = data.vecX;
     m_vecY = data.vecY;
-    m_pCustomPlot->graph(0)->setData(m_vecX, m_vecY, std::is_sorted(m_vecX.cbegin(), m_vecX.cend()));
+    m_bTimesAscend = std::is_sorted(m_vecX.cbegin(), m_vecX.cend());
+    if (m_bTimesAscend)
+        m_pCustomPlot->graph(0)->data()->clear();
+    else
+        m_pCustomPlot->graph(0)->setData(m_vecX, m_vecY);
+    m_oValueSpan.reset();
     autoScaleY();
     setHistoryXRange();
+    showStoredSamples();
     m_pLamp->showImage(kLampPauseImage);
     m_pCustomPlot->replot();
     m_pActClear->setEnabled(false);

@@ -70,6 +70,9 @@ public:
     int m_iValueUnit;
     // The caption came from an imported file's caption line.
     bool m_bFileCaption;
+    // m_vecX ascends (always in a live history; an imported file may not):
+    // the graph can then hold only the samples around the window.
+    bool m_bTimesAscend;
 
 public slots:
     void slot_mouseWheeled(QWheelEvent* event);
@@ -84,6 +87,12 @@ protected:
 
 private:
     void buildCommon();
+    // The graph holds the stored samples around the window only (one
+    // window's width either side), so that a long history is held once, in
+    // m_vecX and m_vecY: refilled from them when the window moves to samples
+    // the graph lacks, trimmed at its front as the live history scrolls.
+    void showStoredSamples();
+    void trimGraphFront();
     void setTitleText();
     void uncheckPointsAction();
     bool readFile(const QString& strFilePath, struct SHistoryFileData& data);

@@ -2,6 +2,7 @@
 
 #include "CTvPmCore.h"
 #include "CTvPmMsgBox.h"
+#include "TvPmLanAddress.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,7 +19,7 @@ constexpr int kIdOverloadCount = 1600;
 
 QByteArray quoted(const QString& strText)
 {
-    return '"' + strText.toLatin1() + '"';
+    return TvPmLan::scpiQuoted(strText).toLatin1();
 }
 } // namespace
 
@@ -81,12 +82,6 @@ bool CTvPmDebugMfg::isValidSerialNo(const QString& strSerial)
     return re.match(strSerial).hasMatch();
 }
 
-bool CTvPmDebugMfg::isValidHostName(const QString& strName)
-{
-    static const QRegularExpression re(QStringLiteral("^[a-zA-Z0-9]([a-zA-Z0-9-+.]{0,30}[a-zA-Z0-9])?$"));
-    return re.match(strName).hasMatch();
-}
-
 void CTvPmDebugMfg::slot_clearOverloadCount()
 {
     m_pCore->sendCmd_DIAGUINT(m_iHost, kIdOverloadCount, 0u);
@@ -115,7 +110,7 @@ void CTvPmDebugMfg::slot_setSerialNo()
         return;
     // The host name follows the serial number only when the instrument can
     // take it as a host name; its write is not checked.
-    if (isValidHostName(strName))
+    if (TvPmLan::isHostName(strName))
         m_pCore->sendPmCmd(m_iHost, "SYST:COMM:LAN:HOST", quoted(strName).constData());
     else
         CTvPmMsgBox::showMessage(this, EMBK_WARN, tr("警告"), tr("新名称不是有效的主机名，主机名未修改！"),

@@ -22,9 +22,6 @@ public:
     // A serial number that may be quoted into a command: 1 to 32 characters
     // of letters, digits, ".", "_", "+" and "-", starting with a letter or digit.
     static bool isValidSerialNo(const QString& strSerial);
-    // A network host name as the instruments accept it: 1 to 32 characters of
-    // letters, digits, "-", "+" and ".", first and last a letter or digit.
-    static bool isValidHostName(const QString& strName);
 
     QPushButton* clearButton() const { return m_pBtnClear; }
     QCheckBox* traceSwitch() const { return m_pChkTrace; }

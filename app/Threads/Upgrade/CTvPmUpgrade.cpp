@@ -4,6 +4,7 @@
 #include "CTvPmDriver.h"
 #include "TvFwBlockCommand.h"
 #include "TvFwPackageFile.h"
+#include "TvPmScpiCommands.h"
 #include "VtUpgradeLog.h"
 
 #include <QFile>
@@ -49,7 +50,9 @@ int CTvPmUpgrade::identifyDevice(const QString& fileName, unsigned long session)
     m_oImage.clear();
     resetImageHeader();
 
-    int iStatus = CTvPmDriver::sendCommand(M_UINT32(session), "*IDN?\n", 6);
+    // A raw exchange: the line's end is ours to send.
+    const QByteArray baIdn = QByteArray(TvPmScpi::IDN) + '\n';
+    int iStatus = CTvPmDriver::sendCommand(M_UINT32(session), baIdn.constData(), M_UINT32(baIdn.size()));
     if (iStatus >= 0) {
         QThread::msleep(2);
         char szReply[128] = {};
