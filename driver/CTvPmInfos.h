@@ -91,4 +91,7 @@ public:
 private:
     // A copy of the channel's sensor record; an empty one when no host holds it.
     SSensorInfo sensorOf(int iChan);
+    // The records in the table, null when absent (the lowest host holding the channel).
+    const STvPmInfo* hostRecord(int iHost) const;
+    const SSensorInfo* sensorRecord(int iChan) const;
 };

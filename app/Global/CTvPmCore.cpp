@@ -86,7 +86,7 @@ bool CTvPmCore::probeHostIdn(int iHost)
         return false;
     if (isSimulate())
         return true; // the built-in instruments always answer
-    const M_UINT32 uiSession = m_mapPmInfo.value(iHost).uiHandle;
+    const M_UINT32 uiSession = host2handle(iHost);
     if (uiSession == 0)
         return false;
     // The driver's own exchange (a longer reply is read away so that the next
