@@ -153,6 +153,7 @@ bool CTvPmInfos::checkChanIsConn(int iChan)
 
 void CTvPmInfos::setPmConnState(int iHost, bool bConnected)
 {
+    m_oConnGuard.assertHeld("CTvPmInfos::setPmConnState");
     auto it = m_mapPmInfo.find(iHost);
     if (it != m_mapPmInfo.end())
         it.value().bConnected = bConnected;

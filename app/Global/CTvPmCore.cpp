@@ -68,6 +68,13 @@ bool CTvPmCore::findLanHost()
     return false;
 }
 
+void CTvPmCore::setDataMutex(QMutex* pMutex)
+{
+    CGlobal::setDataMutex(pMutex);
+    m_oConnGuard.setMutex(pMutex);
+    m_oStoreGuard.setMutex(pMutex);
+}
+
 int CTvPmCore::abortHost(int iHost)
 {
     if (!m_mapPmInfo.contains(iHost))

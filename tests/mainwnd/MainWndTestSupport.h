@@ -155,6 +155,11 @@ QStringList viewTable(CMainWndProbe& w);
 // Names and lines of the instrument list, "A:<name>(连接)" and the like.
 QStringList naviRows(CNaviPane& navi);
 
+// The addresses of the instruments in the core's table, for a CFakePing that
+// answers for every one of them (a time-out is then examined on the
+// instrument itself).
+QStringList instrumentAddresses(const CTvPmCore& core);
+
 // Connects every instrument the main window's core finds on the simulated
 // instruments: the tail of the Connect command with every instrument checked.
 bool connectFoundInstruments(CMainWndVar& wnd, CNaviPane& navi, CSettings& settings);
