@@ -37,6 +37,17 @@ void CMainWndProbe::acquireOnce()
     QCoreApplication::sendPostedEvents();
 }
 
+void CMainWndSimBench::showFourPanes()
+{
+    CMainWndProbe& w = wnd();
+    w.closeAllSubWnds();
+    w.addDigitSubWnd(0, hostOf(QStringLiteral("peak1")), 0);
+    w.addTraceSubWnd(1, chanOf(QStringLiteral("peak1"), 1));
+    w.addDigitSubWnd(2, hostOf(QStringLiteral("avg1")), 0);
+    w.addDigitSubWnd(3, hostOf(QStringLiteral("dir1")), 0);
+    w.m_pSettings->selectPmHost(hostOf(QStringLiteral("peak1")));
+}
+
 QStringList instrumentAddresses(const CTvPmCore& core)
 {
     QStringList listAddrs;

@@ -186,6 +186,11 @@ public:
     int hostOf(const QString& strName) const;
     int chanOf(const QString& strName, int iPos) const;
 
+    // The panes the threaded tests measure with: a readout of peak1, a trace
+    // of its first channel, readouts of avg1 and dir1 (slots 0 to 3), and the
+    // settings panels on peak1.
+    void showFourPanes();
+
 private:
     CPmSimFixture m_oSim;
     std::unique_ptr<CMainWndProbe> m_pWnd;

@@ -76,13 +76,7 @@ private slots:
         const int iPeak = bench.hostOf("peak1");
         const int iAvg = bench.hostOf("avg1");
         const int iDir = bench.hostOf("dir1");
-        const int iChan = bench.chanOf("peak1", 1);
-        w.closeAllSubWnds();
-        w.addDigitSubWnd(0, iPeak, 0);
-        w.addTraceSubWnd(1, iChan);
-        w.addDigitSubWnd(2, iAvg, 0);
-        w.addDigitSubWnd(3, iDir, 0);
-        w.m_pSettings->selectPmHost(iPeak);
+        bench.showFourPanes();
         SPmSimMisbehaviour slow;
         slow.iReplyDelayMs = kReplyDelayMs;
         QVERIFY(bench.sim().setMisbehaviour("peak1", slow));
