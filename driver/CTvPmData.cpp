@@ -162,6 +162,7 @@ void CTvPmData::getPwrLimitData(int iHost, double& dValue, int iMeas, int iUnit,
 
 void CTvPmData::initPowerValue(int iHost)
 {
+    m_oStoreGuard.assertHeld("CTvPmData::initPowerValue");
     CTvPmHostData* p = iHost == -1 ? nullptr : hostDataRecord(iHost);
     if (p == nullptr)
         return;
@@ -172,6 +173,7 @@ void CTvPmData::initPowerValue(int iHost)
 
 void CTvPmData::initMaxMinValue(int iHost)
 {
+    m_oStoreGuard.assertHeld("CTvPmData::initMaxMinValue");
     CTvPmHostData* p = iHost == -1 ? nullptr : hostDataRecord(iHost);
     if (p == nullptr)
         return;

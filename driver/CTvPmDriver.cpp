@@ -37,7 +37,8 @@ void preciseSleep(long lMicros)
 
 CTvPmDriver::CTvPmDriver(QObject* parent)
     : QObject(parent), CTvPmInfos(), m_uiDefaultRM(0), m_iOpenedCnt(0), m_iValidCnt(0), m_iInvalidCnt(0),
-      m_uiFindList(0), m_iNextChanId(0), m_pCmdBuf(nullptr), m_iScpiRecState(0), m_bSimulate(false)
+      m_uiFindList(0), m_iNextChanId(0), m_pCmdBuf(nullptr), m_iScpiRecState(0),
+      m_pRecMarkThread(nullptr), m_bSimulate(false)
 {
     m_pCmdBuf = new char[CMD_BUF_SIZE];
     openRunningLog();

@@ -18,6 +18,8 @@
 
 #include <mutex>
 
+class QThread;
+
 class METERLINK_EXPORT CTvPmDriver : public QObject, public CTvPmInfos
 {
     Q_OBJECT
@@ -143,8 +145,14 @@ protected:
     M_UINT32 m_uiFindList;        // VISA find list of the last search
     M_INT32 m_iNextChanId;        // next free channel id
     char* m_pCmdBuf;              // command buffer (CMD_BUF_SIZE bytes, grows for longer commands)
+    // The SCPI recorder, under m_oRecMutex: the window's thread marks and
+    // sends user commands while the acquisition worker sends its own.
     M_INT32 m_iScpiRecState;      // SCPI recorder state: bit 1 on, bit 2 mark
     QStringList m_listScpiRecord; // commands kept by the SCPI recorder
+    QThread* m_pRecMarkThread;    // the thread that set the mark: only its commands are the user's
+    // Guards the three above; taken alone, never around instrument I/O or a
+    // signal, so that the window never waits behind an exchange for it.
+    mutable QMutex m_oRecMutex;
 
 public:
     // Read directly by the program; the program's core also locks the mutex

@@ -1,6 +1,8 @@
 #include "CTvPmInfos.h"
 
-// Every reading operation works on copies and never inserts into the table.
+// Every reading operation looks up in place (constFind, no copy of a record:
+// a copy's reference counts would order the threads for ThreadSanitizer and
+// hide a flag written without the data mutex) and never inserts.
 
 CTvPmInfos::CTvPmInfos() = default;
 
@@ -20,14 +22,32 @@ int CTvPmInfos::handle2host(M_UINT32 uiSession)
     return -1;
 }
 
+const STvPmInfo* CTvPmInfos::hostRecord(int iHost) const
+{
+    const auto it = m_mapPmInfo.constFind(iHost);
+    return it == m_mapPmInfo.constEnd() ? nullptr : &it.value();
+}
+
+const SSensorInfo* CTvPmInfos::sensorRecord(int iChan) const
+{
+    for (auto it = m_mapPmInfo.constBegin(); it != m_mapPmInfo.constEnd(); ++it) {
+        const auto itChan = it.value().mapChans.constFind(iChan);
+        if (itChan != it.value().mapChans.constEnd())
+            return &itChan.value();
+    }
+    return nullptr;
+}
+
 M_UINT32 CTvPmInfos::host2handle(int iHost) const
 {
-    return m_mapPmInfo.value(iHost).uiHandle;
+    const STvPmInfo* pInfo = hostRecord(iHost);
+    return pInfo ? pInfo->uiHandle : 0;
 }
 
 QList<int> CTvPmInfos::getChanList(int iHost) const
 {
-    return m_mapPmInfo.value(iHost).mapChans.keys();
+    const STvPmInfo* pInfo = hostRecord(iHost);
+    return pInfo ? pInfo->mapChans.keys() : QList<int>();
 }
 
 QList<int> CTvPmInfos::getChanList()
@@ -44,26 +64,31 @@ int CTvPmInfos::getChanInDriver(int iHost, int iPos)
 {
     if (iPos < 0 || iPos > 3)
         return -1;
-    const STvPmInfo info = m_mapPmInfo.value(iHost);
-    const int iChan = info.iFirstChan + iPos;
-    if (info.iFirstChan < 0 || !info.mapChans.contains(iChan))
+    const STvPmInfo* pInfo = hostRecord(iHost);
+    if (!pInfo)
+        return -1;
+    const int iChan = pInfo->iFirstChan + iPos;
+    if (pInfo->iFirstChan < 0 || !pInfo->mapChans.contains(iChan))
         return -1;
     return iChan;
 }
 
 bool CTvPmInfos::checkPmIsValid(int iHost)
 {
-    return m_mapPmInfo.value(iHost).bValid;
+    const STvPmInfo* pInfo = hostRecord(iHost);
+    return pInfo && pInfo->bValid;
 }
 
 bool CTvPmInfos::checkPmIsConn(int iHost)
 {
-    return m_mapPmInfo.value(iHost).bConnected;
+    const STvPmInfo* pInfo = hostRecord(iHost);
+    return pInfo && pInfo->bConnected;
 }
 
 bool CTvPmInfos::checkPmHasNoChan(int iHost)
 {
-    return m_mapPmInfo.value(iHost).mapChans.isEmpty();
+    const STvPmInfo* pInfo = hostRecord(iHost);
+    return !pInfo || pInfo->mapChans.isEmpty();
 }
 
 int CTvPmInfos::chan2host(int iChan)
@@ -77,8 +102,7 @@ int CTvPmInfos::chan2host(int iChan)
 
 M_UINT32 CTvPmInfos::chan2handle(int iChan)
 {
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? 0 : m_mapPmInfo.value(iHost).uiHandle;
+    return host2handle(chan2host(iChan));
 }
 
 int CTvPmInfos::getChannelInHost(int iChan)
@@ -86,14 +110,14 @@ int CTvPmInfos::getChannelInHost(int iChan)
     const int iHost = chan2host(iChan);
     if (iHost < 0)
         return -1;
-    return iChan - m_mapPmInfo.value(iHost).iFirstChan;
+    return iChan - hostRecord(iHost)->iFirstChan;
 }
 
 SSensorInfo CTvPmInfos::sensorOf(int iChan)
 {
     // A channel no host holds reads as an empty record (type 0, not connected).
-    const int iHost = chan2host(iChan);
-    return iHost < 0 ? SSensorInfo() : m_mapPmInfo.value(iHost).mapChans.value(iChan);
+    const SSensorInfo* pSensor = sensorRecord(iChan);
+    return pSensor ? *pSensor : SSensorInfo();
 }
 
 int CTvPmInfos::getChanType(int iChan)
@@ -123,11 +147,13 @@ QString CTvPmInfos::getChanIDN(int iChan)
 
 bool CTvPmInfos::checkChanIsConn(int iChan)
 {
-    return sensorOf(iChan).bConnected;
+    const SSensorInfo* pSensor = sensorRecord(iChan);
+    return pSensor && pSensor->bConnected;
 }
 
 void CTvPmInfos::setPmConnState(int iHost, bool bConnected)
 {
+    m_oConnGuard.assertHeld("CTvPmInfos::setPmConnState");
     auto it = m_mapPmInfo.find(iHost);
     if (it != m_mapPmInfo.end())
         it.value().bConnected = bConnected;

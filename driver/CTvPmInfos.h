@@ -2,6 +2,7 @@
 // Table of the instruments (hosts) found by the search and of their sensor
 // channels. Second base of the driver, so every accessor is a driver member.
 
+#include "CTvPmStoreGuard.h"
 #include "MeterLink_global.h"
 #include "TvPmDrvTypes.h"
 #include "TvPmTypes.h"
@@ -82,13 +83,27 @@ public:
     void setPmConnState(int iHost, bool bConnected);
     void setChanConnState(int iChan, bool bConnected);
 
-    int getPmHostType(int iHost) const { return m_mapPmInfo.value(iHost).iHostType; }
-    QString getPmIDN(int iHost) const { return m_mapPmInfo.value(iHost).strName; }
+    int getPmHostType(int iHost) const
+    {
+        const STvPmInfo* pInfo = hostRecord(iHost);
+        return pInfo ? pInfo->iHostType : 0;
+    }
+    QString getPmIDN(int iHost) const
+    {
+        const STvPmInfo* pInfo = hostRecord(iHost);
+        return pInfo ? pInfo->strName : QString();
+    }
 
     // Host id -> instrument record, ascending host id.
     QMap<int, STvPmInfo> m_mapPmInfo;
+    // The mutex under which a host's connection changes while the worker
+    // may read it (the program's data mutex; none in a driver of its own).
+    CTvPmStoreGuard m_oConnGuard;
 
 private:
     // A copy of the channel's sensor record; an empty one when no host holds it.
     SSensorInfo sensorOf(int iChan);
+    // The records in the table, null when absent (the lowest host holding the channel).
+    const STvPmInfo* hostRecord(int iHost) const;
+    const SSensorInfo* sensorRecord(int iChan) const;
 };

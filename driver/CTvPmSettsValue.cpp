@@ -321,6 +321,7 @@ double CTvPmSettsValue::getSettsValue_REAL(ESettsItemID eItem, int iHost, int iC
 
 int CTvPmSettsValue::setSettsValue(ESettsItemID eItem, int iValue, int iHost, int iChan, int iSub)
 {
+    m_oStoreGuard.assertHeld("CTvPmSettsValue::setSettsValue");
     if (!m_mapSetts.contains(iHost))
         return M_ERROR_NO_ENTRY;
     void* p = getSettsValue(eItem, iHost, iChan, iSub);
@@ -336,6 +337,7 @@ int CTvPmSettsValue::setSettsValue(ESettsItemID eItem, int iValue, int iHost, in
 
 int CTvPmSettsValue::setSettsValue(ESettsItemID eItem, double dValue, int iHost, int iChan, int iSub)
 {
+    m_oStoreGuard.assertHeld("CTvPmSettsValue::setSettsValue");
     if (!m_mapSetts.contains(iHost))
         return M_ERROR_NO_ENTRY;
     // A real would be cut to fit an int item: refused.

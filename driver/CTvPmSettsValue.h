@@ -3,6 +3,7 @@
 // channel, and the legal range of the numeric settings per channel. Root of
 // the driver's data side (CTvPmData derives from it).
 
+#include "CTvPmStoreGuard.h"
 #include "MeterLink_global.h"
 #include "TvPmDrvTypes.h"
 #include "TvPmSettsTypes.h"
@@ -95,6 +96,10 @@ public:
 
     // The program reads the settings map directly.
     QMap<int, SPowermeterSettings> m_mapSetts; // host id -> settings
+    // The mutex under which the settings and the results change while the
+    // worker may read them (the program's data mutex; none in a driver of
+    // its own): setSettsValue and the result resets assert it in Debug builds.
+    CTvPmStoreGuard m_oStoreGuard;
 
 protected:
     QMap<int, SSettingsRange> m_mapRange; // channel id -> ranges

@@ -163,7 +163,11 @@ private:
     int queryTextReply(bool bChan, int iTarget, const char* pCmd, char* pValue);
     int sendComposed(bool bChan, int iTarget, const QByteArray& text, const char* pDebugText,
                      const char* pFailText);
-    void appendRecord(const char* pText);
+    // Under m_oRecMutex: appends the text with "%d" removed; returns it for the signal.
+    QString appendRecord(const char* pText);
+    // Whether the recorder takes a command of this thread now (recording and
+    // marked by it); the caller holds m_oRecMutex.
+    bool recordsThisThread() const;
 
     // Decodes a float block into an array of the channel record (made or grown
     // as needed); iMinCount values at least. 0, or M_ERROR_INVALID_REPLY with

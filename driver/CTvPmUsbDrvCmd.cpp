@@ -7,6 +7,9 @@
 #include "TvPmScpiCommands.h"
 #include "pmtv.h"
 
+#include <QMutexLocker>
+#include <QThread>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -413,56 +416,82 @@ int CTvPmUsbDrv::sendChanCmd(int iChan, const char* pCmd, double dValue)
 
 void CTvPmUsbDrv::setScpiRecordState(int iRequest)
 {
+    QMutexLocker lock(&m_oRecMutex);
     switch (iRequest) {
     case ESRS_RECORD:
         m_iScpiRecState |= 1;
         break;
     case ESRS_ARM:
         m_iScpiRecState |= 2;
+        m_pRecMarkThread = QThread::currentThread();
         break;
     case ESRS_RECORD_ARMED:
         m_iScpiRecState = 3;
+        m_pRecMarkThread = QThread::currentThread();
         break;
     case ESRS_TOGGLE_RECORD:
         m_iScpiRecState ^= 1;
         break;
     case ESRS_TOGGLE_ARM:
         m_iScpiRecState ^= 2;
+        m_pRecMarkThread = QThread::currentThread();
         break;
     default:
         m_iScpiRecState = 0;
         m_listScpiRecord.clear();
+        m_pRecMarkThread = nullptr;
         break;
     }
 }
 
-void CTvPmUsbDrv::appendRecord(const char* pText)
+QString CTvPmUsbDrv::appendRecord(const char* pText)
 {
     QString str = pText ? QString::fromUtf8(pText) : QString();
     str.remove(QStringLiteral("%d"), Qt::CaseSensitive);
     m_listScpiRecord.append(str);
-    emit signal_recordCommand(str);
+    return str;
+}
+
+bool CTvPmUsbDrv::recordsThisThread() const
+{
+    // A command the acquisition worker sends (an abort after a time-out) is
+    // none of the user's and leaves the window's mark alone.
+    return m_iScpiRecState == 3 && m_pRecMarkThread == QThread::currentThread();
 }
 
 void CTvPmUsbDrv::recordScpiCmd(const char* pText)
 {
-    if (m_iScpiRecState != 3)
-        return;
-    appendRecord(pText);
-    m_iScpiRecState ^= 2;
+    QString str;
+    {
+        QMutexLocker lock(&m_oRecMutex);
+        if (!recordsThisThread())
+            return;
+        str = appendRecord(pText);
+        m_iScpiRecState ^= 2;
+    }
+    // After letting go: a receiver may read the list.
+    emit signal_recordCommand(str);
 }
 
 void CTvPmUsbDrv::recordScpiCmd(const char* pText1, const char* pText2)
 {
-    if (m_iScpiRecState != 3)
-        return;
-    appendRecord(pText1);
-    appendRecord(pText2);
-    m_iScpiRecState ^= 2;
+    QString str1;
+    QString str2;
+    {
+        QMutexLocker lock(&m_oRecMutex);
+        if (!recordsThisThread())
+            return;
+        str1 = appendRecord(pText1);
+        str2 = appendRecord(pText2);
+        m_iScpiRecState ^= 2;
+    }
+    emit signal_recordCommand(str1);
+    emit signal_recordCommand(str2);
 }
 
 QStringList CTvPmUsbDrv::getScpiList() const
 {
+    QMutexLocker lock(&m_oRecMutex);
     return m_listScpiRecord;
 }
 

@@ -314,15 +314,26 @@ void CTvPmAcqData::dealDeferredTimeouts()
 
 void CTvPmAcqData::dealVisaTMOError(int iHost)
 {
-    if (iHost < 0 || m_setHandling.contains(iHost) || !m_pCore->checkPmIsConn(iHost))
+    if (iHost < 0 || m_setHandling.contains(iHost))
         return;
+    // Outside a pass: the connection flag, which the window changes, is read
+    // under the data mutex, held only for the reading (never over the ping or
+    // the probe). The rest of the record changes only in a search.
+    int iRemoteWay = ERW_USB;
+    QString strAddr;
+    {
+        QMutexLocker locker(m_pDataMutex);
+        if (!m_pCore->checkPmIsConn(iHost))
+            return;
+        const STvPmInfo& info = m_pCore->m_mapPmInfo.constFind(iHost).value();
+        iRemoteWay = info.iRemoteWay;
+        strAddr = info.strIpAddr.trimmed();
+    }
     m_setHandling.insert(iHost);
-    const STvPmInfo info = m_pCore->m_mapPmInfo.value(iHost);
     bool bGone = false;
-    if (info.iRemoteWay == ERW_TCPIP) {
+    if (iRemoteWay == ERW_TCPIP) {
         // Only a literal IP address is handed to the system ping; an empty
         // or malformed address text counts as unreachable.
-        const QString strAddr = info.strIpAddr.trimmed();
         if (!ping(strAddr)) {
             qCDebug(lcVtAcq) << "ping failed! " + strAddr << iHost;
             bGone = true;

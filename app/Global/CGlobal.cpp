@@ -1,6 +1,7 @@
 #include "CGlobal.h"
 
 #include "CTvPmAccessCodes.h"
+#include "CTvPmStoreGuard.h"
 
 #include <QGuiApplication>
 #include <QMap>
@@ -101,6 +102,15 @@ void CGlobal::appendErrorText(const QString& strDevName, const QString& strError
     if (strDevName.isEmpty())
         return;
     m_mapDevErrors[strDevName].append(strError);
+}
+
+void CGlobal::assertDataMutexHeld(const char* pszWhere) const
+{
+#ifndef QT_NO_DEBUG
+    CTvPmStoreGuard::checkHeld(m_pDataMutex, pszWhere);
+#else
+    (void)pszWhere;
+#endif
 }
 
 void* CGlobal::registeredPointer(EGlobalPtrIdx eIdx) const

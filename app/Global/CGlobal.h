@@ -59,6 +59,16 @@ public:
     // core's read-write lock and never inside it.
     void setDataMutex(QMutex* pMutex) { m_pDataMutex = pMutex; }
     QMutex* dataMutex() const { return m_pDataMutex; }
+    // Writes a window pointer that the registry names (the worker reads it
+    // during its pass); the caller holds the data mutex, which Debug builds
+    // assert.
+    template <class TWnd> void writeRegistered(TWnd*& rpMember, TWnd* pWnd) const
+    {
+        assertDataMutexHeld("CGlobal::writeRegistered");
+        rpMember = pWnd;
+    }
+    // Debug builds: the calling thread holds the data mutex (when there is one).
+    void assertDataMutexHeld(const char* pszWhere) const;
 
     // --- Value texts -----------------------------------------------------------
     static QString dBmText(double dValue, int iDecimals);

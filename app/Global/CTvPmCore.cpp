@@ -68,6 +68,13 @@ bool CTvPmCore::findLanHost()
     return false;
 }
 
+void CTvPmCore::setDataMutex(QMutex* pMutex)
+{
+    CGlobal::setDataMutex(pMutex);
+    m_oConnGuard.setMutex(pMutex);
+    m_oStoreGuard.setMutex(pMutex);
+}
+
 int CTvPmCore::abortHost(int iHost)
 {
     if (!m_mapPmInfo.contains(iHost))
@@ -86,7 +93,7 @@ bool CTvPmCore::probeHostIdn(int iHost)
         return false;
     if (isSimulate())
         return true; // the built-in instruments always answer
-    const M_UINT32 uiSession = m_mapPmInfo.value(iHost).uiHandle;
+    const M_UINT32 uiSession = host2handle(iHost);
     if (uiSession == 0)
         return false;
     // The driver's own exchange (a longer reply is read away so that the next

@@ -16,6 +16,10 @@ public:
     explicit CTvPmCore(QObject* parent = nullptr);
     ~CTvPmCore() override;
 
+    // The main window's data mutex (CGlobal::dataMutex), also named to the
+    // driver's stores, whose writers assert it in Debug builds.
+    void setDataMutex(QMutex* pMutex);
+
     // The only override: the host of a channel as the instrument table gives it.
     int chan2pmindex(int iChan) override;
 

@@ -58,6 +58,8 @@ public:
     void disconnectAllPms();
     // Reads the instrument's settings into the store and marks it connected.
     void loadPmHost(int iHost);
+    // Closes the host's connection (CTvPmDriver::closeDevice) under the data mutex.
+    void closeHost(int iHost);
     // Binds the windows of an instrument (by name) to its new host id: a
     // readout or history to the host, a trace or CCDF window to the channel
     // at the same position of the host.

@@ -256,7 +256,7 @@ void CMainWndBase::connectFoundPms(QString strCurName)
                 loadPmHost(iHost);
                 listHosts.append(iHost);
             } else if (dlg->m_strlstUnchecked.contains(strName)) {
-                m_pCore->closeDevice(iHost);
+                closeHost(iHost);
             }
         }
         closeAllSubWnds();
@@ -290,8 +290,10 @@ void CMainWndBase::offerFoundPms(CTvPmMeterLink* pDlg)
         const bool bListed = m_pNaviPane->hasPm(strName);
         if (!pDlg->hasDevice(strName))
             pDlg->addDevice(strName, bListed);
-        if (bListed)
+        if (bListed) {
+            QMutexLocker lock(m_pDataMutex);
             m_pCore->setPmConnState(iHost, true);
+        }
     }
 }
 
@@ -335,9 +337,17 @@ void CMainWndBase::cancelRunningDialog()
     }
 }
 
+void CMainWndBase::closeHost(int iHost)
+{
+    // Its connection state changes: under the data mutex, as the worker reads it.
+    QMutexLocker lock(m_pDataMutex);
+    m_pCore->closeDevice(iHost);
+}
+
 void CMainWndBase::loadPmHost(int iHost)
 {
     m_pSettings->loadPmHostSetts(iHost);
+    QMutexLocker lock(m_pDataMutex);
     m_pCore->setPmConnState(iHost, true);
 }
 
@@ -429,7 +439,7 @@ void CMainWndBase::slot_disconnectPm()
         if (!dlg->m_strlstChecked.contains(m_pCore->getPmIDN(iHost)))
             continue;
         slot_dealPowermeterRemoved(iHost);
-        m_pCore->closeDevice(iHost);
+        closeHost(iHost);
     }
     const bool bLeft = m_pCore->connectedInstrumentCount(1) != 0;
     if (bLeft && bWasRunning)
@@ -446,7 +456,7 @@ void CMainWndBase::disconnectAllPms()
             continue;
         // Windows bound to it would talk to a closed connection.
         closeHostTools(iHost);
-        m_pCore->closeDevice(iHost);
+        closeHost(iHost);
         m_pNaviPane->updatePmState(iHost);
     }
     m_pSettings->rebuildPmList(-1);

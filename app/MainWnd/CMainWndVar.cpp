@@ -95,6 +95,9 @@ CMainWndVar::~CMainWndVar()
     }
 
     deleteCoreUsers();
+    // The worker has ended: the core closes its instruments with nobody to
+    // guard them from.
+    m_pCore->setDataMutex(nullptr);
     delete m_pCore;
     m_pCore = nullptr;
     delete m_pResetMutex;
@@ -125,6 +128,11 @@ void CMainWndVar::registerMetaTypes()
     qRegisterMetaType<QVector<int>>("QVector<int>");
     qRegisterMetaType<QMap<M_INT32, M_REAL64>>("QMap<M_INT32, M_REAL64>");
     qRegisterMetaType<M_E_LANGUAGE>("M_E_LANGUAGE");
+}
+
+void CMainWndVar::assertRegistryWrite() const
+{
+    m_pCore->assertDataMutexHeld("CMainWndVar::trackWindow");
 }
 
 void CMainWndVar::appendRegistryEntries()

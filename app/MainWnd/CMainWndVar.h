@@ -285,6 +285,8 @@ private:
     void slot_viewDestroyed(int iIndex, int iViewType, QObject* pView);
 
 protected:
+    // Debug builds: a registry pointer is written under the data mutex.
+    void assertRegistryWrite() const;
     // The view slot a document sub-window shows, -1 when none.
     int slotOfSubWindow(const QObject* pSubWnd) const;
     // Sets a window pointer member back to null when its window goes. The
@@ -294,10 +296,12 @@ protected:
     {
         {
             QMutexLocker lock(m_pDataMutex);
+            assertRegistryWrite();
             rpMember = pWnd;
         }
         connect(pWnd, &QObject::destroyed, this, [this, &rpMember, pWnd] {
             QMutexLocker lock(m_pDataMutex);
+            assertRegistryWrite();
             if (rpMember == pWnd)
                 rpMember = nullptr;
         });

@@ -164,7 +164,7 @@ void CMainWndVar::placeView(int iIndex, CTvPmView* pView, EViewHook eHook)
 {
     {
         QMutexLocker lock(m_pDataMutex);
-        m_pViews[iIndex] = pView;
+        m_pCore->writeRegistered(m_pViews[iIndex], pView);
     }
     if (eHook == EVH_LIVE)
         pView->markAcquiring(m_pTimer->isActive());
@@ -196,7 +196,7 @@ void CMainWndVar::slot_viewDestroyed(int iIndex, int iViewType, QObject* pView)
     // releaseViewSlot(); this only keeps the table from pointing at freed memory.
     qWarning() << "measurement view of slot" << iIndex << "destroyed while still in the view table";
     QMutexLocker lock(m_pDataMutex);
-    m_pViews[iIndex] = nullptr;
+    m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
     m_mapSubWnd.remove(iIndex);
 }
 
@@ -204,7 +204,7 @@ void CMainWndVar::releaseViewSlot(int iIndex)
 {
     QMutexLocker lock(m_pDataMutex);
     CTvPmView* pView = m_pViews[iIndex];
-    m_pViews[iIndex] = nullptr;
+    m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
     m_mapSubWnd.remove(iIndex);
     delete pView;
 }

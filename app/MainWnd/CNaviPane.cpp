@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMutexLocker>
 #include <QTableWidget>
 
 CNaviPane::CNaviPane(CTvPmCore* pCore, QWidget* parent)
@@ -89,10 +90,12 @@ void CNaviPane::reconnectPms(bool bCloseUnlisted)
         const int iRow = m_listNames.indexOf(strName);
         if (iRow >= 0) {
             m_pCore->m_hashDevNumToHost.insert(iRow, iHost);
+            QMutexLocker lock(m_pCore->dataMutex());
             m_pCore->setPmConnState(iHost, true);
             setRowText(iRow, rowLabel(iRow, strName, true));
             m_listLost.removeOne(strName);
         } else if (bCloseUnlisted) {
+            QMutexLocker lock(m_pCore->dataMutex());
             m_pCore->closeDevice(iHost);
         }
     }

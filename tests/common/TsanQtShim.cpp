@@ -6,30 +6,36 @@
 // the place of the exported Qt functions our code calls, calls the real one
 // (dlsym RTLD_NEXT) and tells TSan what the call means, by acquire and
 // release on a key address:
-//  - QMutex (lock, tryLock, unlock) and the slow paths of QBasicMutex
-//    (lockInternal, unlockInternal): the mutex's address. The inline fast
-//    path of QBasicMutex is compiled into our own code and instrumented
-//    there: its atomic operations on d_ptr, the first member, work on the
-//    same address. QMutexLocker calls the exported QMutex::lock and unlock.
+//  - QMutex (construction, lock, tryLock, unlock, destruction): told to TSan
+//    as a mutex (__tsan_mutex_*; recursive ones as write-reentrant), so that
+//    TSan orders by it and also reports a lock-order inversion, a double lock
+//    or an unlock by another thread. QMutexLocker and std::unique_lock call
+//    the exported QMutex functions. The slow paths of QBasicMutex
+//    (lockInternal, unlockInternal) are acquire and release on its address:
+//    the inline fast path of a QBasicMutex (a static one) is compiled into
+//    our own code and instrumented there, on the same address.
 //  - QReadWriteLock: writers release and acquire the lock's address; readers
 //    acquire it and release the address after it, which writers also
 //    acquire. Readers are thus ordered after writers only, never after each
 //    other. A thread's held locks are kept to know how unlock() releases.
 //  - QWaitCondition::wait: the mutex or lock it lets go and takes again; the
 //    wake calls release the condition, a wait acquires it.
-//  - Queued calls: QMetaObject::invokeMethodImpl and
-//    QCoreApplication::postEvent release the receiver, whose delivery
-//    acquires it (and releases it after the call, for a blocking caller,
-//    which acquires it on return). A signal (QMetaObject::activate) does not
-//    say where it goes: it releases one key that every delivery of a queued
-//    call acquires. Qt orders posting before delivery through the receiving
-//    thread's queue lock; the one key also orders a delivery after signals
-//    meant for other threads, which is more than Qt promises but hides no
-//    race between two threads that never signal each other. A delivery is
-//    seen where it reaches our code: QObject::event of our classes (moc
-//    slots), and the functor or member-function slot objects that
-//    invokeMethod and connect hand to Qt, which this library wraps (a plain
-//    QObject or a Qt class as receiver has its event() inside Qt). A call
+//  - Queued calls: QMetaObject::invokeMethodImpl (and the string form of
+//    invokeMethod) and QCoreApplication::postEvent release the receiver,
+//    whose delivery acquires it (and releases it after the call, for a
+//    blocking caller, which acquires it on return).
+//  - Signals: each signal of each sender has a key of its own; an emit
+//    (QMetaObject::activate) releases the key of that sender and signal, and
+//    a slot of a connection acquires the key of the connection's sender and
+//    signal when it runs on another thread. Qt orders emit before delivery
+//    through the receiving thread's queue lock; a signal nobody connected, or
+//    one of another sender, orders nothing. Signals declared by Qt's own
+//    classes are emitted inside libQt5Core, where this library sees nothing:
+//    their slots acquire one key that every emit and every event delivery of
+//    our code releases, which orders more than Qt promises, for those slots
+//    only. A delivery is seen where it reaches our code: QObject::event of
+//    our classes, and the functor or member-function slot objects that
+//    invokeMethod and connect hand to Qt, which this library wraps. A call
 //    made directly by the emitting thread acquires nothing.
 //  - QThread::wait: every event a thread delivers (the deferred deletions
 //    at its end among them) releases the thread; a wait that returns true
@@ -48,6 +54,7 @@
 #include <QObject>
 
 #include <dlfcn.h>
+#include <cstring>
 
 class QMutex;
 class QBasicMutex;
@@ -59,6 +66,12 @@ class QMetaObject;
 
 extern "C" void __tsan_acquire(void* pAddr) __attribute__((weak));
 extern "C" void __tsan_release(void* pAddr) __attribute__((weak));
+extern "C" void __tsan_mutex_create(void* pAddr, unsigned uFlags) __attribute__((weak));
+extern "C" void __tsan_mutex_destroy(void* pAddr, unsigned uFlags) __attribute__((weak));
+extern "C" void __tsan_mutex_pre_lock(void* pAddr, unsigned uFlags) __attribute__((weak));
+extern "C" void __tsan_mutex_post_lock(void* pAddr, unsigned uFlags, int iRecursion) __attribute__((weak));
+extern "C" int __tsan_mutex_pre_unlock(void* pAddr, unsigned uFlags) __attribute__((weak));
+extern "C" void __tsan_mutex_post_unlock(void* pAddr, unsigned uFlags) __attribute__((weak));
 
 namespace {
 
@@ -74,6 +87,13 @@ void release(const void* pKey)
         __tsan_release(const_cast<void*>(pKey));
 }
 
+// Flags of sanitizer/tsan_interface.h (not included: the library is built
+// without the sanitizer).
+constexpr unsigned kMutexWriteReentrant = 1u << 1;
+constexpr unsigned kMutexTryLock = 1u << 4;
+constexpr unsigned kMutexTryLockFailed = 1u << 5;
+constexpr unsigned kMutexNotStatic = 1u << 8;
+
 void* nextSymbol(const char* pszName)
 {
     void* p = dlvsym(RTLD_NEXT, pszName, "Qt_5");
@@ -82,6 +102,43 @@ void* nextSymbol(const char* pszName)
 
 // The real function behind an interposed name, looked up once.
 #define VT_REAL(type, name) static const auto real = reinterpret_cast<type>(nextSymbol(name))
+
+bool isRecursive(const QMutex* pMutex)
+{
+    VT_REAL(bool (*)(const QMutex*), "_ZNK11QBasicMutex11isRecursiveEv");
+    return real != nullptr && real(pMutex);
+}
+
+// A QMutex as TSan's mutex: its kind (recursive or not) with every operation,
+// as TSan takes it from the first one it sees.
+unsigned mutexFlags(const QMutex* pMutex)
+{
+    return isRecursive(pMutex) ? kMutexWriteReentrant : 0u;
+}
+
+void mutexPreLock(QMutex* pMutex, unsigned uFlags)
+{
+    if (__tsan_mutex_pre_lock != nullptr)
+        __tsan_mutex_pre_lock(pMutex, uFlags | mutexFlags(pMutex));
+}
+
+void mutexPostLock(QMutex* pMutex, unsigned uFlags)
+{
+    if (__tsan_mutex_post_lock != nullptr)
+        __tsan_mutex_post_lock(pMutex, uFlags | mutexFlags(pMutex), 0);
+}
+
+void mutexPreUnlock(QMutex* pMutex)
+{
+    if (__tsan_mutex_pre_unlock != nullptr)
+        __tsan_mutex_pre_unlock(pMutex, mutexFlags(pMutex));
+}
+
+void mutexPostUnlock(QMutex* pMutex)
+{
+    if (__tsan_mutex_post_unlock != nullptr)
+        __tsan_mutex_post_unlock(pMutex, mutexFlags(pMutex));
+}
 
 // Readers of a QReadWriteLock release the address after the lock's.
 const void* readersKey(const QReadWriteLock* pLock)
@@ -132,8 +189,49 @@ void letGo(const QReadWriteLock* pLock, bool bForget)
     release(heldForWrite(pLock, bForget) ? static_cast<const void*>(pLock) : readersKey(pLock));
 }
 
-// The key every signal releases and every queued call's delivery acquires.
-char g_cSignals;
+// The keys of the signals: one byte per (sender, signal), found by hash (a
+// collision orders two signals more than Qt does, nothing worse).
+constexpr size_t kSignalKeys = size_t(1) << 20;
+char g_aSignalKeys[kSignalKeys];
+
+const void* signalKey(const QObject* pSender, const QMetaObject* pMeta, int iSignal)
+{
+    size_t h = reinterpret_cast<size_t>(pSender) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<size_t>(pMeta) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    h ^= static_cast<size_t>(iSignal) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return &g_aSignalKeys[h & (kSignalKeys - 1)];
+}
+
+// The key of the slots of Qt's own signals (see above).
+char g_cQtSignals;
+
+// Whether a meta-object belongs to Qt (a class of libQt5*).
+bool isQtMetaObject(const QMetaObject* pMeta)
+{
+    Dl_info info;
+    return dladdr(pMeta, &info) != 0 && info.dli_fname != nullptr && strstr(info.dli_fname, "/libQt5") != nullptr;
+}
+
+// The key of a connection: the sender's signal behind ppSignal (a pointer to
+// member), looked up as Qt does, in the class that declares it.
+const void* connectionKey(const QObject* pSender, void** ppSignal, const QMetaObject* pSenderMeta)
+{
+    VT_REAL(int (*)(const QMetaObject*, QMetaObject::Call, int, void**),
+            "_ZNK11QMetaObject15static_metacallENS_4CallEiPPv");
+    int iSignal = -1;
+    void* aArgs[] = {&iSignal, ppSignal};
+    const QMetaObject* pMeta = pSenderMeta;
+    while (real != nullptr && pMeta != nullptr && ppSignal != nullptr) {
+        real(pMeta, QMetaObject::IndexOfMethod, 0, aArgs);
+        if (iSignal >= 0)
+            break;
+        pMeta = pMeta->superClass();
+    }
+    if (iSignal < 0 || pMeta == nullptr || isQtMetaObject(pMeta))
+        return &g_cQtSignals;
+    return signalKey(pSender, pMeta, iSignal);
+}
 
 // Signals this thread is emitting right now (a slot called by one of them
 // runs on the emitting thread: nothing to acquire).
@@ -196,27 +294,55 @@ extern "C" {
 
 // --- QMutex, QBasicMutex ------------------------------------------------------------
 
+__attribute__((visibility("default"))) void _ZN6QMutexC1ENS_13RecursionModeE(QMutex* pSelf, int iMode)
+{
+    VT_REAL(void (*)(QMutex*, int), "_ZN6QMutexC1ENS_13RecursionModeE");
+    real(pSelf, iMode);
+    if (__tsan_mutex_create != nullptr)
+        __tsan_mutex_create(pSelf, kMutexNotStatic | mutexFlags(pSelf));
+}
+
+__attribute__((visibility("default"))) void _ZN6QMutexC2ENS_13RecursionModeE(QMutex* pSelf, int iMode)
+{
+    _ZN6QMutexC1ENS_13RecursionModeE(pSelf, iMode);
+}
+
+__attribute__((visibility("default"))) void _ZN6QMutexD1Ev(QMutex* pSelf)
+{
+    VT_REAL(void (*)(QMutex*), "_ZN6QMutexD1Ev");
+    if (__tsan_mutex_destroy != nullptr)
+        __tsan_mutex_destroy(pSelf, 0);
+    real(pSelf);
+}
+
+__attribute__((visibility("default"))) void _ZN6QMutexD2Ev(QMutex* pSelf)
+{
+    _ZN6QMutexD1Ev(pSelf);
+}
+
 __attribute__((visibility("default"))) void _ZN6QMutex4lockEv(QMutex* pSelf)
 {
     VT_REAL(void (*)(QMutex*), "_ZN6QMutex4lockEv");
+    mutexPreLock(pSelf, 0);
     real(pSelf);
-    acquire(pSelf);
+    mutexPostLock(pSelf, 0);
 }
 
 __attribute__((visibility("default"))) bool _ZN6QMutex7tryLockEi(QMutex* pSelf, int iTimeout)
 {
     VT_REAL(bool (*)(QMutex*, int), "_ZN6QMutex7tryLockEi");
+    mutexPreLock(pSelf, kMutexTryLock);
     const bool bLocked = real(pSelf, iTimeout);
-    if (bLocked)
-        acquire(pSelf);
+    mutexPostLock(pSelf, bLocked ? kMutexTryLock : kMutexTryLock | kMutexTryLockFailed);
     return bLocked;
 }
 
 __attribute__((visibility("default"))) void _ZN6QMutex6unlockEv(QMutex* pSelf)
 {
     VT_REAL(void (*)(QMutex*), "_ZN6QMutex6unlockEv");
-    release(pSelf);
+    mutexPreUnlock(pSelf);
     real(pSelf);
+    mutexPostUnlock(pSelf);
 }
 
 __attribute__((visibility("default"))) void _ZN11QBasicMutex12lockInternalEv(QBasicMutex* pSelf)
@@ -307,9 +433,11 @@ __attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP6QMutex14Q
     QWaitCondition* pSelf, QMutex* pMutex, QDeadlineTimer oDeadline)
 {
     VT_REAL(bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer), "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
-    release(pMutex);
+    mutexPreUnlock(pMutex);
+    mutexPostUnlock(pMutex);
     const bool bWoken = real(pSelf, pMutex, oDeadline);
-    acquire(pMutex);
+    mutexPreLock(pMutex, 0);
+    mutexPostLock(pMutex, 0);
     acquire(pSelf);
     return bWoken;
 }
@@ -318,9 +446,11 @@ __attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP6QMutexm(Q
                                                                              unsigned long ulMs)
 {
     VT_REAL(bool (*)(QWaitCondition*, QMutex*, unsigned long), "_ZN14QWaitCondition4waitEP6QMutexm");
-    release(pMutex);
+    mutexPreUnlock(pMutex);
+    mutexPostUnlock(pMutex);
     const bool bWoken = real(pSelf, pMutex, ulMs);
-    acquire(pMutex);
+    mutexPreLock(pMutex, 0);
+    mutexPostLock(pMutex, 0);
     acquire(pSelf);
     return bWoken;
 }
@@ -376,7 +506,8 @@ __attribute__((visibility("default"))) void _ZN11QMetaObject8activateEP7QObjectP
                                                                                       int iSignal, void** ppArgs)
 {
     VT_REAL(void (*)(QObject*, const QMetaObject*, int, void**), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    release(&g_cSignals);
+    release(signalKey(pSender, pMeta, iSignal));
+    release(&g_cQtSignals);
     ++t_iEmitting;
     real(pSender, pMeta, iSignal, ppArgs);
     --t_iEmitting;
@@ -393,7 +524,7 @@ _ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14Connec
                       const int*, const QMetaObject*),
             "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
     if (pSlotObj != nullptr)
-        pSlotObj = new CAnnotatedSlot(pSlotObj, &g_cSignals, false);
+        pSlotObj = new CAnnotatedSlot(pSlotObj, connectionKey(pSender, ppSignal, pSenderMeta), false);
     return real(pResult, pSender, ppSignal, pReceiver, ppSlot, pSlotObj, eType, piTypes, pSenderMeta);
 }
 
@@ -408,6 +539,22 @@ _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14
         pSlot = new CAnnotatedSlot(pSlot, pReceiver, true);
     const bool bDone = real(pReceiver, pSlot, eType, pRet);
     // A blocking call returns after the receiver ran it.
+    acquire(pReceiver);
+    return bDone;
+}
+
+__attribute__((visibility("default"))) bool
+_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_(
+    QObject* pReceiver, const char* pszMember, int eType, QGenericReturnArgument oRet, QGenericArgument a0,
+    QGenericArgument a1, QGenericArgument a2, QGenericArgument a3, QGenericArgument a4, QGenericArgument a5,
+    QGenericArgument a6, QGenericArgument a7, QGenericArgument a8, QGenericArgument a9)
+{
+    VT_REAL(bool (*)(QObject*, const char*, int, QGenericReturnArgument, QGenericArgument, QGenericArgument,
+                     QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                     QGenericArgument, QGenericArgument, QGenericArgument),
+            "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    release(pReceiver);
+    const bool bDone = real(pReceiver, pszMember, eType, oRet, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
     acquire(pReceiver);
     return bDone;
 }
@@ -429,12 +576,11 @@ __attribute__((visibility("default"))) bool _ZN7QObject5eventEP6QEvent(QObject* 
     const bool bCall = pEvent->type() == QEvent::MetaCall;
     QThread* pThread = currentThread();
     acquire(pSelf);
-    if (bCall)
-        acquire(&g_cSignals);
     const bool bDone = real(pSelf, pEvent);
     if (bCall)
         release(pSelf);
     release(pThread);
+    release(&g_cQtSignals);
     return bDone;
 }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +37,25 @@ void CMainWndProbe::acquireOnce()
     QCoreApplication::sendPostedEvents();
 }
 
+void CMainWndSimBench::showFourPanes()
+{
+    CMainWndProbe& w = wnd();
+    w.closeAllSubWnds();
+    w.addDigitSubWnd(0, hostOf(QStringLiteral("peak1")), 0);
+    w.addTraceSubWnd(1, chanOf(QStringLiteral("peak1"), 1));
+    w.addDigitSubWnd(2, hostOf(QStringLiteral("avg1")), 0);
+    w.addDigitSubWnd(3, hostOf(QStringLiteral("dir1")), 0);
+    w.m_pSettings->selectPmHost(hostOf(QStringLiteral("peak1")));
+}
+
+QStringList instrumentAddresses(const CTvPmCore& core)
+{
+    QStringList listAddrs;
+    for (const STvPmInfo& info : core.m_mapPmInfo)
+        listAddrs << info.strIpAddr;
+    return listAddrs;
+}
+
 bool connectFoundInstruments(CMainWndVar& wnd, CNaviPane& navi, CSettings& settings)
 {
     CTvPmCore* pCore = wnd.core();
@@ -43,7 +63,10 @@ bool connectFoundInstruments(CMainWndVar& wnd, CNaviPane& navi, CSettings& setti
     if (pCore->m_mapPmInfo.isEmpty())
         return false;
     for (const int iHost : pCore->m_mapPmInfo.keys()) {
-        pCore->setPmConnState(iHost, true);
+        {
+            QMutexLocker lock(pCore->dataMutex());
+            pCore->setPmConnState(iHost, true);
+        }
         settings.loadPmHostSetts(iHost);
     }
     navi.rebuildPmList();

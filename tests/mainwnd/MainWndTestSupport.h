@@ -155,6 +155,11 @@ QStringList viewTable(CMainWndProbe& w);
 // Names and lines of the instrument list, "A:<name>(连接)" and the like.
 QStringList naviRows(CNaviPane& navi);
 
+// The addresses of the instruments in the core's table, for a CFakePing that
+// answers for every one of them (a time-out is then examined on the
+// instrument itself).
+QStringList instrumentAddresses(const CTvPmCore& core);
+
 // Connects every instrument the main window's core finds on the simulated
 // instruments: the tail of the Connect command with every instrument checked.
 bool connectFoundInstruments(CMainWndVar& wnd, CNaviPane& navi, CSettings& settings);
@@ -180,6 +185,11 @@ public:
     // position iPos (1 to 4).
     int hostOf(const QString& strName) const;
     int chanOf(const QString& strName, int iPos) const;
+
+    // The panes the threaded tests measure with: a readout of peak1, a trace
+    // of its first channel, readouts of avg1 and dir1 (slots 0 to 3), and the
+    // settings panels on peak1.
+    void showFourPanes();
 
 private:
     CPmSimFixture m_oSim;

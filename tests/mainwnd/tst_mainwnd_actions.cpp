@@ -11,6 +11,7 @@
 #include "CTvPmMdiArea.h"
 #include "CTvPmParams.h"
 #include "CUdetect.h"
+#include "CoreDataLock.h"
 #include "CoreHandTable.h"
 #include "MainWndTestSupport.h"
 #include "TempWorkDir.h"
@@ -201,6 +202,7 @@ void setChanState(CMainWndProbe& w, int iMode, int iMethod, int iSource)
 {
     CTvPmCore& c = *w.core();
     const int iChan = c.getHostCurChan(0);
+    QMutexLocker lock(c.dataMutex()); // as a panel writes the store
     c.setSettsValue(ESI_CHAN_DET_MODE, iMode, 0, iChan, 0);
     c.setSettsValue(ESI_TRIG_METHOD, iMethod, 0, iChan, 0);
     c.setSettsValue(ESI_TRIG_SOURCE, iSource, 0, iChan, 0);

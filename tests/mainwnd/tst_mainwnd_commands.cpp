@@ -27,6 +27,7 @@
 #include "CTvPmShowAll.h"
 #include "CTvPmUpgrade.h"
 #include "CTvPmView.h"
+#include "CoreDataLock.h"
 #include "FwTestPackage.h"
 #include "MainWndTestSupport.h"
 #include "VtResources.h"
@@ -466,7 +467,7 @@ void TstMainwndCommands::recallAfterRestartOfBoth()
         const int iChan = m_pBench->chanOf("avg1", 1);
         if (bFirstRun) {
             QVERIFY(core.sendChanCmd(iChan, "SENS%d:FREQ", 2.5e9) >= 0);
-            core.setSettsValue(ESI_CHAN_FREQUENCY, 2.5e9, iHost, iChan, 0);
+            underDataMutex(core, [&] { return core.setSettsValue(ESI_CHAN_FREQUENCY, 2.5e9, iHost, iChan, 0); });
             saveOrRecall(wnd(), true);
             QVERIFY(QFile::copy(QStringLiteral("state_list.dat"), strList));
         } else {
@@ -493,8 +494,11 @@ void TstMainwndCommands::recallKeepsCorrectionMark()
     const int iChan = readoutOf(w, iHost)->m_iChan;
     QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2", "\"TABLE2\"") >= 0);
     QVERIFY(core.sendChanCmd(iChan, "SENS%d:CORR:CSET2:STAT", 1) >= 0);
-    core.setSettsValue(ESI_MORE_CSET2_STATE, 1, iHost, iChan, 0);
-    core.setSettsValue(ESI_MORE_CSET2_TABLE, 1, iHost, iChan, 0);
+    {
+        QMutexLocker lock(core.dataMutex()); // as the window writes the store
+        core.setSettsValue(ESI_MORE_CSET2_STATE, 1, iHost, iChan, 0);
+        core.setSettsValue(ESI_MORE_CSET2_TABLE, 1, iHost, iChan, 0);
+    }
     QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFdo"), QStringLiteral("频响偏置(2)"));
 
     saveOrRecall(w, true);
@@ -551,8 +555,11 @@ void TstMainwndCommands::directionalCaptionStays()
     QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("前向 均值"));
     // As the measurement panel sets input 1 to absorbed power.
     QVERIFY(core.sendDirCalcFeed(iHost, iMeas, 1, 0, 0, 0) >= 0);
-    core.setSettsValue(ESI_MEAS_FEED1_GATE, 0, iHost, -2, iMeas);
-    core.setSettsValue(ESI_MEAS_FEED1_TYPE, 0, iHost, -2, iMeas);
+    {
+        QMutexLocker lock(core.dataMutex()); // as the panel writes the store
+        core.setSettsValue(ESI_MEAS_FEED1_GATE, 0, iHost, -2, iMeas);
+        core.setSettsValue(ESI_MEAS_FEED1_TYPE, 0, iHost, -2, iMeas);
+    }
     QTRY_COMPARE(readoutText(w, iHost, "m_pQLblFunc"), QStringLiteral("吸收 均值"));
 
     const auto stays = [&](const QString& strText) {
@@ -777,8 +784,10 @@ void TstMainwndCommands::supportWindows()
         // A pulse channel in normal mode with a trigger.
         CTvPmCore& c = *w.core();
         const int iHost = m_pBench->hostOf("peak1");
-        c.setSettsValue(ESI_CHAN_DET_MODE, 1, iHost, iChan, 0);
-        c.setSettsValue(ESI_TRIG_METHOD, 1, iHost, iChan, 0);
+        underDataMutex(c, [&] {
+            c.setSettsValue(ESI_CHAN_DET_MODE, 1, iHost, iChan, 0);
+            return c.setSettsValue(ESI_TRIG_METHOD, 1, iHost, iChan, 0);
+        });
         w.slot_openMultiPulse();
         QVERIFY(w.m_pParamPulses != nullptr && w.m_pParamPulses->isVisible());
         QCOMPARE(w.m_pParamPulses->curChan(), c.getHostCurChan(iHost));

@@ -8,6 +8,7 @@
 #include "CMutexHolder.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmView.h"
+#include "CoreDataLock.h"
 #include "MainWndTestSupport.h"
 #include "TempWorkDir.h"
 #include "TvGlobalTypes.h"
@@ -160,8 +161,11 @@ void TstMainwndCycle::startAndStopCommands()
     b.sim().clearCommandLog();
 
     // One disconnected channel and one disconnected instrument get nothing.
-    core.setChanConnState(b.chanOf("peak1", 3), false);
-    core.setPmConnState(b.hostOf("dir1"), false);
+    {
+        QMutexLocker lock(core.dataMutex());
+        core.setChanConnState(b.chanOf("peak1", 3), false);
+        core.setPmConnState(b.hostOf("dir1"), false);
+    }
     wnd.startMeasuring();
     QVERIFY(wnd.isMeasuring());
     QCOMPARE(withoutQueries(b.sim().commands("peak1")), (QStringList{"INIT1", "INIT2", kFetchEasy}));
@@ -217,7 +221,7 @@ void TstMainwndCycle::singleTriggerChannel()
     b.sim().execute("dir1", "INIT1:CONT 0");
     if (armed)
         b.sim().execute("dir1", "INIT1");
-    b.core().setSettsValue(ESI_TRIG_METHOD, 2, iHost, iChan, 0);
+    underDataMutex(b.core(), [&] { return b.core().setSettsValue(ESI_TRIG_METHOD, 2, iHost, iChan, 0); });
     QSignalSpy spyInit(b.wnd().m_pSettings, &CSettings::signal_initiateImmediate);
 
     b.wnd().startMeasuring();

@@ -54,10 +54,7 @@ void TstMainwndStall::windowAnswersWhileInstrumentsHang()
     CTvPmCore& core = bench.core();
     // Every instrument answers a ping: the examination after a time-out goes on
     // to the instrument itself.
-    QStringList listAddrs;
-    for (const STvPmInfo& info : qAsConst(core.m_mapPmInfo))
-        listAddrs << info.strIpAddr;
-    CFakePing ping(listAddrs);
+    CFakePing ping(instrumentAddresses(core));
     const int iPeak = bench.hostOf("peak1");
     const int iChan = bench.chanOf("peak1", 1);
     w.closeAllSubWnds();
@@ -76,7 +73,11 @@ void TstMainwndStall::windowAnswersWhileInstrumentsHang()
     SPmSimMisbehaviour silent;
     silent.bNoReply = true;
     QVERIFY(bench.sim().setMisbehaviour("avg1", silent));
-    QTRY_VERIFY_WITH_TIMEOUT(!core.checkPmIsConn(iAvg), 30000);
+    // The window learns it from the worker's signal (the worker changes the
+    // connection state, under the data mutex, which a pass holds for its
+    // time-outs): its list is watched, the state read after.
+    QTRY_VERIFY_WITH_TIMEOUT(w.m_pNaviPane->pmRowOf(iAvg) < 0, 30000);
+    QVERIFY(!core.checkPmIsConn(iAvg));
     // The others are measured on.
     const int iStepsAfter = w.m_iDisplaySteps;
     QTRY_VERIFY(w.m_iDisplaySteps > iStepsAfter + 10);

@@ -189,7 +189,10 @@ void TstMainwndViews::occupiedSlotAndInstrumentWithoutRow()
     QCOMPARE(w.currentHost(), b.hostOf("peak1"));
 
     // An instrument that the list does not show gets no window.
-    b.core().setPmConnState(b.hostOf("dir1"), false);
+    {
+        QMutexLocker lock(b.core().dataMutex());
+        b.core().setPmConnState(b.hostOf("dir1"), false);
+    }
     w.m_pNaviPane->rebuildPmList();
     w.addDigitSubWnd(1, b.hostOf("dir1"), 0);
     w.addTraceSubWnd(2, b.chanOf("dir1", 1));
@@ -425,8 +428,10 @@ void TstMainwndViews::activation()
     w.m_pMdiArea->setActiveSubWindow(pSecond);
     QCOMPARE(w.currentHost(), b.hostOf("dir1"));
     const int iChanBefore = w.m_pSettings->currentChan();
-    if (!connected)
+    if (!connected) {
+        QMutexLocker lock(b.core().dataMutex());
         b.core().setPmConnState(iPeak, false);
+    }
 
     w.m_pMdiArea->setActiveSubWindow(pFirst);
     QCOMPARE(w.m_pMdiArea->activeSubWindow(), pFirst);

@@ -9,6 +9,7 @@
 #include "CTvPmPlotCCDF.h"
 #include "CTvPmPlotTrace.h"
 #include "CTvPmTip.h"
+#include "CoreDataLock.h"
 #include "CoreHandTable.h"
 #include "MainWndTestSupport.h"
 #include "TempWorkDir.h"
@@ -35,6 +36,7 @@ void addInstruments(CMainWndProbe& w)
     addHandHost(c, 0, 4, true, 0, "PM-1", {{0, 2, "S-0", true}});
     addHandHost(c, 1, 4, true, 4, "PM-12", {{4, 2, "S-4", true}});
     addHandHost(c, 2, 4, true, 8, "PM-2", {{8, 2, "S-8", true}});
+    QMutexLocker lock(c.dataMutex()); // as a panel writes the store
     for (int iHost = 0; iHost < 3; ++iHost)
         c.setSettsValue(ESI_MORE_OVERLOAD_DISP, 1, iHost, -2, 0);
 }
@@ -103,9 +105,9 @@ void TstMainwndWarnings::overloadReports()
     addInstruments(w);
     for (const auto& step : steps) {
         if (step.second == kSwitchOff)
-            w.core()->setSettsValue(ESI_MORE_OVERLOAD_DISP, 0, step.first, -2, 0);
+            underDataMutex(*w.core(), [&] { return w.core()->setSettsValue(ESI_MORE_OVERLOAD_DISP, 0, step.first, -2, 0); });
         else if (step.second == kDisconnect)
-            w.core()->setPmConnState(step.first, false);
+            underDataMutex(*w.core(), [&] { w.core()->setPmConnState(step.first, false); });
         else
             w.slot_dealPowerOverload(step.first, step.second);
     }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMutexLocker>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -127,6 +128,8 @@ QList<QPair<int, double>> CSettsTestBench::parseSpec(const QString& strSpec)
 
 void CSettsTestBench::setStore(int iHost, int iChan, const QString& strSpec)
 {
+    // As the program writes the store: under the data mutex, when there is one.
+    QMutexLocker lock(m_pCore->dataMutex());
     for (const auto& p : parseSpec(strSpec)) {
         const auto eItem = static_cast<ESettsItemID>(p.first);
         if (CTvPmSettsValue::isRealItem(eItem))

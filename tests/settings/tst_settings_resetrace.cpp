@@ -111,8 +111,11 @@ private slots:
         if (!instrument.isEmpty())
             m_oBench.sim().execute("peak1", instrument);
         std::unique_ptr<CTvPmSettsBase> pPanel = makePanel(panel);
-        core().initPowerValue(m_iHost);
-        core().initMaxMinValue(m_iHost);
+        {
+            QMutexLocker lock(&m_oDataMutex);
+            core().initPowerValue(m_iHost);
+            core().initMaxMinValue(m_iHost);
+        }
         m_oBench.clearLog();
         {
             // The pass fetched its reading before the change went out; it

@@ -59,10 +59,10 @@ void CTvPmServiceAccess::openDebugPanel(int iHost)
         // its pass, under the data mutex: it changes only under it.
         connect(pDebug, &QObject::destroyed, this, [this] {
             QMutexLocker lock(m_pCore->dataMutex());
-            m_pDebug = nullptr;
+            m_pCore->writeRegistered(m_pDebug, static_cast<CTvPmDebug*>(nullptr));
         });
         QMutexLocker lock(m_pCore->dataMutex());
-        m_pDebug = pDebug;
+        m_pCore->writeRegistered(m_pDebug, pDebug);
     } else if (!m_pDebug->isActiveWindow()) {
         m_pDebug->activateWindow();
     }

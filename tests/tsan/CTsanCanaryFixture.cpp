@@ -1,0 +1,128 @@
+#include "CTsanCanaryFixture.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// Read by the fixtures' slots, written by their threads.
+int g_iValue = 0;
+
+// A relaxed flag orders nothing for ThreadSanitizer: it only makes the
+// steps of a fixture happen one after the other in time.
+void waitFor(const std::atomic<bool>& bFlag)
+{
+    while (!bFlag.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+}
+
+// A worker writes the value and then emits a signal that has nothing to do
+// with the reader; another thread's signal, queued to the main thread, runs
+// the reader. Only the second signal's sender and the reader meet: nothing
+// orders the write before the read (bOrdered: the writer itself emits the
+// reader's signal after the write, as the program does).
+int queuedAfterUnrelatedEmit(bool bOrdered)
+{
+    CTsanCanarySender writerSide;
+    CTsanCanarySender tickSide;
+    CTsanCanaryReader reader;
+    reader.m_pValue = &g_iValue;
+    CTsanCanarySender& rTicker = bOrdered ? writerSide : tickSide;
+    QObject::connect(&rTicker, &CTsanCanarySender::signal_tick, &reader, &CTsanCanaryReader::slot_read,
+                     Qt::QueuedConnection);
+    QObject::connect(&writerSide, &CTsanCanarySender::signal_other, &writerSide, [] {}, Qt::DirectConnection);
+
+    std::atomic<bool> bWritten{false};
+    std::thread writer([&] {
+        g_iValue = 42;
+        emit writerSide.signal_other();
+        if (bOrdered)
+            emit writerSide.signal_tick();
+        bWritten.store(true, std::memory_order_relaxed);
+    });
+    std::thread ticker([&] {
+        waitFor(bWritten);
+        if (!bOrdered)
+            emit tickSide.signal_tick();
+    });
+    // The threads are joined only after the read: a join orders them before.
+    while (reader.m_iSeen < 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    writer.join();
+    ticker.join();
+    return 0;
+}
+
+// Two threads take two QMutexes in opposite orders (one after the other:
+// nothing deadlocks in this run, the order alone is the fault). bOrdered:
+// both take them in the same order.
+int mutexesInOppositeOrders(bool bOrdered)
+{
+    QMutex first;
+    QMutex second;
+    std::thread one([&] {
+        QMutexLocker lockFirst(&first);
+        QMutexLocker lockSecond(&second);
+    });
+    one.join();
+    std::thread two([&] {
+        QMutex* pOuter = bOrdered ? &first : &second;
+        QMutex* pInner = bOrdered ? &second : &first;
+        QMutexLocker lockOuter(pOuter);
+        QMutexLocker lockInner(pInner);
+    });
+    two.join();
+    return 0;
+}
+
+// A value written under one QMutex by one thread and read under another
+// QMutex by another (bOrdered: the same mutex).
+int writeUnderAnotherMutex(bool bOrdered)
+{
+    QMutex writerMutex;
+    QMutex readerMutex;
+    std::atomic<bool> bWritten{false};
+    std::thread writer([&] {
+        QMutexLocker lock(&writerMutex);
+        g_iValue = 7;
+        bWritten.store(true, std::memory_order_relaxed);
+    });
+    waitFor(bWritten);
+    int iSeen = 0;
+    {
+        QMutexLocker lock(bOrdered ? &writerMutex : &readerMutex);
+        iSeen = g_iValue;
+    }
+    writer.join();
+    return iSeen == 7 ? 0 : 1;
+}
+
+} // namespace
+
+void CTsanCanaryReader::slot_read()
+{
+    m_iSeen = *m_pValue;
+}
+
+int TsanCanary::run(const QString& strName)
+{
+    if (strName == QLatin1String("queued-after-unrelated-emit"))
+        return queuedAfterUnrelatedEmit(false);
+    if (strName == QLatin1String("queued-by-the-writer"))
+        return queuedAfterUnrelatedEmit(true);
+    if (strName == QLatin1String("mutexes-in-opposite-orders"))
+        return mutexesInOppositeOrders(false);
+    if (strName == QLatin1String("mutexes-in-one-order"))
+        return mutexesInOppositeOrders(true);
+    if (strName == QLatin1String("write-under-another-mutex"))
+        return writeUnderAnotherMutex(false);
+    if (strName == QLatin1String("write-under-the-same-mutex"))
+        return writeUnderAnotherMutex(true);
+    return 2;
+}
