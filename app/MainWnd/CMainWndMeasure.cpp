@@ -82,10 +82,10 @@ void CMainWndBase::slot_autoSet()
     switchMeasuring(true);
 }
 
-bool CMainWndBase::readCurChanState(int iChan, int* piMode, int* piMethod, int* piSource) const
+bool CMainWndBase::readChanState(int iChan, int iOwnChan, int* piMode, int* piMethod, int* piSource) const
 {
-    // Changes of another channel than the current one change nothing here.
-    if (iChan == -1 || iChan != m_pCore->getHostCurChan(m_iCurHost))
+    // Changes of another channel change nothing here.
+    if (iChan == -1 || iChan != iOwnChan)
         return false;
     *piMode = m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, m_iCurHost, iChan, 0);
     *piMethod = m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, m_iCurHost, iChan, 0);
@@ -96,28 +96,26 @@ bool CMainWndBase::readCurChanState(int iChan, int* piMode, int* piMethod, int* 
 void CMainWndBase::slot_channelModeChanged(M_INT32 iChan)
 {
     int iMode = 0, iMethod = 0, iSource = 0;
-    if (readCurChanState(iChan, &iMode, &iMethod, &iSource))
+    if (readChanState(iChan, paramChan(), &iMode, &iMethod, &iSource))
         m_pParams->setPagesEnabled(iMode != 0, iMethod != 0);
 }
 
 void CMainWndBase::slot_triggerMethodChanged(M_INT32 iChan)
 {
     int iMode = 0, iMethod = 0, iSource = 0;
-    if (!readCurChanState(iChan, &iMode, &iMethod, &iSource))
+    if (readChanState(iChan, m_pCore->getHostCurChan(m_iCurHost), &iMode, &iMethod, &iSource))
+        m_pQActAutoSet->setEnabled(iMethod != 0 && iSource == 0);
+    if (!readChanState(iChan, paramChan(), &iMode, &iMethod, &iSource))
         return;
-    if (iMethod != 0) {
-        m_pQActAutoSet->setEnabled(iSource == 0);
-    } else {
-        m_pQActAutoSet->setEnabled(false);
+    if (iMethod == 0)
         m_pParams->clearAll();
-    }
     m_pParams->setPagesEnabled(iMode != 0, iMethod != 0);
 }
 
 void CMainWndBase::slot_triggerSourceChanged(M_INT32 iChan)
 {
     int iMode = 0, iMethod = 0, iSource = 0;
-    if (readCurChanState(iChan, &iMode, &iMethod, &iSource))
+    if (readChanState(iChan, m_pCore->getHostCurChan(m_iCurHost), &iMode, &iMethod, &iSource))
         m_pQActAutoSet->setEnabled(iMethod != 0 && iSource != 1);
 }
 
