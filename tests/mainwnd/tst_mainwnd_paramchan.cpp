@@ -5,6 +5,7 @@
 // rebound on the way.
 #include "CGlobal.h"
 #include "CTvPmMdiArea.h"
+#include "CTvPmParamPulses.h"
 #include "CTvPmParams.h"
 #include "MainWndTestSupport.h"
 #include "TvPmParamCodes.h"
@@ -37,6 +38,7 @@ private slots:
     void cleanup() { m_pBench.reset(); }
     void tableFollowsWindowInView_data();
     void tableFollowsWindowInView();
+    void multiPulseOpensForChannelInView();
 
 private:
     // The table against what pmsim holds for channel position iPos: the pulse
@@ -143,6 +145,19 @@ void TstMainwndParamchan::tableFollowsWindowInView()
     for (const QString& str : listSent)
         QVERIFY2(!str.startsWith(QLatin1String("CALC")) || str.endsWith(QLatin1String("\"(SENS1)\"")),
                  qPrintable(str));
+}
+
+void TstMainwndParamchan::multiPulseOpensForChannelInView()
+{
+    CMainWndSimBench& b = *m_pBench;
+    CMainWndProbe& w = b.wnd();
+    const int iChan2 = b.chanOf(QStringLiteral("peak1"), 2);
+    // Channel 1 measures averages only: it has no pulses to show.
+    b.core().setSettsValue(ESI_CHAN_DET_MODE, 0, b.hostOf(QStringLiteral("peak1")), b.chanOf("peak1", 1), 0);
+    w.addTraceSubWnd(0, iChan2);
+    w.slot_openMultiPulse();
+    QVERIFY(w.m_pParamPulses != nullptr);
+    QCOMPARE(w.m_pParamPulses->curChan(), iChan2);
 }
 
 QTEST_MAIN(TstMainwndParamchan)
