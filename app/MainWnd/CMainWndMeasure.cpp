@@ -147,5 +147,6 @@ void CMainWndBase::slot_setLanguage()
     m_pCore->m_eLanguage = m_pCore->m_eLanguage == LANGUAGE_CN ? LANGUAGE_EN : LANGUAGE_CN;
     emit signal_languageChanged(m_pCore->m_eLanguage);
     m_pQActStart->setEnabled(m_pCore->connectedInstrumentCount(1) != 0);
-    updateActionsState(m_pCore->getPmHostType(m_iCurHost), 0);
+    // The table keeps its page: a statistics window in view keeps its statistics.
+    updateActionsState(m_pCore->getPmHostType(m_iCurHost), m_pParams->currentPage());
 }

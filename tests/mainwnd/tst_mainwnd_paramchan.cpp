@@ -39,6 +39,7 @@ private slots:
     void tableFollowsWindowInView_data();
     void tableFollowsWindowInView();
     void multiPulseOpensForChannelInView();
+    void languageSwitchKeepsStatistics();
 
 private:
     // The table against what pmsim holds for channel position iPos: the pulse
@@ -158,6 +159,22 @@ void TstMainwndParamchan::multiPulseOpensForChannelInView()
     w.slot_openMultiPulse();
     QVERIFY(w.m_pParamPulses != nullptr);
     QCOMPARE(w.m_pParamPulses->curChan(), iChan2);
+}
+
+void TstMainwndParamchan::languageSwitchKeepsStatistics()
+{
+    CMainWndSimBench& b = *m_pBench;
+    CMainWndProbe& w = b.wnd();
+    w.addCCDFSubWnd(0, b.chanOf(QStringLiteral("peak1"), 2));
+    // To English and back: the statistics of the window in view stay up.
+    for (int i = 0; i < 2; ++i) {
+        w.slot_setLanguage();
+        w.acquireOnce();
+        w.showDataLocked();
+        verifyTableFor(false, 2);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_MAIN(TstMainwndParamchan)
