@@ -287,19 +287,17 @@ void CMainWndBase::updateActionsState(int iHostType, int iParamPage)
 
 void CMainWndBase::applyChanState(int iParamPage)
 {
-    const int iChan = m_pCore->getHostCurChan(m_iCurHost);
+    // The channel in view, which the settings show: not always the current one.
+    const int iChan = paramChan();
     const int iType = m_pCore->getChanType(iChan);
     const int iMode = m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, m_iCurHost, iChan, 0);
     const int iMethod = m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, m_iCurHost, iChan, 0);
     const int iSource = m_pCore->getSettsValue_INT(ESI_TRIG_SOURCE, m_iCurHost, iChan, 0);
+    m_pParams->showForChanType(iType, iParamPage);
     m_pQActMultiPulse->setEnabled(CTvPmUsbDrv::isTraceChanType(iType) || (iMode != 0 && iMethod != 0));
     m_pQActAutoSet->setEnabled(iMethod != 0 && iSource != 1);
     m_pSettings->applyChanMode(iMode, iMethod);
-    // The table follows the channel in view, which may not be the current one.
-    const int iViewChan = paramChan();
-    m_pParams->showForChanType(m_pCore->getChanType(iViewChan), iParamPage);
-    m_pParams->setPagesEnabled(m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, m_iCurHost, iViewChan, 0) != 0,
-                               m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, m_iCurHost, iViewChan, 0) != 0);
+    m_pParams->setPagesEnabled(iMode != 0, iMethod != 0);
 }
 
 void CMainWndBase::setSettingsChan(int iChan)

@@ -187,10 +187,10 @@ private:
     void connectTools();
     void retranslateActions();
 
-    // Channel mode, trigger method and source of iChan when it is iOwnChan
-    // (the current channel for the actions, paramChan() for the parameter
-    // table; CMainWndMeasure.cpp); false for any other channel.
-    bool readChanState(int iChan, int iOwnChan, int* piMode, int* piMethod, int* piSource) const;
+    // Channel mode, trigger method and source of iChan when it is the
+    // channel in view (paramChan(), CMainWndMeasure.cpp); false for any
+    // other channel.
+    bool readCurChanState(int iChan, int* piMode, int* piMethod, int* piSource) const;
 
     // Instrument connection helpers (CMainWndConnect.cpp).
     // After a search renumbered every host: rows, windows and the current

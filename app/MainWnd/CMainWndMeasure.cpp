@@ -65,7 +65,9 @@ void CMainWndBase::slot_autoSet()
         return;
     if (m_iCurHost == -1 || !m_pCore->checkPmIsConn(m_iCurHost))
         return;
-    const int iChan = m_pCore->getHostCurChan(m_iCurHost);
+    // The channel in view: a trace window of the instrument's second channel
+    // sets up that channel.
+    const int iChan = paramChan();
     if (!m_pResetMutex->tryLock())
         return;
     {
@@ -82,10 +84,10 @@ void CMainWndBase::slot_autoSet()
     switchMeasuring(true);
 }
 
-bool CMainWndBase::readChanState(int iChan, int iOwnChan, int* piMode, int* piMethod, int* piSource) const
+bool CMainWndBase::readCurChanState(int iChan, int* piMode, int* piMethod, int* piSource) const
 {
-    // Changes of another channel change nothing here.
-    if (iChan == -1 || iChan != iOwnChan)
+    // Changes of another channel than the one in view change nothing here.
+    if (iChan == -1 || iChan != paramChan())
         return false;
     *piMode = m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, m_iCurHost, iChan, 0);
     *piMethod = m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, m_iCurHost, iChan, 0);
@@ -96,26 +98,28 @@ bool CMainWndBase::readChanState(int iChan, int iOwnChan, int* piMode, int* piMe
 void CMainWndBase::slot_channelModeChanged(M_INT32 iChan)
 {
     int iMode = 0, iMethod = 0, iSource = 0;
-    if (readChanState(iChan, paramChan(), &iMode, &iMethod, &iSource))
+    if (readCurChanState(iChan, &iMode, &iMethod, &iSource))
         m_pParams->setPagesEnabled(iMode != 0, iMethod != 0);
 }
 
 void CMainWndBase::slot_triggerMethodChanged(M_INT32 iChan)
 {
     int iMode = 0, iMethod = 0, iSource = 0;
-    if (readChanState(iChan, m_pCore->getHostCurChan(m_iCurHost), &iMode, &iMethod, &iSource))
-        m_pQActAutoSet->setEnabled(iMethod != 0 && iSource == 0);
-    if (!readChanState(iChan, paramChan(), &iMode, &iMethod, &iSource))
+    if (!readCurChanState(iChan, &iMode, &iMethod, &iSource))
         return;
-    if (iMethod == 0)
+    if (iMethod != 0) {
+        m_pQActAutoSet->setEnabled(iSource == 0);
+    } else {
+        m_pQActAutoSet->setEnabled(false);
         m_pParams->clearAll();
+    }
     m_pParams->setPagesEnabled(iMode != 0, iMethod != 0);
 }
 
 void CMainWndBase::slot_triggerSourceChanged(M_INT32 iChan)
 {
     int iMode = 0, iMethod = 0, iSource = 0;
-    if (readChanState(iChan, m_pCore->getHostCurChan(m_iCurHost), &iMode, &iMethod, &iSource))
+    if (readCurChanState(iChan, &iMode, &iMethod, &iSource))
         m_pQActAutoSet->setEnabled(iMethod != 0 && iSource != 1);
 }
 

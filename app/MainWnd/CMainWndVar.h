@@ -165,9 +165,11 @@ public slots:
     void slot_dataAcqandShow();
 
 protected:
-    // The channel whose parameters are fetched and shown: that of the active
-    // trace or statistics window of the current instrument (the channel the
-    // settings show), else the current instrument's current channel.
+    // The channel in view, whose parameters are fetched and shown and which
+    // the actions' enabling and the automatic set-up follow: that of the
+    // active trace or statistics window of the current instrument (the
+    // channel the settings show), else the current instrument's current
+    // channel.
     int paramChan() const;
     // Emits signal_acquireData for the parameter channel, unless the previous
     // request has not yet reached the worker.

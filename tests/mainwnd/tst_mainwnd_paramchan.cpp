@@ -7,10 +7,12 @@
 #include "CTvPmMdiArea.h"
 #include "CTvPmParamPulses.h"
 #include "CTvPmParams.h"
+#include "CTracSet.h"
 #include "MainWndTestSupport.h"
 #include "TvPmParamCodes.h"
 #include "VtResources.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
@@ -40,6 +42,7 @@ private slots:
     void tableFollowsWindowInView();
     void multiPulseOpensForChannelInView();
     void languageSwitchKeepsStatistics();
+    void settingsAndAutoSetFollowChannelInView();
 
 private:
     // The table against what pmsim holds for channel position iPos: the pulse
@@ -175,6 +178,29 @@ void TstMainwndParamchan::languageSwitchKeepsStatistics()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TstMainwndParamchan::settingsAndAutoSetFollowChannelInView()
+{
+    CMainWndSimBench& b = *m_pBench;
+    CMainWndProbe& w = b.wnd();
+    const int iHost = b.hostOf(QStringLiteral("peak1"));
+    // Channel 1 measures averages only; its trace settings do not apply.
+    b.core().setSettsValue(ESI_CHAN_DET_MODE, 0, iHost, b.chanOf(QStringLiteral("peak1"), 1), 0);
+    w.addTraceSubWnd(0, b.chanOf(QStringLiteral("peak1"), 2));
+    // The settings show channel 2's trace settings, open to change.
+    CTracSet* pTrace = w.m_pSettings->findChild<CTracSet*>();
+    QVERIFY(pTrace != nullptr);
+    QWidget* pUnit = pTrace->findChild<QWidget*>(QStringLiteral("m_pRadioUnit"));
+    QVERIFY(pUnit != nullptr);
+    QVERIFY(pUnit->isEnabled());
+    QVERIFY(w.m_pQActAutoSet->isEnabled());
+    b.sim().clearCommandLog();
+    CModalCloser closer([](QWidget*) { return true; });
+    w.slot_autoSet();
+    const QStringList listSent = b.sim().commands(QStringLiteral("peak1"));
+    QVERIFY2(listSent.contains(QStringLiteral("SENS2:TRAC:AUT")), qPrintable(listSent.join(' ')));
+    QVERIFY2(!listSent.contains(QStringLiteral("SENS1:TRAC:AUT")), qPrintable(listSent.join(' ')));
 }
 
 QTEST_MAIN(TstMainwndParamchan)
