@@ -94,6 +94,10 @@ public:
     void recordScpiCmd(const char* pText);
     void recordScpiCmd(const char* pText1, const char* pText2);
     QStringList getScpiList() const;
+    // A channel command as the recorder keeps it: "%d" filled with the
+    // channel's position as sent, and left out for position 1, so that a
+    // recording replays on the channel it was made on.
+    QByteArray recordedChanText(int iChan, const char* pCmd);
 
     // Setting commands.
     int sendChanMeasAvgOpt(int iChan, int iOption); // 0 auto, 1 manual, 2 off

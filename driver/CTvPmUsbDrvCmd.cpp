@@ -208,7 +208,7 @@ int CTvPmUsbDrv::sendRecorded(bool bChan, int iTarget, const char* pCmd, const Q
         debugTarget(bChan, iTarget, strFailText, iStatus);
         return iStatus;
     }
-    recordScpiCmd(pCmd);
+    recordScpiCmd(bChan ? cstr(recordedChanText(iTarget, pCmd)) : pCmd);
     return iStatus;
 }
 
@@ -495,6 +495,14 @@ QStringList CTvPmUsbDrv::getScpiList() const
     return m_listScpiRecord;
 }
 
+QByteArray CTvPmUsbDrv::recordedChanText(int iChan, const char* pCmd)
+{
+    QByteArray text(pCmd ? pCmd : "");
+    const int iPos = getChannelInHost(iChan) + 1;
+    text.replace("%d", iPos > 1 ? QByteArray::number(iPos) : QByteArray());
+    return text;
+}
+
 // ---------------------------------------------------------------------------
 // Setting commands
 // ---------------------------------------------------------------------------
@@ -518,7 +526,8 @@ int CTvPmUsbDrv::sendChanMeasAvgOpt(int iChan, int iOption)
         debugTarget(true, iChan, QStringLiteral("测量平均状态发送失败"), iStatus);
         return iStatus;
     }
-    recordScpiCmd(s_szCmds[iOption][0], s_szCmds[iOption][1]);
+    recordScpiCmd(cstr(recordedChanText(iChan, s_szCmds[iOption][0])),
+                  cstr(recordedChanText(iChan, s_szCmds[iOption][1])));
     return iStatus;
 }
 

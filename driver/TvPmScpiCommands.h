@@ -86,8 +86,8 @@ inline constexpr char SYSTEM_ERROR[] = "SYST:ERR?";
 inline constexpr char SENSOR_EEPROM[] = "DIAG:SETT? 2027, 500";
 
 // --- Presets recorded (not sent) when a trace or CCDF window opens ----------------
-inline constexpr const char* TRACE_PRESET[4] = {"SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR INT", "INIT:CONT ON",
-                                                "TRAC:STAT ON"};
-inline constexpr const char* CCDF_PRESET[2] = {"SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR IMM"};
+inline constexpr const char* TRACE_PRESET[4] = {"SENS%d:DET:FUNC NORM", "TRIG:SEQ%d:SOUR INT", "INIT%d:CONT ON",
+                                                "TRAC%d:STAT ON"};
+inline constexpr const char* CCDF_PRESET[2] = {"SENS%d:DET:FUNC NORM", "TRIG:SEQ%d:SOUR IMM"};
 
 } // namespace TvPmScpi

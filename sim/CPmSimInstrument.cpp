@@ -988,7 +988,7 @@ CPmSimInstrument::Reply CPmSimInstrument::cmdArrPower(const SPmSimCall& c)
     const int pos = c.vecSuffix.value(0, 1);
     requireChannel(pos);
     m_iLastChan = pos;
-    return numberList(signalOf(pos)->pulsePowerParams());
+    return numberList(signalOf(pos)->pulsePowerParams(int(num(PSS_TRAC_UNIT, pos)) == 1));
 }
 
 CPmSimInstrument::Reply CPmSimInstrument::cmdArrTime(const SPmSimCall& c)

@@ -116,17 +116,21 @@ QVector<double> CPmSimSignal::ccdf(double maxDb) const
     return v;
 }
 
-QVector<double> CPmSimSignal::pulsePowerParams()
+QVector<double> CPmSimSignal::pulsePowerParams(bool watts)
 {
     const double n = noiseDb();
     const SPmSimPulse& p = m_oCfg.oPulse;
+    // Powers in the trace unit; overshoot and droop in dB with dBm, as a share
+    // of the top power (%) with watts.
+    const auto power = [watts](double dbm) { return watts ? dbmToW(dbm) : dbm; };
     if (!isPulsed()) {
-        const double l = m_oCfg.dPowerDbm + n;
+        const double l = power(m_oCfg.dPowerDbm + n);
         return {l, l, 0.0, l, l, l, 0.0};
     }
-    const double overshootPct = (std::pow(10.0, p.dOvershootDb / 10.0) - 1.0) * 100.0;
-    return {peakDbm() + n,  averageDbm() + n,     overshootPct,  p.dTopDbm + n,
-            p.dBaseDbm + n, p.dBaseDbm + n - 0.5, droopPercent()};
+    const double overshoot = watts ? (std::pow(10.0, p.dOvershootDb / 10.0) - 1.0) * 100.0 : p.dOvershootDb;
+    const double droop = watts ? droopPercent() : p.dDroopDb;
+    return {power(peakDbm() + n),  power(averageDbm() + n),     overshoot, power(p.dTopDbm + n),
+            power(p.dBaseDbm + n), power(p.dBaseDbm + n - 0.5), droop};
 }
 
 QVector<double> CPmSimSignal::pulseTimeParams() const

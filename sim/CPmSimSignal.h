@@ -31,8 +31,9 @@ public:
     QVector<double> trace(double start, double scale, bool watts, int averages);
     // 501 points of the CCDF in percent, from 0 dB to maxDb above the average.
     QVector<double> ccdf(double maxDb) const;
-    // Pulse power parameters: peak, average, overshoot, top, base, minimum, droop.
-    QVector<double> pulsePowerParams();
+    // Pulse power parameters: peak, average, overshoot, top, base, minimum, droop;
+    // powers in dBm or W, overshoot and droop in dB, or % of the top power with watts.
+    QVector<double> pulsePowerParams(bool watts);
     // Pulse time parameters: PRF, PRI, width, off time, duty cycle, rise, fall, edge delay.
     QVector<double> pulseTimeParams() const;
     // The first 20 pulses of the train, 7 values each:

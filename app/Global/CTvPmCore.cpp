@@ -104,22 +104,22 @@ bool CTvPmCore::probeHostIdn(int iHost)
     return lockedWriteRead(uiSession, TvPmScpi::IDN, kIdnReplySize, reply, &uiCount, false) >= 0;
 }
 
-void CTvPmCore::recordPreset(const char* const* ppCmds, int iCount)
+void CTvPmCore::recordPreset(int iChan, const char* const* ppCmds, int iCount)
 {
     for (int i = 0; i < iCount; ++i) {
         setScpiRecordState(ESRS_ARM);
-        recordScpiCmd(ppCmds[i]);
+        recordScpiCmd(recordedChanText(iChan, ppCmds[i]).constData());
     }
 }
 
-void CTvPmCore::recordTraceSettings()
+void CTvPmCore::recordTraceSettings(int iChan)
 {
-    recordPreset(TvPmScpi::TRACE_PRESET, 4);
+    recordPreset(iChan, TvPmScpi::TRACE_PRESET, 4);
 }
 
-void CTvPmCore::recordCCDFSettings()
+void CTvPmCore::recordCCDFSettings(int iChan)
 {
-    recordPreset(TvPmScpi::CCDF_PRESET, 2);
+    recordPreset(iChan, TvPmScpi::CCDF_PRESET, 2);
 }
 
 void CTvPmCore::writeRunningLog(long lStatus, const QString& strText)

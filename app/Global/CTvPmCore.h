@@ -43,9 +43,10 @@ public:
     // true when write and read succeed. No error signal on this path.
     bool probeHostIdn(int iHost);
 
-    // Record (without sending) the SCPI preset of a new trace / CCDF window.
-    void recordTraceSettings();
-    void recordCCDFSettings();
+    // Record (without sending) the SCPI preset of a new trace / CCDF window
+    // of channel iChan.
+    void recordTraceSettings(int iChan);
+    void recordCCDFSettings(int iChan);
 
     // One running-log line from a text of up to three fields joined by "@##@".
     void writeRunningLog(long lStatus, const QString& strText);
@@ -61,5 +62,5 @@ signals:
     void signal_sendAllPmsPower(QMap<M_INT32, M_REAL64> mapPowers);
 
 private:
-    void recordPreset(const char* const* ppCmds, int iCount);
+    void recordPreset(int iChan, const char* const* ppCmds, int iCount);
 };

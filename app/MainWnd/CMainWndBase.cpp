@@ -267,7 +267,7 @@ void CMainWndBase::updateDisplay()
         pView->m_iTickCount = m_iTick;
     }
     m_pSettings->syncSettsFromPm();
-    m_pParams->refreshForChan(m_pCore->getHostCurChan(m_iCurHost));
+    m_pParams->refreshForChan(paramChan());
 }
 
 void CMainWndBase::arrangeSubWnds()
@@ -287,7 +287,8 @@ void CMainWndBase::updateActionsState(int iHostType, int iParamPage)
 
 void CMainWndBase::applyChanState(int iParamPage)
 {
-    const int iChan = m_pCore->getHostCurChan(m_iCurHost);
+    // The channel in view, which the settings show: not always the current one.
+    const int iChan = paramChan();
     const int iType = m_pCore->getChanType(iChan);
     const int iMode = m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, m_iCurHost, iChan, 0);
     const int iMethod = m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, m_iCurHost, iChan, 0);

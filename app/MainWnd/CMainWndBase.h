@@ -190,7 +190,8 @@ private:
     void retranslateActions();
 
     // Channel mode, trigger method and source of iChan when it is the
-    // current channel (CMainWndMeasure.cpp); false for any other channel.
+    // channel in view (paramChan(), CMainWndMeasure.cpp); false for any
+    // other channel.
     bool readCurChanState(int iChan, int* piMode, int* piMethod, int* piSource) const;
 
     // Instrument connection helpers (CMainWndConnect.cpp).

@@ -65,7 +65,9 @@ void CMainWndBase::slot_autoSet()
         return;
     if (m_iCurHost == -1 || !m_pCore->checkPmIsConn(m_iCurHost))
         return;
-    const int iChan = m_pCore->getHostCurChan(m_iCurHost);
+    // The channel in view: a trace window of the instrument's second channel
+    // sets up that channel.
+    const int iChan = paramChan();
     if (!m_pResetMutex->tryLock())
         return;
     {
@@ -84,8 +86,8 @@ void CMainWndBase::slot_autoSet()
 
 bool CMainWndBase::readCurChanState(int iChan, int* piMode, int* piMethod, int* piSource) const
 {
-    // Changes of another channel than the current one change nothing here.
-    if (iChan == -1 || iChan != m_pCore->getHostCurChan(m_iCurHost))
+    // Changes of another channel than the one in view change nothing here.
+    if (iChan == -1 || iChan != paramChan())
         return false;
     *piMode = m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, m_iCurHost, iChan, 0);
     *piMethod = m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, m_iCurHost, iChan, 0);
@@ -149,5 +151,6 @@ void CMainWndBase::slot_setLanguage()
     m_pCore->m_eLanguage = m_pCore->m_eLanguage == LANGUAGE_CN ? LANGUAGE_EN : LANGUAGE_CN;
     emit signal_languageChanged(m_pCore->m_eLanguage);
     m_pQActStart->setEnabled(m_pCore->connectedInstrumentCount(1) != 0);
-    updateActionsState(m_pCore->getPmHostType(m_iCurHost), 0);
+    // The table keeps its page: a statistics window in view keeps its statistics.
+    updateActionsState(m_pCore->getPmHostType(m_iCurHost), m_pParams->currentPage());
 }

@@ -122,7 +122,8 @@ void CMainWndBase::slot_openMultiPulse()
 
 void CMainWndBase::openMultiPulseFor(int iHost)
 {
-    const int iChan = m_pCore->getHostCurChan(iHost);
+    // The current instrument's pulses are those of the channel in view.
+    const int iChan = iHost == m_iCurHost ? paramChan() : m_pCore->getHostCurChan(iHost);
     const int iMode = m_pCore->getSettsValue_INT(ESI_CHAN_DET_MODE, iHost, iChan, 0);
     const int iMethod = m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0);
     if (iMethod == 0 || iMode != 1 || !CTvPmUsbDrv::isTraceChanType(m_pCore->getChanType(iChan)))

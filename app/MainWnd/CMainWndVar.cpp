@@ -34,7 +34,7 @@ CMainWndVar::CMainWndVar(QWidget* parent)
       m_pServiceAccess(nullptr), m_pInstrInfo(nullptr), m_pMonitor(nullptr), m_pParamPulses(nullptr),
       m_pCF(nullptr), m_pFDOs(nullptr), m_pSaveRecall(nullptr), m_pErrorList(nullptr), m_pShowAll(nullptr),
       m_pAbout(nullptr), m_pMeterLink(nullptr), m_pMsgBoxLost(nullptr), m_pMsgBoxNoPm(nullptr), m_iTick(0),
-      m_iCurHost(-1), m_iFlags(0), m_iStopTimeoutMs(kWorkerStopTimeoutMs), m_iBusy(0),
+      m_iCurHost(-1), m_iViewChan(-1), m_iFlags(0), m_iStopTimeoutMs(kWorkerStopTimeoutMs), m_iBusy(0),
       m_bAcqRequestPending(false)
 {
     registerMetaTypes();

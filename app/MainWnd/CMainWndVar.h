@@ -165,7 +165,13 @@ public slots:
     void slot_dataAcqandShow();
 
 protected:
-    // Emits signal_acquireData for the current channel, unless the previous
+    // The channel in view, whose parameters are fetched and shown and which
+    // the actions' enabling and the automatic set-up follow: that of the
+    // active trace or statistics window of the current instrument (the
+    // channel the settings show), else the current instrument's current
+    // channel.
+    int paramChan() const;
+    // Emits signal_acquireData for the parameter channel, unless the previous
     // request has not yet reached the worker.
     void requestData();
     // The display step under the data mutex.
@@ -228,6 +234,9 @@ protected:
     CTvPmMsgBox* m_pMsgBoxNoPm;
     int m_iTick;
     int m_iCurHost;
+    // Channel of the active trace or statistics window, -1 when another kind
+    // of window (or none) is active.
+    int m_iViewChan;
     int m_iFlags;
 
 private:

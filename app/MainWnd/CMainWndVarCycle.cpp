@@ -117,7 +117,15 @@ void CMainWndVar::requestData()
     bool bIdle = false;
     if (!m_bAcqRequestPending.compare_exchange_strong(bIdle, true))
         return;
-    emit signal_acquireData(m_pCore->getHostCurChan(m_iCurHost));
+    emit signal_acquireData(paramChan());
+}
+
+int CMainWndVar::paramChan() const
+{
+    // A window of another instrument leaves the current channel.
+    if (m_iViewChan != -1 && m_iCurHost != -1 && m_pCore->chan2host(m_iViewChan) == m_iCurHost)
+        return m_iViewChan;
+    return m_pCore->getHostCurChan(m_iCurHost);
 }
 
 void CMainWndVar::showDataLocked()

@@ -149,15 +149,19 @@ void CMainWndVar::addChanSubWnd(int iIndex, int iChan, int iViewType)
     }
     pView->assignChan(iChan, iRow);
     placeView(iIndex, pView, EVH_LIVE);
+    // The new window came to the front before it was in the view table: the
+    // parameter table follows its channel from here on.
+    if (m_pMdiArea->activeSubWindow() == subWindowAt(iIndex))
+        m_iViewChan = iChan;
     // The channel's detector mode and trigger method for this kind of window.
     if (bTrace)
         m_pSettings->openTrace(iChan);
     else
         m_pSettings->openCCDF(iChan);
     hookView(iIndex, pView, EVH_LIVE);
-    // A CCDF window shows the statistics page of the parameter table.
-    if (!bTrace)
-        updateActionsState(iHostType, 3);
+    // The parameter table takes the window's channel; a CCDF window shows
+    // its statistics page.
+    updateActionsState(iHostType, bTrace ? 0 : 3);
 }
 
 void CMainWndVar::placeView(int iIndex, CTvPmView* pView, EViewHook eHook)
@@ -264,6 +268,7 @@ void CMainWndVar::closeAllSubWnds()
 void CMainWndVar::slot_configureCurrentView()
 {
     qCDebug(lcVtMainWnd) << "slot_configureCurrentView";
+    m_iViewChan = -1;
     QMdiSubWindow* pActive = m_pMdiArea->activeSubWindow();
     if (pActive == nullptr)
         return;
@@ -290,9 +295,11 @@ void CMainWndVar::slot_configureCurrentView()
                 qCDebug(lcVtMainWnd) << "This window is number panel!" << iChan << iHost << pView->m_iDevNum << it.key();
                 break;
             case EPVT_TRACE:
+                m_iViewChan = iChan;
                 qCDebug(lcVtMainWnd) << "This window is trace panel!" << iChan << iHost << pView->m_iDevNum << it.key();
                 break;
             case EPVT_CCDF:
+                m_iViewChan = iChan;
                 iPage = 3;
                 qCDebug(lcVtMainWnd) << "This window is ccdf panel!" << iChan << iHost << pView->m_iDevNum << it.key();
                 break;

@@ -69,10 +69,10 @@ void CMainWndBase::slot_addTrace()
         return;
     CBusyScope busy(this); // the choice names instruments by their numbers
     CDialogRun<CTraceCheck> pDlg(new CTraceCheck(m_pCore, this));
-    for (const int iChan : chooseChans(pDlg, listUsed, listFree))
+    for (const int iChan : chooseChans(pDlg, listUsed, listFree)) {
         addTraceSubWnd(listFree.takeFirst(), iChan);
-    if (pDlg.wasAccepted())
-        m_pCore->recordTraceSettings();
+        m_pCore->recordTraceSettings(iChan);
+    }
 }
 
 void CMainWndBase::slot_addCCDF()
@@ -83,10 +83,10 @@ void CMainWndBase::slot_addCCDF()
         return;
     CBusyScope busy(this); // the choice names instruments by their numbers
     CDialogRun<CCCDFCheck> pDlg(new CCCDFCheck(m_pCore, this));
-    for (const int iChan : chooseChans(pDlg, listUsed, listFree))
+    for (const int iChan : chooseChans(pDlg, listUsed, listFree)) {
         addCCDFSubWnd(listFree.takeFirst(), iChan);
-    if (pDlg.wasAccepted())
-        m_pCore->recordCCDFSettings();
+        m_pCore->recordCCDFSettings(iChan);
+    }
 }
 
 void CMainWndBase::slot_addDigit()

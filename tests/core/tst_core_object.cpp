@@ -231,22 +231,27 @@ void TstCoreObject::probeFailures()
 void TstCoreObject::scpiPresets()
 {
     CTvPmCore core;
-    const int h = m_pBench->addHost(core, EPHT_R314, Chans{{1, 4}}, 0);
+    const int h = m_pBench->addHost(core, EPHT_R314, Chans{{1, 4}, {2, 4}}, 0);
     QVERIFY(h >= 0);
     QSignalSpy spy(&core, &CTvPmCore::signal_recordCommand);
-    core.recordTraceSettings(); // recorder off: nothing
+    core.recordTraceSettings(0); // recorder off: nothing
     QCOMPARE(spy.count(), 0);
     core.setScpiRecordState(ESRS_RECORD);
-    core.recordTraceSettings();
-    core.recordCCDFSettings();
+    core.recordTraceSettings(0);
+    core.recordCCDFSettings(0);
+    // The second channel's window: its number stays in, as it would be sent.
+    core.recordTraceSettings(1);
+    core.recordCCDFSettings(1);
     QStringList texts;
     for (const QList<QVariant>& args : spy)
         texts << args.at(0).toString();
     QCOMPARE(texts, QStringList({"SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR INT", "INIT:CONT ON", "TRAC:STAT ON",
-                                 "SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR IMM"}));
+                                 "SENS:DET:FUNC NORM", "TRIG:SEQ:SOUR IMM", "SENS2:DET:FUNC NORM",
+                                 "TRIG:SEQ2:SOUR INT", "INIT2:CONT ON", "TRAC2:STAT ON", "SENS2:DET:FUNC NORM",
+                                 "TRIG:SEQ2:SOUR IMM"}));
     // The mark was used up: the next real command is not recorded.
     core.sendChanCmd(0, "ABOR%d");
-    QCOMPARE(spy.count(), 6);
+    QCOMPARE(spy.count(), 12);
     QTRY_COMPARE(m_pServer->commands(), QList<QByteArray>({"ABOR1"}));
 }
 

@@ -2,9 +2,10 @@
 // ratio, a pulse wider than its period, the statistics count), which pages a
 // channel's type, mode and trigger method refresh, sets the store does not
 // hold, the page and button states, the language switch, and parameters read
-// from a simulated instrument through the driver.
+// from a simulated instrument through the driver, in the trace unit.
 
 #include "CDriverFixture.h"
+#include "CGlobal.h"
 #include "CTvPmParams.h"
 #include "CTvPmTabBtn.h"
 #include "CoreHandTable.h"
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -65,6 +67,8 @@ private slots:
     void clearAll();
     void languageSwitch();
     void parametersFromSimulatedInstrument();
+    void pulsePowerInTraceUnit_data();
+    void pulsePowerInTraceUnit();
 
 private:
     void setChan(int iChan, int iMode, int iMethod, int iUnit);
@@ -472,6 +476,67 @@ void TstDisplayParams::parametersFromSimulatedInstrument()
     // Gate and marker sets were not fetched: their rows keep "--".
     QCOMPARE(params.valueText(16), QStringLiteral("--"));
     QCOMPARE(params.valueText(32), QStringLiteral("--"));
+}
+
+void TstDisplayParams::pulsePowerInTraceUnit_data()
+{
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("topDbm");
+    QTest::addColumn<double>("baseDbm");
+    QTest::addColumn<double>("duty");
+    // The scenario's pulses (overshoot 0.3 dB, droop 0.2 dB on both).
+    QTest::newRow("channel 1, dBm") << 1 << 0 << -5.0 << -60.0 << 0.2;
+    QTest::newRow("channel 1, W") << 1 << 1 << -5.0 << -60.0 << 0.2;
+    QTest::newRow("channel 2, dBm") << 2 << 0 << -3.0 << -55.0 << 0.25;
+    QTest::newRow("channel 2, W") << 2 << 1 << -3.0 << -55.0 << 0.25;
+}
+
+void TstDisplayParams::pulsePowerInTraceUnit()
+{
+    QFETCH(int, pos);
+    QFETCH(int, unit);
+    QFETCH(double, topDbm);
+    QFETCH(double, baseDbm);
+    QFETCH(double, duty);
+    CDriverFixture fix;
+    QVERIFY2(fix.start(), qPrintable(fix.simFixture().errorString()));
+    CTvPmCore* pCore = fix.connect<CTvPmCore>();
+    QVERIFY2(pCore, qPrintable(fix.errorString()));
+    const int iHost = fix.hostOf(QStringLiteral("peak1"));
+    const int iChan = pCore->getChanInDriver(iHost, pos - 1);
+    QVERIFY(iChan != -1);
+    pCore->setSettsValue(ESI_CHAN_DET_MODE, 1, iHost, iChan, 0);
+    pCore->setSettsValue(ESI_TRIG_METHOD, 1, iHost, iChan, 0);
+    pCore->setSettsValue(ESI_TRAC_UNIT, unit, iHost, iChan, 0);
+    fix.sim().execute("peak1", QStringLiteral("TRAC%1:UNIT %2").arg(pos).arg(unit ? "W" : "DBM").toLatin1());
+    QCOMPARE(pCore->acquireParamPowerData(iHost, iChan), 0);
+
+    CTvPmParams params(pCore, nullptr);
+    params.refreshForChan(iChan);
+    const bool bWatt = unit == 1;
+    const auto watts = [](double dbm) { return std::pow(10.0, dbm / 10.0) / 1000.0; };
+    const auto power = [&](double dbm) {
+        return bWatt ? CGlobal::wattTextByResolution(watts(dbm), 4) : CGlobal::dBmText(dbm, 2);
+    };
+    const double overshootDb = 0.3, droopDb = 0.2;
+    const double peakDbm = topDbm + overshootDb;
+    // The top droops linearly: its mean lies half the droop below its start.
+    const double avgW = duty * watts(topDbm - droopDb / 2) + (1 - duty) * watts(baseDbm);
+    const double avgDbm = 10.0 * std::log10(avgW * 1000.0);
+    const QStringList expected{
+        power(peakDbm),
+        power(baseDbm - 0.5),
+        power(avgDbm),
+        power(topDbm),
+        power(baseDbm),
+        bWatt ? CGlobal::percentTextByResolution(watts(peakDbm) / avgW * 100.0, 4)
+              : CGlobal::dBText(peakDbm - avgDbm, 2),
+        bWatt ? CGlobal::percentTextByResolution((std::pow(10.0, overshootDb / 10.0) - 1.0) * 100.0, 4)
+              : CGlobal::dBText(overshootDb, 2),
+        bWatt ? CGlobal::percentTextByResolution((1.0 - std::pow(10.0, -droopDb / 10.0)) * 100.0, 4)
+              : CGlobal::dBText(droopDb, 2)};
+    QCOMPARE(cellTexts(params, 0, 8), expected);
 }
 
 QTEST_MAIN(TstDisplayParams)

@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<QString>("recorded");
 
         QTest::newRow("chan double 1e9") << "chan2" << QByteArray("SENS%d:FREQ") << QVariant(1e9)
-                                         << QByteArray("SENS2:FREQ 1e+09") << "SENS:FREQ 1e+09";
+                                         << QByteArray("SENS2:FREQ 1e+09") << "SENS2:FREQ 1e+09";
         QTest::newRow("chan double keeps every digit")
             << "chan1" << QByteArray("SENS%d:FREQ") << QVariant(2.4123456e9)
             << QByteArray("SENS1:FREQ 2.4123456e+09") << "SENS:FREQ 2.4123456e+09";
@@ -97,11 +97,11 @@ private slots:
         QTest::newRow("host bare") << "host" << QByteArray("ABOR") << QVariant() << QByteArray("ABOR")
                                    << "ABOR";
         QTest::newRow("chan bare") << "chan2" << QByteArray("INIT%d") << QVariant() << QByteArray("INIT2")
-                                   << "INIT";
+                                   << "INIT2";
         QTest::newRow("chan int") << "chan1" << QByteArray("TRAC%d:STAT") << QVariant(1)
                                   << QByteArray("TRAC1:STAT 1") << "TRAC:STAT 1";
         QTest::newRow("chan text") << "chan2" << QByteArray("INIT%d:CONT") << QVariant(QByteArray("OFF"))
-                                   << QByteArray("INIT2:CONT OFF") << "INIT:CONT OFF";
+                                   << QByteArray("INIT2:CONT OFF") << "INIT2:CONT OFF";
         QTest::newRow("host list") << "list" << QByteArray("MEM:TABL:FREQ")
                                    << QVariant::fromValue(QList<double>{1.5, 2.25, 1e9, 1234567890.125})
                                    << QByteArray("MEM:TABL:FREQ 1.5,2.25,1000000000,1234567890.125")
@@ -222,7 +222,7 @@ private slots:
         drv.recordScpiCmd("TRAC%d:STAT ON");
         drv.setScpiRecordState(ESRS_ARM);
         drv.recordScpiCmd(nullptr);
-        QCOMPARE(drv.getScpiList(), (QStringList{"SENS:AVER:COUN 16", "TRAC:STAT ON", ""}));
+        QCOMPARE(drv.getScpiList(), (QStringList{"SENS2:AVER:COUN 16", "TRAC:STAT ON", ""}));
         QCOMPARE(spy.count(), 3);
         // Two texts of one user action: both recorded, the mark toggled once.
         drv.setScpiRecordState(ESRS_ARM);
@@ -511,7 +511,7 @@ private slots:
             expected << "SENS2:AVER:COUN " + QByteArray::number(count);
         QTRY_COMPARE(m_pServer->commands(), expected + QList<QByteArray>{"END"});
         QCOMPARE(m_pDrv->getScpiList().value(0),
-                 sent ? "SENS:AVER:COUN " + QString::number(count) : QStringLiteral("END"));
+                 sent ? "SENS2:AVER:COUN " + QString::number(count) : QStringLiteral("END"));
     }
 
     void trigMethod_data()
@@ -533,7 +533,7 @@ private slots:
             << QStringList{"INIT:CONT OFF"};
         QTest::newRow("continuous, average type, odd source")
             << 2 << 5 << false << 1 << 0 << QList<QByteArray>{"TRIG:SEQ2:SOUR INT", "INIT2:CONT ON", "INIT2"}
-            << QStringList{"INIT:CONT ON"};
+            << QStringList{"INIT2:CONT ON"};
         QTest::newRow("free run") << 1 << 1 << false << 0 << 0
                                   << QList<QByteArray>{"TRIG:SEQ1:SOUR IMM", "INIT1:CONT ON"}
                                   << QStringList{"TRIG:SEQ:SOUR IMM"};

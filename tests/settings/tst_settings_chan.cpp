@@ -133,7 +133,7 @@ private slots:
             << "m_pBtnAvgReset" << 1.0 << QStringList{"SENS1:AVER:RES"} << "" << 0 << 0;
         QTest::newRow("offset on, value as stored")
             << CHAN_PEAK << ""
-            << "m_pChkOffset" << 1.0 << QStringList{"SENS1:CORR:GAIN2:STAT 1"} << "7=1" << 0 << 0;
+            << "m_pChkOffset" << 1.0 << QStringList{"SENS1:CORR:GAIN2:STAT 1"} << "7=1" << 0 << 1;
         QTest::newRow("offset off") << CHAN_PEAK << "7=1"
                                     << "m_pChkOffset" << 0.0 << QStringList{"SENS1:CORR:GAIN2:STAT 0"}
                                     << "7=0" << 0 << 1;
@@ -500,6 +500,60 @@ private slots:
         QCOMPARE(modeSpy.count(), commands.size());
         QCOMPARE(core().getSettsValue_INT(ESI_CHAN_DET_MODE, m_mapHostOf[CHAN_PEAK], CHAN_PEAK, 0),
                  commands.isEmpty() ? storedMode : 1);
+    }
+
+    // The instrument's extremes (Max/Min of its readout) are reset, and the
+    // views told, by every offset change that alters the readings' scale:
+    // switching on or off, a new value while it is on; not by a refused
+    // command, nor by a value stored while the offset is off.
+    void offsetResetsExtremes_data()
+    {
+        QTest::addColumn<int>("chan");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("action"); // a widget, or "external" for setChOffsetFromExt
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<int>("offsetSignals");
+        QTest::newRow("switch on") << CHAN_PEAK << "" << "m_pChkOffset" << 1.0 << true << 1;
+        QTest::newRow("switch on, second channel") << CHAN_PEAK2 << "" << "m_pChkOffset" << 1.0 << true << 1;
+        QTest::newRow("switch off") << CHAN_PEAK << "7=1" << "m_pChkOffset" << 0.0 << true << 1;
+        QTest::newRow("new value while on") << CHAN_PEAK << "7=1" << "m_pSpinOffset" << 10.0 << true << 1;
+        QTest::newRow("new value while on, from outside") << CHAN_PEAK << "7=1" << "external" << 10.0 << true << 1;
+        QTest::newRow("value refused while on") << CHAN_PEAK << "7=1" << "external" << 100.01 << false << 0;
+        QTest::newRow("new value while off") << CHAN_PEAK << "" << "external" << 10.0 << false << 1;
+        QTest::newRow("switch on refused") << CHAN_DEAD << "" << "m_pChkOffset" << 1.0 << false << 0;
+    }
+    void offsetResetsExtremes()
+    {
+        QFETCH(int, chan);
+        QFETCH(QString, before);
+        QFETCH(QString, action);
+        QFETCH(double, value);
+        QFETCH(bool, reset);
+        QFETCH(int, offsetSignals);
+        const int iHost = m_mapHostOf[chan];
+        m_oBench.setStore(iHost, chan, before);
+        CChanSet p(&core());
+        QSignalSpy offsetSpy(&p, &CChanSet::signal_channelOffsetChanged);
+        show(p, chan);
+        // Readings before the change: -2.08 dBm and -12.11 dBm.
+        QCOMPARE(core().storePowerValue(iHost, 0, 0, -2.08), 0);
+        QCOMPARE(core().storePowerValue(iHost, 0, 0, -12.11), 0);
+        if (action == QLatin1String("external"))
+            p.setChOffsetFromExt(chan, value);
+        else
+            QVERIFY(userSets(p, action, value));
+        double dMin = 0, dMax = 0;
+        core().getPwrLimitData(iHost, dMin, 0, 0, 0);
+        core().getPwrLimitData(iHost, dMax, 0, 0, 1);
+        if (reset) {
+            QVERIFY2(dMin > M_NO_VALUE_LIMIT && dMax > M_NO_VALUE_LIMIT,
+                     qPrintable(QStringLiteral("min %1, max %2").arg(dMin).arg(dMax)));
+        } else {
+            QCOMPARE(dMin, -12.11);
+            QCOMPARE(dMax, -2.08);
+        }
+        QCOMPARE(offsetSpy.count(), offsetSignals);
     }
 
     // Commands that fail: the switches and the averaging choice go back,

@@ -178,20 +178,26 @@ private slots:
     {
         QTest::addColumn<int>("host");
         QTest::addColumn<int>("chan");
-        QTest::newRow("answered") << 0 << CHAN_PEAK;
-        QTest::newRow("commands fail") << 2 << CHAN_DEAD;
+        QTest::addColumn<QStringList>("recorded");
+        QTest::newRow("answered") << 0 << CHAN_PEAK << QStringList{"CAL:ZERO:TYPE INT", "CAL:ZERO:AUTO ONCE"};
+        // As sent: the second channel's number stays in.
+        QTest::newRow("second channel")
+            << 0 << CHAN_TYPE1 << QStringList{"CAL2:ZERO:TYPE INT", "CAL2:ZERO:AUTO ONCE"};
+        QTest::newRow("commands fail") << 2 << CHAN_DEAD
+                                       << QStringList{"CAL:ZERO:TYPE INT", "CAL:ZERO:AUTO ONCE"};
     }
     void recording()
     {
         QFETCH(int, host);
         QFETCH(int, chan);
+        QFETCH(QStringList, recorded);
         const int iHost = host == 0 ? m_iHostPeak : m_iHostDead;
         CZeroSet p(&core());
         QSignalSpy spy(&p, &CZeroSet::signal_zeroStartOrEnd);
         bind(p, iHost, chan, EPCT_R312);
         core().setScpiRecordState(ESRS_RECORD);
         button(p, "m_pBtnInnZero")->click();
-        QCOMPARE(core().getScpiList(), (QStringList{"CAL:ZERO:TYPE INT", "CAL:ZERO:AUTO ONCE"}));
+        QCOMPARE(core().getScpiList(), recorded);
         QCOMPARE(flagsOf(spy), (QList<int>{1, 0}));
         // A failed zeroing command ends the run at once: no poll, no error query.
         if (chan == CHAN_DEAD)

@@ -3,6 +3,7 @@
 // the example itself built with qmake against our VISA headers and run
 // against pmsim through libvisa32.
 #include "CDriverFixture.h"
+#include "CScriptedScpiServer.h"
 #include "CTvPmCore.h"
 #include "CTvPmMonitor.h"
 #include "CTvPmScpiExample.h"
@@ -383,16 +384,18 @@ void TstSupportRecorder::exampleBuildsAndRuns()
     QVERIFY2(runTool("make", {"-j2"}, folder, &log), qPrintable(log));
     QVERIFY(QFileInfo(folder + "/Example").isExecutable());
 
-    // The first USB instrument is peak1, reached through an alias of libvisa32.
+    // The first USB instrument is reached through an alias of libvisa32:
+    // peak1, or a scripted instrument.
     const QString usb = QStringLiteral("USB0::0x33B1::0x0E11::SIM0001::INSTR");
     const QString conf = dir.filePath("example-visa.ini");
-    {
+    const auto aliasTo = [&](const QString& strTarget) {
         QFile f(conf);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[resources]\nrsrc = %1\n\n[aliases]\n%1 = %2\n")
-                    .arg(usb, m_oFix.sim().endpoint("peak1").socketResource())
-                    .toUtf8());
-    }
+        return f.open(QIODevice::WriteOnly) &&
+               f.write(QStringLiteral("[resources]\nrsrc = %1\n\n[aliases]\n%1 = %2\n")
+                           .arg(usb, strTarget)
+                           .toUtf8()) > 0;
+    };
+    QVERIFY(aliasTo(m_oFix.sim().endpoint("peak1").socketResource()));
     QVERIFY(QDir().mkpath(dir.filePath("nosys")));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VANTREL_VISA_CONF", conf);
@@ -417,6 +420,27 @@ void TstSupportRecorder::exampleBuildsAndRuns()
     const double dShown = power.captured(1).toDouble();
     const double dNow = m_oFix.sim().execute("peak1", "FETC1?").toDouble();
     QVERIFY2(std::abs(dShown - dNow) < 0.01 && dShown != 0.0, qPrintable(out));
+
+    // A read that fails and a reply that is no number give a failure line,
+    // never a power of 0 (one build serves every case).
+    const struct
+    {
+        QByteArray reply; // empty: none, the read times out
+        QString line;
+    } failures[] = {{QByteArray(), QStringLiteral("读取功率值失败，状态： -1073807339")},
+                    {QByteArray("OVER\n"), QStringLiteral("读取功率值失败，回复不是数值： OVER")}};
+    for (const auto& c : failures) {
+        CScriptedScpiServer script;
+        script.setReply("*IDN?", "Tarvek Technology,R314Q,ZKPR014009,2.3.1\n");
+        if (!c.reply.isEmpty())
+            script.setReply("FETCh?", c.reply);
+        QVERIFY(aliasTo(script.resource()));
+        out.clear();
+        QVERIFY2(runTool(folder + "/Example", {}, folder, &out, env, 60000), qPrintable(out));
+        QVERIFY2(out.contains(c.line), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("当前功率值为")), qPrintable(out));
+        QVERIFY(script.commands().contains("FETCh?"));
+    }
 }
 
 void TstSupportRecorder::languageSwitch()

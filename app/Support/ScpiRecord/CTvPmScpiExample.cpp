@@ -90,12 +90,15 @@ const char* const kTail = R"VT(
                 ViWrite(uiHandle, (ViBuf)"FETCh?\n", strlen("FETCh?\n"), &retCnt);
                 QThread::msleep(2);
                 retCnt = 0;
-                ViRead(uiHandle, (ViBuf)rgcReadBuf, sizeof(rgcReadBuf), &retCnt);
+                iStatus = ViRead(uiHandle, (ViBuf)rgcReadBuf, sizeof(rgcReadBuf), &retCnt);
                 const QByteArray reply(rgcReadBuf, int(retCnt));
                 double dPower = 0.0;
-                if (std::sscanf(reply.constData(), "%lg", &dPower) != 1)
-                    dPower = 0.0;
-                qDebug() << "当前功率值为：" << dPower;
+                if (iStatus < VI_SUCCESS)
+                    qDebug() << "读取功率值失败，状态：" << iStatus;
+                else if (std::sscanf(reply.constData(), "%lg", &dPower) != 1)
+                    qDebug() << "读取功率值失败，回复不是数值：" << reply.trimmed().constData();
+                else
+                    qDebug() << "当前功率值为：" << dPower;
 
                 // 关闭仪器
                 ViClose(uiHandle);

@@ -378,24 +378,28 @@ M_INT32 CChanSet::applyChannelOffsetEnabled()
     const M_INT32 iStatus = applySwitch(ESI_CHAN_OFFSET_STATE, iOn, "SENS%d:CORR:GAIN2:STAT");
     if (!M_StatusOk(iStatus))
         return iStatus;
-    if (iOn == 0)
-        resetMaxMin();
+    // Either way the readings change scale: extremes from before would mix.
+    resetMaxMin();
     lock.unlock();
     m_pSpinOffset->setEnabled(iOn != 0);
-    if (iOn) {
-        // The shown offset goes out only when it differs from the stored one.
-        applyChannelOffset();
-    } else {
+    // The shown offset goes out only when it differs from the stored one; a
+    // new one tells the views itself.
+    if (iOn == 0 || !M_StatusOk(applyChannelOffset()))
         emit signal_channelOffsetChanged(m_iChan);
-    }
     return iStatus;
 }
 
 M_INT32 CChanSet::applyChannelOffset()
 {
+    QMutexLocker lock(dataMutex());
     const M_INT32 iStatus = applyNumber(ESI_CHAN_OFFSET, m_pSpinOffset->value(), "SENS%d:CORR:GAIN2");
-    if (M_StatusOk(iStatus))
-        emit signal_channelOffsetChanged(m_iChan);
+    if (!M_StatusOk(iStatus))
+        return iStatus;
+    // A new offset while it is on changes the readings' scale.
+    if (getSettsValue_INT(ESI_CHAN_OFFSET_STATE) != 0)
+        resetMaxMin();
+    lock.unlock();
+    emit signal_channelOffsetChanged(m_iChan);
     return iStatus;
 }
 

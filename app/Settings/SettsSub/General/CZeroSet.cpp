@@ -73,6 +73,15 @@ void CZeroSet::adaptToChanMode(M_INT32 iChanMode)
     m_pBtnInnZero->setEnabled(!isLockedChanType(m_iChanType) && iChanMode != 0);
 }
 
+void CZeroSet::recordZeroCmds(const char* pCmd1, const char* pCmd2)
+{
+    const QByteArray ba1 = m_pPmDrv->recordedChanText(m_iChan, pCmd1);
+    if (pCmd2 == nullptr)
+        m_pPmDrv->recordScpiCmd(ba1.constData());
+    else
+        m_pPmDrv->recordScpiCmd(ba1.constData(), m_pPmDrv->recordedChanText(m_iChan, pCmd2).constData());
+}
+
 void CZeroSet::slot_zeroSettsChanged()
 {
     // A click that arrives while the poll keeps the GUI running must not
@@ -86,15 +95,15 @@ void CZeroSet::slot_zeroSettsChanged()
     if (pSender == m_pBtnInnZero) {
         // Recorded before anything is sent, even when the sending fails.
         if (m_pPmDrv)
-            m_pPmDrv->recordScpiCmd("CAL%d:ZERO:TYPE INT", "CAL%d:ZERO:AUTO ONCE");
+            recordZeroCmds("CAL%d:ZERO:TYPE INT", "CAL%d:ZERO:AUTO ONCE");
         doInnZero();
     } else if (pSender == m_pBtnOutZero) {
         if (m_pPmDrv)
-            m_pPmDrv->recordScpiCmd("CAL%d:ZERO:TYPE EXT", "CAL%d:ZERO:AUTO ONCE");
+            recordZeroCmds("CAL%d:ZERO:TYPE EXT", "CAL%d:ZERO:AUTO ONCE");
         doOutZero();
     } else if (pSender == m_pBtnZero) {
         if (m_pPmDrv)
-            m_pPmDrv->recordScpiCmd("CAL%d:ZERO:AUTO ONCE");
+            recordZeroCmds("CAL%d:ZERO:AUTO ONCE");
         doZero();
     } else {
         clearRecordMark();

@@ -71,6 +71,8 @@ private:
         EZK_PLAIN
     };
     void runZero(EZeroKind eKind);
+    // Records the zeroing commands with the channel's number, as they go out.
+    void recordZeroCmds(const char* pCmd1, const char* pCmd2 = nullptr);
     // Waits while the GUI keeps running.
     static void pause(int iMs);
 
