@@ -8,6 +8,7 @@
 #include "CTvPmParamPulses.h"
 #include "CTvPmParams.h"
 #include "CTracSet.h"
+#include "CoreDataLock.h"
 #include "MainWndTestSupport.h"
 #include "TvPmParamCodes.h"
 #include "VtResources.h"
@@ -157,7 +158,9 @@ void TstMainwndParamchan::multiPulseOpensForChannelInView()
     CMainWndProbe& w = b.wnd();
     const int iChan2 = b.chanOf(QStringLiteral("peak1"), 2);
     // Channel 1 measures averages only: it has no pulses to show.
-    b.core().setSettsValue(ESI_CHAN_DET_MODE, 0, b.hostOf(QStringLiteral("peak1")), b.chanOf("peak1", 1), 0);
+    underDataMutex(b.core(), [&] {
+        b.core().setSettsValue(ESI_CHAN_DET_MODE, 0, b.hostOf(QStringLiteral("peak1")), b.chanOf("peak1", 1), 0);
+    });
     w.addTraceSubWnd(0, iChan2);
     w.slot_openMultiPulse();
     QVERIFY(w.m_pParamPulses != nullptr);
@@ -186,7 +189,8 @@ void TstMainwndParamchan::settingsAndAutoSetFollowChannelInView()
     CMainWndProbe& w = b.wnd();
     const int iHost = b.hostOf(QStringLiteral("peak1"));
     // Channel 1 measures averages only; its trace settings do not apply.
-    b.core().setSettsValue(ESI_CHAN_DET_MODE, 0, iHost, b.chanOf(QStringLiteral("peak1"), 1), 0);
+    underDataMutex(b.core(),
+                   [&] { b.core().setSettsValue(ESI_CHAN_DET_MODE, 0, iHost, b.chanOf(QStringLiteral("peak1"), 1), 0); });
     w.addTraceSubWnd(0, b.chanOf(QStringLiteral("peak1"), 2));
     // The settings show channel 2's trace settings, open to change.
     CTracSet* pTrace = w.m_pSettings->findChild<CTracSet*>();
