@@ -139,6 +139,8 @@ void CPmSimSocketServer::process(QTcpSocket* s)
                 if (jt == m_hashConn.end())
                     return;
                 sendReply(guard.data(), *jt, out.oReply);
+                if (out.bTwice)
+                    sendReply(guard.data(), *jt, out.oReply);
                 jt->bBusy = false;
                 if (out.bClose) {
                     guard->disconnectFromHost();
@@ -149,6 +151,8 @@ void CPmSimSocketServer::process(QTcpSocket* s)
             return;
         }
         if (out.bReply)
+            sendReply(s, *it, out.oReply);
+        if (out.bReply && out.bTwice)
             sendReply(s, *it, out.oReply);
         if (out.bClose) {
             s->disconnectFromHost();

@@ -323,6 +323,8 @@ bool CPmSimVxi11Server::runInput(SLink& l, bool end)
         const SPmSimOutcome out = l.pDevice->handle(msg, QStringLiteral("VXI-11"), l.iCount);
         if (out.bReply)
             queueReply(l, out.oReply, out.iDelayMs);
+        if (out.bReply && out.bTwice)
+            queueReply(l, out.oReply, out.iDelayMs);
         if (out.bClose)
             l.bCloseAfterReply = true;
     }
