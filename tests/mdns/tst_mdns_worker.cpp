@@ -334,9 +334,12 @@ void TstMdnsWorker::floodOfForgedAnswers()
     QTRY_VERIFY_WITH_TIMEOUT(thread->hasWorker(), 5000);
     QVERIFY(!timesOf(m_pSniffer->collect(5000, seenTimes(kQuery, 1)), kQuery).isEmpty());
 
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-    sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    // From sixteen addresses: one sender alone adds only a few instruments.
+    QUdpSocket senders[16];
+    for (int k = 0; k < 16; ++k) {
+        QVERIFY(senders[k].bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(k + 1)), 0));
+        senders[k].setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    }
     const QByteArray head = QByteArray::fromHex("000084000000000200000000"
                                                 "045f6c7869045f746370056c6f63616c00 000c 0001 00000078 0007"
                                                 "04504d2041c00c");
@@ -348,7 +351,7 @@ void TstMdnsWorker::floodOfForgedAnswers()
         const QByteArray answer = head + char(host.size()) + host +
                                   QByteArray::fromHex("056c6f63616c00 0001 0001 00000078 0004 0a01") +
                                   char(i >> 8) + char(i & 0xFF);
-        if (sender.writeDatagram(answer, kGroup, 5353) == answer.size())
+        if (senders[i % 16].writeDatagram(answer, kGroup, 5353) == answer.size())
             ++iSent;
         if (i % 20 == 19)
             m_pSniffer->collect(40);
