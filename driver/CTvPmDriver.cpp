@@ -109,7 +109,7 @@ int CTvPmDriver::tryHostWriteRead(int iHost, const char* pCmd, int iReplySize, c
     std::unique_lock<QMutex> lock(m_oMutex, std::try_to_lock);
     // A session out of step would first be cleared, which waits for an
     // instrument that may have stopped answering altogether.
-    if (!lock.owns_lock() || m_oSync.isOutOfStep(uiSession))
+    if (!lock.owns_lock() || m_oSync.isOutOfStep(uiSession) || m_oSync.checkNothingWaiting(uiSession))
         return M_ERROR_BUSY;
     return exchange(lock, uiSession, pCmd, iReplySize, pReply, pCount, true, uiTimeoutMs);
 }
@@ -141,53 +141,73 @@ int CTvPmDriver::exchange(std::unique_lock<QMutex>& locker, M_UINT32 uiSession, 
         viGetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_TMO_VALUE, &oldTimeout) >= VI_SUCCESS &&
         viSetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_TMO_VALUE, uiTimeoutMs) >= VI_SUCCESS;
     // Every way out: the session's own time-out comes back, the mutex is
-    // released before the count is handed back and a failure is reported.
-    auto finish = [&](ViStatus st, ViUInt32 uiCount) {
+    // released before the count is handed back and a VISA failure is reported.
+    auto finish = [&](int st, ViUInt32 uiCount, bool bVisaStatus = true) {
         if (bOwnTimeout)
             viSetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_TMO_VALUE, oldTimeout);
         locker.unlock();
         if (pCount)
             *pCount = uiCount;
-        if (st < VI_SUCCESS && bReportErrors)
+        if (st < VI_SUCCESS && bReportErrors && bVisaStatus)
             emit signal_sendVisaError(st, uiSession);
-        return static_cast<int>(st);
+        return st;
     };
 
-    // A session whose last exchange failed may still receive that reply:
-    // nothing is sent before it is back in step.
-    ViStatus status = m_oSync.resync(uiSession);
-    if (status < VI_SUCCESS)
-        return finish(status, 0);
-
-    ViUInt32 uiWritten = 0;
-    status = viWrite(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(m_pCmdBuf),
-                     static_cast<ViUInt32>(n + 1), &uiWritten);
-    if (status < VI_SUCCESS)
-        m_oSync.markOutOfStep(uiSession, pCmd, false);
-    if (status < VI_SUCCESS || iReplySize <= 0 || pReply == nullptr)
-        return finish(status, uiWritten);
-
-    // Give the instrument time to parse the command before asking for the reply.
-    preciseSleep(WRITE_READ_PAUSE_US);
-
+    ViStatus status = VI_SUCCESS;
     ViUInt32 uiRead = 0;
-    status = viRead(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(pReply),
-                    static_cast<ViUInt32>(iReplySize), &uiRead);
-    if (status < VI_SUCCESS) {
-        m_oSync.markOutOfStep(uiSession, pCmd, true);
-        return finish(status, 0);
-    }
-    // A reply longer than the buffer: read its tail away while the session is
-    // still ours, or the next query would receive it as its own reply.
-    if (status == VI_SUCCESS_MAX_CNT && !drainReply(uiSession))
+    // A reply that does not fit its query was meant for another one: the
+    // session is brought back in step and the query asked once more.
+    for (int iAttempt = 0;; ++iAttempt) {
+        // A session whose last exchange failed may still receive that reply,
+        // and input waiting now is a reply no query asked for: nothing is
+        // sent before the session is back in step.
+        status = m_oSync.resync(uiSession);
+        if (status < VI_SUCCESS)
+            return finish(status, 0);
+
+        ViUInt32 uiWritten = 0;
+        status = viWrite(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(m_pCmdBuf),
+                         static_cast<ViUInt32>(n + 1), &uiWritten);
+        if (status < VI_SUCCESS)
+            m_oSync.markOutOfStep(uiSession, pCmd, false);
+        if (status < VI_SUCCESS || iReplySize <= 0 || pReply == nullptr)
+            return finish(status, uiWritten);
+
+        // Give the instrument time to parse the command before asking for the reply.
+        preciseSleep(WRITE_READ_PAUSE_US);
+
+        uiRead = 0;
+        status = viRead(static_cast<ViSession>(uiSession), reinterpret_cast<ViBuf>(pReply),
+                        static_cast<ViUInt32>(iReplySize), &uiRead);
+        if (status < VI_SUCCESS) {
+            m_oSync.markOutOfStep(uiSession, pCmd, true);
+            return finish(status, 0);
+        }
+        // A reply longer than the buffer: read its tail away while the session is
+        // still ours, or the next query would receive it as its own reply.
+        if (status == VI_SUCCESS_MAX_CNT && !drainReply(uiSession))
+            m_oSync.markOutOfStep(uiSession, pCmd, false);
+        // The closing zero must stay inside the caller's buffer: a reply that
+        // fills it loses its last byte (as a rule the line feed) to the zero.
+        if (uiRead >= static_cast<ViUInt32>(iReplySize))
+            uiRead = static_cast<ViUInt32>(iReplySize - 1);
+        pReply[uiRead] = '\0';
+        if (CTvPmSessionSync::replyFits(pCmd, QByteArray::fromRawData(pReply, static_cast<int>(uiRead))))
+            break;
         m_oSync.markOutOfStep(uiSession, pCmd, false);
-    // The closing zero must stay inside the caller's buffer: a reply that
-    // fills it loses its last byte (as a rule the line feed) to the zero.
-    if (uiRead >= static_cast<ViUInt32>(iReplySize))
-        uiRead = static_cast<ViUInt32>(iReplySize - 1);
-    pReply[uiRead] = '\0';
+        if (iAttempt > 0) {
+            pReply[0] = '\0';
+            return finish(M_ERROR_INVALID_REPLY, 0, false);
+        }
+    }
     m_oSync.noteReply(uiSession, pCmd, pReply, uiRead);
     return finish(status, uiRead);
+}
+
+void CTvPmDriver::markReplyOutOfStep(M_UINT32 uiSession)
+{
+    QMutexLocker locker(&m_oMutex);
+    m_oSync.markOutOfStep(uiSession, nullptr, false);
 }
 
 bool CTvPmDriver::drainReply(M_UINT32 uiSession)

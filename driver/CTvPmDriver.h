@@ -102,6 +102,10 @@ public:
     static int receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, M_UINT32* pCount);
     // The same for callers that keep the count in an unsigned long.
     static int receiveValue(M_UINT32 uiSession, char* pBuf, M_UINT32 uiSize, unsigned long* pCount);
+    // A reply on the session did not fit its query (text where a number was
+    // asked for): it was meant for another query, and the session is out of
+    // step until the next exchange on it has brought it back (under the mutex).
+    void markReplyOutOfStep(M_UINT32 uiSession);
     // Serial poll under the mutex; *pStatusByte written only on success.
     int readSTB(M_UINT32 uiSession, unsigned int* pStatusByte);
     // Session time-out under the mutex.

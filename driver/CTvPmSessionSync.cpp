@@ -55,20 +55,46 @@ void CTvPmSessionSync::markOutOfStep(M_UINT32 uiSession, const char* pCmd, bool 
 {
     if (uiSession == 0)
         return;
-    const bool bWasInStep = !m_hashOutOfStep.contains(uiSession);
-    SOutOfStep& state = m_hashOutOfStep[uiSession];
-    // An identification query that failed in step is itself the barrier: its
-    // answer is the last reply on its way.
-    if (bWasInStep && bReplyDue && pCmd != nullptr && std::strcmp(pCmd, TvPmScpi::IDN) == 0 &&
-        isRawSocket(uiSession))
-        state.bBarrierSent = true;
+    // A failed identification is no barrier of its own: its late answer is
+    // just an identification, which a duplicated reply can be too.
+    if (!m_hashOutOfStep.contains(uiSession))
+        qCDebug(lcMeterLink) << "session" << uiSession << "out of step after" << (pCmd ? pCmd : "a reply")
+                             << (bReplyDue ? "(its reply may still come)" : "");
+    m_hashOutOfStep[uiSession];
+}
+
+bool CTvPmSessionSync::checkNothingWaiting(M_UINT32 uiSession)
+{
+    ViUInt32 uiWaiting = 0;
+    if (viGetAttribute(static_cast<ViSession>(uiSession), VI_ATTR_ASRL_AVAIL_NUM, &uiWaiting) < VI_SUCCESS ||
+        uiWaiting == 0)
+        return false;
+    qCDebug(lcMeterLink) << "session" << uiSession << ":" << uiWaiting << "bytes came that no query asked for";
+    m_hashOutOfStep[uiSession];
+    return true;
+}
+
+bool CTvPmSessionSync::replyFits(const char* pCmd, const QByteArray& baReply)
+{
+    if (pCmd == nullptr || std::strcmp(pCmd, TvPmScpi::IDN) != 0)
+        return true;
+    // A number (or a list of them) is the answer of a reading, not of the identification.
+    const QByteArray first = lineText(baReply).split(',').first().trimmed();
+    if (first.isEmpty())
+        return true;
+    bool bNumber = false;
+    first.toDouble(&bNumber);
+    return !bNumber;
 }
 
 int CTvPmSessionSync::resync(M_UINT32 uiSession)
 {
     auto it = m_hashOutOfStep.find(uiSession);
-    if (it == m_hashOutOfStep.end())
-        return VI_SUCCESS;
+    if (it == m_hashOutOfStep.end()) {
+        if (!checkNothingWaiting(uiSession))
+            return VI_SUCCESS;
+        it = m_hashOutOfStep.find(uiSession);
+    }
     const ViSession vi = static_cast<ViSession>(uiSession);
     SOutOfStep& state = it.value();
     if (!state.bBarrierSent) {
@@ -81,10 +107,10 @@ int CTvPmSessionSync::resync(M_UINT32 uiSession)
             m_hashOutOfStep.erase(it);
             return VI_SUCCESS;
         }
-        static const char kBarrier[] = "*IDN?\n";
+        static const QByteArray kBarrier = QByteArray(TvPmScpi::IDN) + ';' + TvPmScpi::OPC + '\n';
         ViUInt32 uiWritten = 0;
-        const ViStatus stWrite = viWrite(vi, reinterpret_cast<ViConstBuf>(kBarrier),
-                                         static_cast<ViUInt32>(sizeof kBarrier - 1), &uiWritten);
+        const ViStatus stWrite = viWrite(vi, reinterpret_cast<ViConstBuf>(kBarrier.constData()),
+                                         static_cast<ViUInt32>(kBarrier.size()), &uiWritten);
         if (stWrite < VI_SUCCESS)
             return stWrite;
         state.bBarrierSent = true;
@@ -117,10 +143,10 @@ int CTvPmSessionSync::awaitBarrier(M_UINT32 uiSession, SOutOfStep& state)
             return st;
         if (st == VI_SUCCESS_MAX_CNT)
             continue;
-        const bool bIdentity = !state.bLineTooLong && isIdentity(lineText(state.baLine), baNoted);
+        const bool bAnswer = !state.bLineTooLong && isBarrierAnswer(lineText(state.baLine), baNoted);
         state.baLine.clear();
         state.bLineTooLong = false;
-        if (bIdentity) {
+        if (bAnswer) {
             if (iStale > 0)
                 qCDebug(lcMeterLink) << "session" << uiSession << "back in step," << iStale
                                      << "late replies dropped";
@@ -156,6 +182,14 @@ bool CTvPmSessionSync::isIdentity(const QByteArray& baLine, const QByteArray& ba
         return false;
     const QByteArray maker = fields.first().trimmed();
     return !maker.isEmpty() && ((maker.at(0) >= 'A' && maker.at(0) <= 'Z') || (maker.at(0) >= 'a' && maker.at(0) <= 'z'));
+}
+
+bool CTvPmSessionSync::isBarrierAnswer(const QByteArray& baLine, const QByteArray& baNoted)
+{
+    static const QByteArray kOpcAnswer(";1");
+    if (!baLine.endsWith(kOpcAnswer))
+        return false;
+    return isIdentity(baLine.left(baLine.size() - kOpcAnswer.size()).trimmed(), baNoted);
 }
 
 bool CTvPmSessionSync::isRawSocket(M_UINT32 uiSession)

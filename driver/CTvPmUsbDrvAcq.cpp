@@ -194,6 +194,9 @@ int CTvPmUsbDrv::acquireFetchData(int iHost, int iMeas)
         if (!scanLeadingReal(szReply, dValue)) {
             // Not a reading: the value becomes the no-value marker (the
             // extremes keep what was measured) and the caller learns of the failure.
+            // The text was meant for another query: the next exchange first
+            // brings the session back in step.
+            markReplyOutOfStep(uiSession);
             qCDebug(lcMeterLink).noquote() << targetText(false, iHost) << QStringLiteral("连续波数据读取失败")
                                            << M_ERROR_INVALID_REPLY << szReply;
             clearPowerValue(iHost, iMeas);

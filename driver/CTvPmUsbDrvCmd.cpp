@@ -221,6 +221,8 @@ int CTvPmUsbDrv::queryIntReply(bool bChan, int iTarget, const char* pCmd, int& i
         return iStatus;
     if (!scanLeadingInt(szReply, iValue)) {
         // A reply that is not a number is no answer: keep the caller's value.
+        // It was meant for another query, so the session is out of step.
+        markReplyOutOfStep(bChan ? chan2handle(iTarget) : host2handle(iTarget));
         debugTarget(bChan, iTarget, QStringLiteral("整型参数接收失败......"), M_ERROR_INVALID_REPLY);
         return M_ERROR_INVALID_REPLY;
     }
@@ -235,6 +237,7 @@ int CTvPmUsbDrv::queryRealReply(bool bChan, int iTarget, const char* pCmd, doubl
     if (iStatus < 0 || iStatus == M_SUCCESS_SIMULATED)
         return iStatus;
     if (!scanLeadingReal(szReply, dValue)) {
+        markReplyOutOfStep(bChan ? chan2handle(iTarget) : host2handle(iTarget));
         debugTarget(bChan, iTarget, QStringLiteral("浮点型参数接收失败......"), M_ERROR_INVALID_REPLY);
         return M_ERROR_INVALID_REPLY;
     }

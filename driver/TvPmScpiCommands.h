@@ -9,6 +9,9 @@ namespace TvPmScpi {
 
 // --- Identification and search --------------------------------------------------
 inline constexpr char IDN[] = "*IDN?";
+// Sent behind the identification to bring a raw socket back in step: the
+// joined answer "<identification>;1" is one no single query of the driver gets.
+inline constexpr char OPC[] = "*OPC?";
 inline constexpr char CHAN_MASK[] = "STAT:DEV:COND?"; // bits 0x02, 0x04, 0x20, 0x40: positions 1-4
 inline constexpr char SENSOR_TYPE[] = "SERV:SENS%d:TYPE?";
 inline constexpr char SENSOR_SERIAL[] = "SERV:SENS%d:SNUM?";

@@ -143,7 +143,7 @@ qint32 walkTxt(SResponse& r, const char* pData, int iLen)
 
 CMdnsParser::CMdnsParser(CMdnsServerList& list) : m_list(list) {}
 
-qint32 CMdnsParser::checkPacket(const char* pData, int iLen)
+qint32 CMdnsParser::checkPacket(const char* pData, int iLen, const QByteArray& baSource)
 {
     if (pData == nullptr)
         return MDNS_ERR_NULL_POINTER;
@@ -157,14 +157,14 @@ qint32 CMdnsParser::checkPacket(const char* pData, int iLen)
     if (flags == 0x0000) // a query, our own included
         return MDNS_OK;
     if (flags == 0x8400) {
-        parseResponse(pData, iLen);
+        parseResponse(pData, iLen, baSource);
         return MDNS_OK;
     }
     qCDebug(lcLanScout) << "The packet is not a Query or Response.";
     return MDNS_ERR_PACKET_KIND;
 }
 
-qint32 CMdnsParser::parseResponse(const char* pData, int iLen)
+qint32 CMdnsParser::parseResponse(const char* pData, int iLen, const QByteArray& baSource)
 {
     if (pData == nullptr)
         return MDNS_ERR_NULL_POINTER;
@@ -263,6 +263,6 @@ qint32 CMdnsParser::parseResponse(const char* pData, int iLen)
         const int dot = lastName.indexOf('.');
         r.record.strHostName = dot < 0 ? lastName : lastName.left(dot);
     }
-    m_list.merge(r.record, r.pairKey, r.pairValue);
+    m_list.merge(r.record, r.pairKey, r.pairValue, baSource);
     return MDNS_OK;
 }

@@ -60,7 +60,8 @@ bool CMdnsServerList::isInstrumentHostName(const QByteArray& hostName)
     return !hostName.isEmpty() && hostName.contains("local");
 }
 
-void CMdnsServerList::merge(const SMdnsServer& record, const QByteArray& pairKey, const QByteArray& pairValue)
+void CMdnsServerList::merge(const SMdnsServer& record, const QByteArray& pairKey, const QByteArray& pairValue,
+                            const QByteArray& baSource)
 {
     QMutexLocker lock(&g_csServerList);
     m_bMerged = true;
@@ -72,8 +73,13 @@ void CMdnsServerList::merge(const SMdnsServer& record, const QByteArray& pairKey
         }
     }
     if (!kept && isInstrumentHostName(record.strHostName)) {
+        // Not logged: a flood would flood the log too.
         if (m_vecServers.size() >= kMaxServers)
-            return; // not logged: a flood would flood the log too
+            return;
+        if (!baSource.isEmpty() && m_hashPerSource.value(baSource) >= kMaxPerSource)
+            return;
+        if (!baSource.isEmpty())
+            ++m_hashPerSource[baSource];
         m_vecServers.append(record);
         if (m_vecServers.last().usScpiRawPort == 0)
             m_vecServers.last().usScpiRawPort = 1; // no raw-SCPI port known
@@ -99,6 +105,7 @@ void CMdnsServerList::clear()
     QMutexLocker lock(&g_csServerList);
     m_vecServers.clear();
     m_vecExpandInfos.clear();
+    m_hashPerSource.clear();
 }
 
 qint32 CMdnsServerList::writeServerFileIfMerged()

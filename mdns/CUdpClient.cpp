@@ -120,11 +120,12 @@ qint32 CUdpClient::readDatagrams(char* pBuffer, int iSize, int* piLen)
             m_pSocket->readDatagram(nullptr, 0); // drops it
             continue;
         }
-        const qint64 got = m_pSocket->readDatagram(pBuffer, iSize);
+        QHostAddress sender;
+        const qint64 got = m_pSocket->readDatagram(pBuffer, iSize, &sender);
         if (got < 0)
             break;
         *piLen = int(got);
-        checkPacket(pBuffer, *piLen);
+        m_oParser.checkPacket(pBuffer, *piLen, sender.toString().toLatin1());
     }
     m_oList.writeServerFileIfMerged();
     return ret;

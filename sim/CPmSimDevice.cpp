@@ -52,5 +52,12 @@ SPmSimOutcome CPmSimDevice::handle(const QByteArray& message, const QString& tra
     out.bReply = true;
     out.oReply = data + '\n';
     out.iDelayMs = mis.iReplyDelayMs;
+    if (mis.iDoubleReplies > 0) {
+        QMutexLocker lock(&m_oMutex);
+        if (m_oMis.iDoubleReplies > 0) {
+            --m_oMis.iDoubleReplies;
+            out.bTwice = true;
+        }
+    }
     return out;
 }

@@ -15,6 +15,7 @@ struct SPmSimOutcome
     QByteArray oReply; // with its line feed
     int iDelayMs = 0;
     bool bClose = false; // close the connection once the reply is out
+    bool bTwice = false; // the reply goes out a second time, as a message of its own
 };
 
 class CPmSimDevice

@@ -157,6 +157,8 @@ bool CPmSimScenarioReader::parseMisbehaviour(const QJsonObject& obj, SPmSimMisbe
             rec.iCloseAfter = qMax(0, v.toInt());
         else if (k == QLatin1String("refuseConnections"))
             rec.bRefuseConnections = v.toBool();
+        else if (k == QLatin1String("doubleReplies"))
+            rec.iDoubleReplies = qMax(0, v.toInt());
         else if (k == QLatin1String("instrument") || k == QLatin1String("pushError") ||
                  k == QLatin1String("clear") || k == QLatin1String("usbUnplug"))
             continue; // handled by the caller

@@ -2,6 +2,7 @@
 
 #include "CPmSimConnectionGuard.h"
 #include "CPmSimDevice.h"
+#include "CPmSimOutputBudget.h"
 #include "PmSimLimits.h"
 
 #include <QPointer>
@@ -10,8 +11,9 @@
 
 CPmSimSocketServer::SConn::SConn() : oInput(PmSimLimits::g_iMaxMessage) {}
 
-CPmSimSocketServer::CPmSimSocketServer(CPmSimDevice* pDevice, CPmSimConnectionGuard* pGuard, QObject* parent)
-    : QObject(parent), m_pDevice(pDevice), m_pGuard(pGuard)
+CPmSimSocketServer::CPmSimSocketServer(CPmSimDevice* pDevice, CPmSimConnectionGuard* pGuard,
+                                       CPmSimOutputBudget* pBudget, QObject* parent)
+    : QObject(parent), m_pDevice(pDevice), m_pGuard(pGuard), m_pBudget(pBudget)
 {
     connect(&m_oServer, &CPmSimTcpListener::newConnection, this, &CPmSimSocketServer::slot_newConnection);
     m_pGuard->watchServer(&m_oServer);
@@ -52,6 +54,7 @@ void CPmSimSocketServer::slot_newConnection()
         // Input waits in the kernel, not here, while earlier input is still being run.
         s->setReadBufferSize(PmSimLimits::g_iReadChunk);
         m_pGuard->watchSocket(s);
+        m_pBudget->watchSocket(s);
         m_hashConn.insert(s, SConn());
         connect(s, &QTcpSocket::readyRead, this, [this, s] { process(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -83,8 +86,11 @@ void CPmSimSocketServer::schedule(QTcpSocket* s)
 // are dropped, and the instrument reports it as a real one does.
 void CPmSimSocketServer::sendReply(QTcpSocket* s, SConn& c, const QByteArray& reply)
 {
-    // A reply that would not fit is not queued either, however long it is.
-    if (s->bytesToWrite() + reply.size() > PmSimLimits::g_iMaxQueuedOutput) {
+    // A reply that would not fit is not queued either, however long it is; nor
+    // one more for a client with unread replies while all clients together
+    // are owed too much.
+    if (s->bytesToWrite() + reply.size() > PmSimLimits::g_iMaxQueuedOutput ||
+        !m_pBudget->fits(s->bytesToWrite(), reply.size())) {
         if (!c.bDeadlocked)
             m_pDevice->instrument().pushError(-430, QStringLiteral("Query DEADLOCKED"));
         c.bDeadlocked = true;
@@ -139,6 +145,8 @@ void CPmSimSocketServer::process(QTcpSocket* s)
                 if (jt == m_hashConn.end())
                     return;
                 sendReply(guard.data(), *jt, out.oReply);
+                if (out.bTwice)
+                    sendReply(guard.data(), *jt, out.oReply);
                 jt->bBusy = false;
                 if (out.bClose) {
                     guard->disconnectFromHost();
@@ -149,6 +157,8 @@ void CPmSimSocketServer::process(QTcpSocket* s)
             return;
         }
         if (out.bReply)
+            sendReply(s, *it, out.oReply);
+        if (out.bReply && out.bTwice)
             sendReply(s, *it, out.oReply);
         if (out.bClose) {
             s->disconnectFromHost();

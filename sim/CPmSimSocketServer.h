@@ -16,13 +16,15 @@
 
 class CPmSimConnectionGuard;
 class CPmSimDevice;
+class CPmSimOutputBudget;
 class QTcpSocket;
 
 class CPmSimSocketServer : public QObject
 {
     Q_OBJECT
 public:
-    CPmSimSocketServer(CPmSimDevice* pDevice, CPmSimConnectionGuard* pGuard, QObject* parent = nullptr);
+    CPmSimSocketServer(CPmSimDevice* pDevice, CPmSimConnectionGuard* pGuard, CPmSimOutputBudget* pBudget,
+                       QObject* parent = nullptr);
     bool listen(const QHostAddress& address, quint16 port, QString* pError);
     quint16 port() const { return m_uiPort; }
     // Stops or resumes accepting connections (clients then see "connection refused").
@@ -49,6 +51,7 @@ private:
 
     CPmSimDevice* m_pDevice;
     CPmSimConnectionGuard* m_pGuard;
+    CPmSimOutputBudget* m_pBudget;
     CPmSimTcpListener m_oServer;
     QHostAddress m_oAddress;
     quint16 m_uiPort = 0;

@@ -2,6 +2,7 @@
 
 #include "CPmSimConnectionGuard.h"
 #include "CPmSimDevice.h"
+#include "CPmSimOutputBudget.h"
 #include "PmSimLimits.h"
 
 #include <QTcpSocket>
@@ -50,10 +51,16 @@ const int g_iMaxLinksPerConnection = 64;
 
 CPmSimVxi11Server::SLink::SLink() : oInput(g_iMaxMessage) {}
 
-CPmSimVxi11Server::CPmSimVxi11Server(CPmSimConnectionGuard* pGuard, QObject* parent)
-    : QObject(parent), m_pGuard(pGuard)
+CPmSimVxi11Server::CPmSimVxi11Server(CPmSimConnectionGuard* pGuard, CPmSimOutputBudget* pBudget, QObject* parent)
+    : QObject(parent), m_pGuard(pGuard), m_pBudget(pBudget)
 {
     m_oClock.start();
+    m_pBudget->addHeld(this, [this] {
+        qint64 iBytes = 0;
+        for (const SLink& l : qAsConst(m_hashLinks))
+            iBytes += l.iOutputBytes;
+        return iBytes;
+    });
     connect(&m_oServer, &CPmSimTcpListener::newConnection, this, &CPmSimVxi11Server::slot_newConnection);
     m_pGuard->watchServer(&m_oServer);
 }
@@ -86,6 +93,7 @@ void CPmSimVxi11Server::slot_newConnection()
         // Calls wait in the kernel, not here, while the connection is backed up.
         s->setReadBufferSize(PmSimLimits::g_iReadChunk);
         m_pGuard->watchSocket(s);
+        m_pBudget->watchSocket(s);
         SConn c;
         c.pTimer = new QTimer(s);
         c.pTimer->setSingleShot(true);
@@ -131,9 +139,10 @@ qint64 CPmSimVxi11Server::connectionBytes(QTcpSocket* s, bool bOutput) const
     return iBytes;
 }
 
-bool CPmSimVxi11Server::backedUp(QTcpSocket* s)
+bool CPmSimVxi11Server::backedUp(QTcpSocket* s) const
 {
-    return s->bytesToWrite() > PmSimLimits::g_iMaxQueuedOutput;
+    // Calls wait while their replies would not fit, for this client or for all together.
+    return s->bytesToWrite() > PmSimLimits::g_iMaxQueuedOutput || !m_pBudget->fits(s->bytesToWrite(), 0);
 }
 
 void CPmSimVxi11Server::onData(QTcpSocket* s)
@@ -300,8 +309,11 @@ bool CPmSimVxi11Server::handleCall(QTcpSocket* s, const QByteArray& record)
 // instrument reports it as a real one does.
 void CPmSimVxi11Server::queueReply(SLink& l, const QByteArray& reply, int delayMs)
 {
-    // One bound for all links of the connection: links are cheap to make.
-    if (connectionBytes(l.pSocket, true) + reply.size() > PmSimLimits::g_iMaxQueuedOutput) {
+    // One bound for all links of the connection: links are cheap to make; and
+    // one for all clients together, for a client that has unread replies.
+    const qint64 iClientBytes = connectionBytes(l.pSocket, true);
+    if (iClientBytes + reply.size() > PmSimLimits::g_iMaxQueuedOutput ||
+        !m_pBudget->fits(iClientBytes, reply.size())) {
         if (!l.bDeadlocked)
             l.pDevice->instrument().pushError(-430, QStringLiteral("Query DEADLOCKED"));
         l.bDeadlocked = true;
@@ -322,6 +334,8 @@ bool CPmSimVxi11Server::runInput(SLink& l, bool end)
             return true;
         const SPmSimOutcome out = l.pDevice->handle(msg, QStringLiteral("VXI-11"), l.iCount);
         if (out.bReply)
+            queueReply(l, out.oReply, out.iDelayMs);
+        if (out.bReply && out.bTwice)
             queueReply(l, out.oReply, out.iDelayMs);
         if (out.bClose)
             l.bCloseAfterReply = true;

@@ -20,6 +20,7 @@
 
 class CPmSimConnectionGuard;
 class CPmSimDevice;
+class CPmSimOutputBudget;
 class QTcpSocket;
 class QTimer;
 
@@ -29,7 +30,7 @@ class CPmSimVxi11Server : public QObject
 public:
     static const quint32 s_uiProgram = 0x0607AF;
 
-    explicit CPmSimVxi11Server(CPmSimConnectionGuard* pGuard, QObject* parent = nullptr);
+    CPmSimVxi11Server(CPmSimConnectionGuard* pGuard, CPmSimOutputBudget* pBudget, QObject* parent = nullptr);
     // False when the name is taken on this address.
     bool addDevice(const QString& deviceName, CPmSimDevice* pDevice);
     bool listen(const QHostAddress& address, quint16 port, QString* pError);
@@ -92,12 +93,13 @@ private:
     void send(QTcpSocket* s, quint32 xid, const QByteArray& results);
     void closeIfAsked(QTcpSocket* s);
     void dropConnection(QTcpSocket* s);
-    static bool backedUp(QTcpSocket* s);
+    bool backedUp(QTcpSocket* s) const;
     // Bytes the links of connection s hold: the replies they queue, or their
     // unfinished input.
     qint64 connectionBytes(QTcpSocket* s, bool bOutput) const;
 
     CPmSimConnectionGuard* m_pGuard;
+    CPmSimOutputBudget* m_pBudget;
     CPmSimTcpListener m_oServer;
     QHash<QString, CPmSimDevice*> m_hashDevices;
     QHash<quint32, SLink> m_hashLinks;

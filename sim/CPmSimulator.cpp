@@ -1,6 +1,7 @@
 #include "CPmSimulator.h"
 
 #include "CPmSimConnectionGuard.h"
+#include "CPmSimOutputBudget.h"
 #include "CPmSimDevice.h"
 #include "CPmSimPortmapper.h"
 #include "CPmSimScenarioReader.h"
@@ -9,6 +10,7 @@
 #include "CPmSimStateFile.h"
 #include "CTvSysSaveFile.h"
 #include "CPmSimVxi11Server.h"
+#include "PmSimLimits.h"
 #include "PmSimLog.h"
 
 #include <QDir>
@@ -165,6 +167,7 @@ bool CPmSimulator::startInThread(QString* pError)
     const SPmSimScenario& sc = m_oScenario;
     auto* guard = new CPmSimConnectionGuard(m_pContext);
     guard->setIdleTimeout(m_iIdleTimeoutMs);
+    auto* budget = new CPmSimOutputBudget(PmSimLimits::g_iMaxTotalOutput, m_pContext);
     QMap<QString, CPmSimVxi11Server*> vxiByAddr;
     quint64 seed = sc.uiSeed;
     for (const SPmSimInstrumentCfg& cfg : sc.vecInstruments) {
@@ -183,7 +186,7 @@ bool CPmSimulator::startInThread(QString* pError)
         ep.strVxi11Device = cfg.strVxi11Device;
         const QHostAddress addr(cfg.strAddress);
         if (cfg.bSocket) {
-            auto* srv = new CPmSimSocketServer(dev.get(), guard, m_pContext);
+            auto* srv = new CPmSimSocketServer(dev.get(), guard, budget, m_pContext);
             if (!srv->listen(addr, quint16(m_bAnyFreePorts ? 0 : cfg.iSocketPort), pError))
                 return false;
             srv->setRefusing(cfg.oMisbehaviour.bRefuseConnections);
@@ -193,7 +196,7 @@ bool CPmSimulator::startInThread(QString* pError)
         if (cfg.bVxi11) {
             CPmSimVxi11Server*& vx = vxiByAddr[cfg.strAddress];
             if (!vx) {
-                vx = new CPmSimVxi11Server(guard, m_pContext);
+                vx = new CPmSimVxi11Server(guard, budget, m_pContext);
                 if (!vx->listen(addr, quint16(sc.iVxi11Port), pError))
                     return false;
             }

@@ -50,6 +50,7 @@ struct SPmSimMisbehaviour
     int iBlockFault = EPSBF_NONE;
     int iCloseAfter = 0; // close a connection after this many messages; 0 never
     bool bRefuseConnections = false;
+    int iDoubleReplies = 0; // the next n replies are sent twice, as two messages (SOCKET, VXI-11)
 };
 
 // What the sensor's EEPROM image ("DIAG:SETT? 2027") records of it: attenuation

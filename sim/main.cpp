@@ -63,7 +63,8 @@ int main(int argc, char** argv)
         "  {\"instrument\":\"peak1\",\"pushError\":{\"code\":-310,\"text\":\"System error\"}}\n"
         "  {\"instrument\":\"peak1\",\"clear\":true}\n"
         "Keys: replyDelayMs, noReply, garbageReply, blockFault (none|truncated|oversized),\n"
-        "closeAfter, refuseConnections, pushError, clear, usbUnplug (with --usbtmc-root)."));
+        "closeAfter, refuseConnections, doubleReplies (the next n replies sent twice),\n"
+        "pushError, clear, usbUnplug (with --usbtmc-root)."));
     p.addHelpOption();
     const QCommandLineOption optScenario(QStringLiteral("scenario"),
                                          QStringLiteral("Scenario JSON file (default: embedded)."),

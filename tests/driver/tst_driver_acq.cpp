@@ -167,8 +167,12 @@ private slots:
     {
         CTvPmUsbDrv& drv = *m_pDrv;
         QStringList replies{"-20.5\n", "-18.0\n", "overrange\n", "-25\n"};
-        m_pServer->setHandler([replies](const QByteArray&) mutable {
+        // The garbled reply takes the session out of step: the barrier that
+        // brings it back is answered as an instrument does.
+        m_pServer->setHandler([replies](const QByteArray& cmd) mutable {
             static int s_i = 0;
+            if (cmd == "*IDN?;*OPC?")
+                return Reply::line("Tarvek Technology,R312Q,ZKPR000001,1.0.0;1");
             return Reply::bytes(replies.value(s_i++ % 4).toLatin1());
         });
         QVERIFY(drv.acquireFetchData(m_iHost, 1) >= 0);

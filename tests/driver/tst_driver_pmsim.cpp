@@ -6,6 +6,7 @@
 // and signals while the driver keeps working with the others.
 
 #include "CDriverFixture.h"
+#include "TvPmScpiCommands.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -168,6 +169,70 @@ private slots:
         drv.getTraceData(CHAN_PEAK2, t2);
         QVERIFY(t1 != t2);
         QVERIFY(!drv.isTraceDataValid(CHAN_AVG));
+    }
+
+    void strayReplyNeverShiftsReadings_data()
+    {
+        QTest::addColumn<bool>("socket");
+        QTest::addColumn<bool>("readingTwice"); // else the identification
+        QTest::newRow("VXI-11, reading answered twice") << false << true;
+        QTest::newRow("VXI-11, identification answered twice") << false << false;
+        QTest::newRow("SOCKET, reading answered twice") << true << true;
+        QTest::newRow("SOCKET, identification answered twice") << true << false;
+    }
+    // The instrument answers one query twice. With identification and reading
+    // queries taking turns afterwards, each gets the instrument's own answer:
+    // a reply no query asked for is never taken for the next one's. Over
+    // VXI-11 the stray copy can only show itself by its form, so one reading
+    // may fail (no value) before the session is back in step.
+    void strayReplyNeverShiftsReadings()
+    {
+        QFETCH(bool, socket);
+        QFETCH(bool, readingTwice);
+        CTvPmUsbDrv& drv = *m_pDrv;
+        int iHost = HOST_AVG;
+        if (socket) {
+            QVERIFY(drv.openLANInstr(m_pSim->endpoint("avg1").socketResource().toLatin1().constData()) >= 0);
+            iHost = drv.m_mapPmInfo.lastKey();
+        }
+        QSignalSpy visaErrors(&drv, &CTvPmUsbDrv::signal_sendVisaError);
+        const QByteArray baIdn = m_pSim->execute("avg1", "*IDN?").trimmed();
+        QVERIFY(baIdn.startsWith("Tarvek"));
+        QVERIFY(drv.acquireFetchData(iHost, 0) >= 0);
+        double dTrue = M_NO_VALUE;
+        drv.getPowerData(iHost, dTrue, 0, 0);
+        QVERIFY(dTrue < M_NO_VALUE_LIMIT);
+
+        char szReply[256] = {};
+        auto identify = [&] {
+            std::memset(szReply, 0, sizeof szReply);
+            return drv.hostWriteRead(iHost, TvPmScpi::IDN, sizeof szReply, szReply, nullptr);
+        };
+        SPmSimMisbehaviour mis;
+        mis.iDoubleReplies = 1;
+        QVERIFY(m_pSim->setMisbehaviour("avg1", mis));
+        if (readingTwice)
+            QVERIFY(drv.acquireFetchData(iHost, 0) >= 0);
+        else
+            QVERIFY(identify() >= 0);
+        QCOMPARE(m_pSim->misbehaviour("avg1").iDoubleReplies, 0);
+
+        int iFailed = 0;
+        for (int i = 0; i < 6; ++i) {
+            if (identify() >= 0)
+                QCOMPARE(QByteArray(szReply).trimmed(), baIdn);
+            else
+                ++iFailed;
+            double dValue = M_NO_VALUE;
+            if (drv.acquireFetchData(iHost, 0) >= 0) {
+                drv.getPowerData(iHost, dValue, 0, 0);
+                QCOMPARE(dValue, dTrue);
+            } else {
+                ++iFailed;
+            }
+        }
+        QVERIFY2(iFailed <= (socket ? 0 : 1), qPrintable(QString::number(iFailed)));
+        QCOMPARE(visaErrors.count(), 0);
     }
 
     void rawSocketTransport()

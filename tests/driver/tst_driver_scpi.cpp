@@ -339,9 +339,13 @@ private slots:
         const int iForms = reply.size() > 128 ? 1 : 2;
         for (int iForm = 0; iForm < iForms; ++iForm) { // host form, then channel form
             m_pServer->clearCommands();
-            m_pServer->setHandler([reply](const QByteArray&) {
-                return reply.isEmpty() ? CScriptedScpiServer::SReply::none()
-                                       : CScriptedScpiServer::SReply::bytes(reply);
+            // An instrument that answers at all answers the barrier too.
+            m_pServer->setHandler([reply](const QByteArray& cmd) {
+                if (reply.isEmpty())
+                    return CScriptedScpiServer::SReply::none();
+                if (cmd == "*IDN?;*OPC?")
+                    return CScriptedScpiServer::SReply::line("Tarvek Technology,R314Q,ZKPR013112,1.0.1;1");
+                return CScriptedScpiServer::SReply::bytes(reply);
             });
             const char* pCmd = iForm == 0 ? "SENS:FREQ?" : "SENS%d:FREQ?";
             int iStatus = 0;
@@ -369,9 +373,10 @@ private slots:
             else
                 QVERIFY(iStatus < 0 && iStatus != M_ERROR_INVALID_REPLY);
             QCOMPARE(got, value);
-            // After a silent instrument the session is first brought back in
-            // step: the barrier goes out, and nothing else while it is unanswered.
-            const QByteArray baFirst = status == 2 && iForm == 1 ? QByteArray("*IDN?")
+            // After a silent instrument, or a reply that was no answer to its
+            // query, the session is first brought back in step: the barrier
+            // goes out, and nothing else while it is unanswered.
+            const QByteArray baFirst = status != 0 && iForm == 1 ? QByteArray("*IDN?;*OPC?")
                                        : iForm == 0               ? QByteArray("SENS:FREQ?")
                                                                   : QByteArray("SENS2:FREQ?");
             QCOMPARE(m_pServer->commands().value(0), baFirst);
@@ -716,11 +721,14 @@ private slots:
         m_pServer->setReply("DIAG:SETT? 1500", "overload\n");
         QCOMPARE(drv.queryPmIsOverload(m_iHost, iFlag), M_ERROR_INVALID_REPLY);
         QCOMPARE(iFlag, 1);
+        // Text for a number was meant for another query: the session is
+        // brought back in step before the next command goes out.
+        m_pServer->setReply("*IDN?;*OPC?", "Tarvek Technology,R312Q,ZKPR000001,1.0.0;1\n");
         drv.setScpiRecordState(ESRS_RECORD_ARMED);
         QCOMPARE(drv.sendFetchEasy(m_iHost, 1), 0);
         QCOMPARE(drv.recState(), 3); // not recorded
-        QTRY_COMPARE(m_pServer->commands(),
-                     (QList<QByteArray>{"DIAG:SETT? 1500", "DIAG:SETT? 1500", "DIAG:SETT 1003,1"}));
+        QTRY_COMPARE(m_pServer->commands(), (QList<QByteArray>{"DIAG:SETT? 1500", "DIAG:SETT? 1500",
+                                                               "*IDN?;*OPC?", "DIAG:SETT 1003,1"}));
     }
 
     void statusByteAndTimeout()

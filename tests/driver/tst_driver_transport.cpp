@@ -116,6 +116,8 @@ private slots:
     void lateReplyOverVxi11();
     void identityShapes_data();
     void identityShapes();
+    void barrierAnswers_data();
+    void barrierAnswers();
 
     void logStartAndClose();
     void logSize_data();
@@ -471,43 +473,57 @@ void TstDriverTransport::rawAccessLongCount()
 
 void TstDriverTransport::lateReplyNeverAnswersLaterQuery_data()
 {
-    QTest::addColumn<QByteArray>("lateCmd");
+    QTest::addColumn<QByteArray>("strayCmd");
     QTest::addColumn<bool>("identityKnown");
-    QTest::newRow("reading late, identification known") << QByteArray("MEAS?") << true;
-    QTest::newRow("reading late, identification unknown") << QByteArray("MEAS?") << false;
-    QTest::newRow("identification late") << QByteArray("*IDN?") << true;
-    QTest::newRow("status byte late") << QByteArray("*STB?") << true;
+    QTest::addColumn<bool>("twice"); // answered twice at once, else once and late
+    QTest::newRow("reading late, identification known") << QByteArray("MEAS?") << true << false;
+    QTest::newRow("reading late, identification unknown") << QByteArray("MEAS?") << false << false;
+    QTest::newRow("identification late") << QByteArray("*IDN?") << true << false;
+    QTest::newRow("status byte late") << QByteArray("*STB?") << true << false;
+    QTest::newRow("reply like an identification late, identification unknown")
+        << QByteArray("SYST:INFO?") << false << false;
+    QTest::newRow("reading answered twice") << QByteArray("MEAS?") << true << true;
+    QTest::newRow("reading answered twice, identification unknown") << QByteArray("MEAS?") << false << true;
+    QTest::newRow("identification answered twice") << QByteArray("*IDN?") << true << true;
 }
 
 // The instrument answers the k-th "MEAS?" with k, and one query (the third
-// command) only after the driver has given it up. Every reading the driver
-// takes afterwards must be the answer to its own query: the count of "MEAS?"
-// the instrument has received at that moment.
+// command) either only after the driver has given it up, or twice. Every
+// reply the driver hands out afterwards, with identification and reading
+// queries taking turns, must be the answer to its own query: the
+// identification, or the count of "MEAS?" the instrument has received at that
+// moment. Readings may fail while the session is brought back in step.
 void TstDriverTransport::lateReplyNeverAnswersLaterQuery()
 {
-    QFETCH(QByteArray, lateCmd);
+    QFETCH(QByteArray, strayCmd);
     QFETCH(bool, identityKnown);
+    QFETCH(bool, twice);
     const QByteArray idn("Tarvek Technology,R314Q,ZKPR013112,1.0.1");
     std::atomic<int> iMeas{0};
     std::atomic<int> iCmds{0};
-    std::atomic<bool> bLateDone{false};
-    const int iLateAt = identityKnown ? 3 : 2;
+    std::atomic<bool> bStrayDone{false};
+    const int iStrayAt = identityKnown ? 3 : 2;
     m_pInstr->setHandler([&](const QByteArray& cmd) {
         const int n = ++iCmds;
         QByteArray reply;
         if (cmd == "MEAS?")
             reply = QByteArray::number(++iMeas);
-        else if (cmd == "*IDN?")
+        else if (cmd == "*IDN?" || cmd == "SYST:INFO?")
             reply = idn;
+        else if (cmd == "*IDN?;*OPC?")
+            reply = idn + ";1";
         else if (cmd == "*STB?")
             reply = "0";
         else
             return CScriptedScpiServer::SReply::none();
+        if (n != iStrayAt)
+            return CScriptedScpiServer::SReply::line(reply);
+        bStrayDone = twice;
+        if (twice)
+            return CScriptedScpiServer::SReply::bytes(reply + '\n' + reply + '\n');
         // Well past the driver's time-out and past the first wait for its barrier.
-        if (n == iLateAt) {
-            QThread::msleep(1000);
-            bLateDone = true;
-        }
+        QThread::msleep(1000);
+        bStrayDone = true;
         return CScriptedScpiServer::SReply::line(reply);
     });
     const M_UINT32 uiSession = openSession();
@@ -519,32 +535,36 @@ void TstDriverTransport::lateReplyNeverAnswersLaterQuery()
     QVERIFY(m_pDrv->hostWriteRead(0, "MEAS?", sizeof reply, reply, nullptr) >= 0);
     QCOMPARE(QByteArray(reply).trimmed(), QByteArray("1"));
 
-    // The late one.
+    // The stray one.
     int st = 0;
-    if (lateCmd == "*STB?") {
+    if (strayCmd == "*STB?") {
         unsigned int stb = 0;
         st = m_pDrv->readSTB(uiSession, &stb);
     } else {
-        st = m_pDrv->hostWriteRead(0, lateCmd.constData(), sizeof reply, reply, nullptr);
+        st = m_pDrv->hostWriteRead(0, strayCmd.constData(), sizeof reply, reply, nullptr);
     }
-    QCOMPARE(st, VI_ERROR_TMO);
+    QCOMPARE(st, twice ? VI_SUCCESS_TERM_CHAR : VI_ERROR_TMO);
 
     int iReadings = 0;
+    int iIdents = 0;
     QElapsedTimer t;
     t.start();
-    while (iReadings < 5 && t.elapsed() < 20000) {
+    for (int i = 0; (iReadings < 5 || iIdents < 5) && t.elapsed() < 20000; ++i) {
+        const bool bIdn = i % 2 == 1;
         std::memset(reply, 0, sizeof reply);
-        if (m_pDrv->hostWriteRead(0, "MEAS?", sizeof reply, reply, nullptr) < 0)
+        if (m_pDrv->hostWriteRead(0, bIdn ? "*IDN?" : "MEAS?", sizeof reply, reply, nullptr) < 0)
             continue;
-        QVERIFY2(bLateDone, "a reading taken while the late reply was still on its way");
-        QCOMPARE(QByteArray(reply).trimmed(), QByteArray::number(iMeas.load()));
-        ++iReadings;
+        QVERIFY2(bStrayDone, "a reply taken while the stray one was still on its way");
+        if (bIdn) {
+            QCOMPARE(QByteArray(reply).trimmed(), idn);
+            ++iIdents;
+        } else {
+            QCOMPARE(QByteArray(reply).trimmed(), QByteArray::number(iMeas.load()));
+            ++iReadings;
+        }
     }
     QCOMPARE(iReadings, 5);
-    // The identification query still gets its own answer.
-    std::memset(reply, 0, sizeof reply);
-    QVERIFY(m_pDrv->hostWriteRead(0, "*IDN?", sizeof reply, reply, nullptr) >= 0);
-    QCOMPARE(QByteArray(reply).trimmed(), idn);
+    QCOMPARE(iIdents, 5);
 }
 
 // A VXI-11 instrument that answers a query after the driver's time-out keeps
@@ -602,6 +622,32 @@ void TstDriverTransport::identityShapes()
     QFETCH(QByteArray, noted);
     QFETCH(bool, identity);
     QCOMPARE(CTvPmSessionSync::isIdentity(line, noted), identity);
+}
+
+void TstDriverTransport::barrierAnswers_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("noted");
+    QTest::addColumn<bool>("answer");
+    const QByteArray idn("Tarvek Technology,R314Q,ZKPR013112,1.0.1");
+    QTest::newRow("noted identification and 1") << idn + ";1" << idn << true;
+    QTest::newRow("noted identification alone") << idn << idn << false;
+    QTest::newRow("other identification and 1") << QByteArray("Tarvek Technology,R314Q,ZKPR013112,1.0.2;1")
+                                               << idn << false;
+    QTest::newRow("shape and 1, none noted") << idn + ";1" << QByteArray() << true;
+    QTest::newRow("shape alone, none noted") << idn << QByteArray() << false;
+    QTest::newRow("a reading and 1") << QByteArray("-23.5;1") << QByteArray() << false;
+    QTest::newRow("completion alone") << QByteArray("1") << QByteArray() << false;
+}
+
+// No single reply of another query, an identification included, stands for
+// the barrier's answer.
+void TstDriverTransport::barrierAnswers()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, noted);
+    QFETCH(bool, answer);
+    QCOMPARE(CTvPmSessionSync::isBarrierAnswer(line, noted), answer);
 }
 
 // --- Running log -------------------------------------------------------------

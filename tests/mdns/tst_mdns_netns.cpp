@@ -96,6 +96,7 @@ private slots:
     void ownPacketsOnTheWire();
     void unknownInterfaceSendsNothing();
     void datagramSizeLimit();
+    void floodingPeerCannotCrowdOutInstruments();
     void clearAfterResponderLeft();
     void createDestroyCycles();
 
@@ -242,7 +243,8 @@ void TstMdnsNetns::unknownInterfaceSendsNothing()
     QVERIFY(seen.announcements.isEmpty());
 }
 
-// An answer for one "_lxi" instrument, padded with trailing bytes to iSize.
+// An answer for one "_lxi" instrument, padded with trailing bytes to iSize
+// (0: none).
 static QByteArray paddedAnswer(const QByteArray& host, const QByteArray& addr4, int iSize)
 {
     auto name = [](const QByteArray& dotted) {
@@ -257,7 +259,7 @@ static QByteArray paddedAnswer(const QByteArray& host, const QByteArray& addr4, 
     d += name("_lxi._tcp.local") + QByteArray::fromHex("000c 0001 00000078") + char(0) + char(inst.size()) +
          inst;
     d += name(host) + head + QByteArray::fromHex("0004") + addr4;
-    return d + QByteArray(iSize - d.size(), '\0');
+    return d + QByteArray(qMax(0, iSize - d.size()), '\0');
 }
 
 void TstMdnsNetns::datagramSizeLimit()
@@ -286,6 +288,60 @@ void TstMdnsNetns::datagramSizeLimit()
     QVERIFY(seen);
     QCOMPARE(findAddr(list, "127.0.0.8")->strHostName, QByteArray("big-9000.local"));
     QVERIFY(!findAddr(list, "127.0.0.9"));
+}
+
+// A peer at 127.0.0.66 that answers every query at once with 300 forged
+// instruments, while real responders wait 20-120 ms as mDNS asks: the real
+// instruments still reach the list (before, the forgeries filled it first and
+// they were found in none of 30 polls), and the peer has a few entries at most.
+void TstMdnsNetns::floodingPeerCannotCrowdOutInstruments()
+{
+    const int kForged = 300;
+    QList<QByteArray> forged;
+    for (int i = 0; i < kForged; ++i) {
+        const QByteArray addr4 = QByteArray::fromHex("7f01") + char(i >> 8) + char(i & 0xFF);
+        forged << paddedAnswer("forged-" + QByteArray::number(i) + ".local", addr4, 0);
+    }
+    QUdpSocket listener;
+    QVERIFY2(listener.bind(QHostAddress::AnyIPv4, 5353, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint),
+             qPrintable(listener.errorString()));
+    QVERIFY(listener.joinMulticastGroup(QHostAddress("224.0.0.251"), QNetworkInterface::interfaceFromName("lo")));
+    QUdpSocket forger;
+    QVERIFY2(forger.bind(QHostAddress("127.0.0.66"), 0), qPrintable(forger.errorString()));
+    forger.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+    int iQueriesAnswered = 0;
+    connect(&listener, &QUdpSocket::readyRead, this, [&] {
+        while (listener.hasPendingDatagrams()) {
+            QByteArray d(int(listener.pendingDatagramSize()), '\0');
+            listener.readDatagram(d.data(), d.size());
+            // Flags 0: a query (the client's among them).
+            if (d.size() < 12 || d.at(2) != 0 || d.at(3) != 0)
+                continue;
+            for (const QByteArray& answer : qAsConst(forged))
+                forger.writeDatagram(answer, QHostAddress("224.0.0.251"), 5353);
+            ++iQueriesAnswered;
+        }
+    });
+
+    SClient client;
+    TMdnsServerList list;
+    int iPolls = 0;
+    const bool bFound = waitFor(
+        [&] {
+            ++iPolls;
+            list = client->getServers();
+            return findAddr(list, "127.0.0.2") && findAddr(list, "127.0.0.3");
+        },
+        30000);
+    int iForgedKept = 0;
+    for (const SMdnsServer& server : qAsConst(list))
+        iForgedKept += server.strHostName.startsWith("forged-") ? 1 : 0;
+    QVERIFY2(iQueriesAnswered > 0, "the forger heard no query");
+    QVERIFY2(bFound, qPrintable(QString("real instruments not found in %1 polls; %2 of %3 entries forged")
+                                    .arg(iPolls)
+                                    .arg(iForgedKept)
+                                    .arg(list.size())));
+    QVERIFY2(iForgedKept <= 16, qPrintable(QString::number(iForgedKept)));
 }
 
 void TstMdnsNetns::clearAfterResponderLeft()

@@ -127,6 +127,7 @@ private slots:
     void captured();
     void fileNotOpened();
     void listBounded();
+    void listBoundedPerSource();
 
 private:
     TempWorkDir* m_pDir = nullptr;
@@ -444,6 +445,30 @@ void TstMdnsParse::fileNotOpened()
     QCOMPARE(m_pList->serversHeld().size(), 1);
     QCOMPARE(m_pList->writeServerFileIfMerged(), MDNS_ERR_FILE_OPEN);
     QCOMPARE(m_pList->writeServerFile(), MDNS_ERR_FILE_OPEN);
+}
+
+void TstMdnsParse::listBoundedPerSource()
+{
+    // One sender answering for hundreds of instruments adds a few of them;
+    // the instruments that answer for themselves still get in.
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray d = lxiAnswer("f" + QByteArray::number(i) + ".local",
+                                       QByteArray::fromHex("0a00") + char(i >> 8) + char(i & 0xFF));
+        QCOMPARE(m_pParser->checkPacket(d.constData(), d.size(), "192.168.1.66"), MDNS_OK);
+    }
+    QCOMPARE(m_pList->serversHeld().size(), CMdnsServerList::kMaxPerSource);
+    const QByteArray real = lxiAnswer("pm.local", QByteArray::fromHex("c0a80105"));
+    QCOMPARE(m_pParser->checkPacket(real.constData(), real.size(), "192.168.1.5"), MDNS_OK);
+    QCOMPARE(m_pList->serversHeld().size(), CMdnsServerList::kMaxPerSource + 1);
+    QCOMPARE(m_pList->serversHeld().last().strIpAddr, QByteArray("192.168.1.5"));
+    // What the sender already has still merges; after a clear it starts again.
+    const QByteArray known = response({ptr(kRaw, kInstRaw), srv(kInstRaw, 5025),
+                                       aRec("f0.local", QByteArray::fromHex("0a000000"))});
+    QCOMPARE(m_pParser->checkPacket(known.constData(), known.size(), "192.168.1.66"), MDNS_OK);
+    QCOMPARE(m_pList->serversHeld().first().usScpiRawPort, quint16(5025));
+    m_pList->clear();
+    QCOMPARE(m_pParser->checkPacket(real.constData(), real.size(), "192.168.1.66"), MDNS_OK);
+    QCOMPARE(m_pList->serversHeld().size(), 1);
 }
 
 void TstMdnsParse::listBounded()

@@ -338,15 +338,18 @@ void TstMdnsWorker::floodOfForgedAnswers()
     QTRY_VERIFY_WITH_TIMEOUT(thread->hasWorker(), 5000);
     QVERIFY(!timesOf(m_pSniffer->collect(5000, seenTimes(kQuery, 1)), kQuery).isEmpty());
 
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-    sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    // From sixteen addresses: one sender alone adds only a few instruments.
+    QUdpSocket senders[16];
+    for (int k = 0; k < 16; ++k) {
+        QVERIFY(senders[k].bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(k + 1)), 0));
+        senders[k].setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    }
     // 400 answers a second for 5 s, each about a new host and address.
     constexpr int kForged = 2000;
     int iSent = 0;
     for (int i = 0; i < kForged; ++i) {
         const QByteArray answer = forgedAnswer(i);
-        if (sender.writeDatagram(answer, kGroup, 5353) == answer.size())
+        if (senders[i % 16].writeDatagram(answer, kGroup, 5353) == answer.size())
             ++iSent;
         if (i % 20 == 19)
             m_pSniffer->collect(40);

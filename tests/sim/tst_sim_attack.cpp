@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,10 +43,14 @@ const char* const g_szScenario = R"({
   ]
 })";
 
-// A blocking loopback TCP connection without Qt, for attackers on threads of their own.
-int connectRaw(const QString& address, quint16 port, bool wait = true)
+// A blocking loopback TCP connection without Qt, for attackers on threads of
+// their own; rcvBuf other than 0 makes its receive buffer that small, so that
+// the kernel holds little of what the peer sends and the peer keeps the rest.
+int connectRaw(const QString& address, quint16 port, bool wait = true, int rcvBuf = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+    if (fd >= 0 && rcvBuf > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvBuf, sizeof rcvBuf);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
@@ -213,6 +218,8 @@ private slots:
     void floodDoesNotStallOthers();
     void unreadRepliesAreBounded_data();
     void unreadRepliesAreBounded();
+    void unreadRepliesAreBoundedTogether_data();
+    void unreadRepliesAreBoundedTogether();
     void commandLogIsBounded_data();
     void commandLogIsBounded();
     void linkBelongsToItsConnection_data();
@@ -322,6 +329,74 @@ void TstSimAttack::unreadRepliesAreBounded()
     // And the instrument says why the rest is missing.
     const QList<QByteArray> errors = drainErrors("c");
     QVERIFY2(errors.contains("-430,\"Query DEADLOCKED\""), errors.join(" | ").constData());
+    QVERIFY(neighbourAnswers(5000));
+}
+
+void TstSimAttack::unreadRepliesAreBoundedTogether_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<int>("keptAtMostMiB"); // 0: not checked (the kernel's socket buffers hold a share)
+    QTest::newRow("SOCKET") << "SOCKET" << 0;
+    QTest::newRow("VXI-11") << "VXI-11" << 40;
+}
+
+// Sixteen clients that send queries and never read, each owed about 6 MiB of
+// trace replies, under what one client may be kept: together they are owed
+// more than the simulator keeps for all clients, so replies are dropped (and
+// the instrument says so), where before every client was kept all of its
+// share (400 such clients took the simulator past 1 GB). A client that reads
+// is still answered.
+void TstSimAttack::unreadRepliesAreBoundedTogether()
+{
+    QFETCH(QString, transport);
+    QFETCH(int, keptAtMostMiB);
+    const int kClients = 16;
+    const int kQueries = 3200;
+    const QByteArray batch = QByteArray("TRAC1?\n").repeated(100);
+    QList<int> fds;
+    std::vector<std::unique_ptr<CVxi11Client>> links;
+    auto closeAll = qScopeGuard([&fds] {
+        for (int fd : fds)
+            ::close(fd);
+    });
+    for (int i = 0; i < kClients; ++i) {
+        if (transport == QLatin1String("SOCKET")) {
+            const int fd = connectRaw(ep("c").strAddress, ep("c").uiSocketPort, true, 64 << 10);
+            QVERIFY(fd >= 0);
+            fds << fd;
+            for (int q = 0; q < kQueries / 100; ++q)
+                QVERIFY(sendRaw(fd, batch));
+        } else {
+            links.push_back(std::make_unique<CVxi11Client>());
+            QCOMPARE(links.back()->open(ep("c").strAddress, ep("c").uiVxi11Port), 0);
+            for (int q = 0; q < kQueries / 100; ++q)
+                QCOMPARE(links.back()->writeRaw(batch, true), 0);
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_oSim.commands(QStringLiteral("c")).size() >= kClients * kQueries, 180000);
+    // A client that reads is answered while the others' replies wait.
+    {
+        CRawClient reader;
+        QVERIFY(reader.open(ep("c").strAddress, ep("c").uiSocketPort));
+        QVERIFY(reader.query("*IDN?").startsWith("Tarvek"));
+    }
+    const QList<QByteArray> errors = drainErrors("c");
+    QVERIFY2(errors.contains("-430,\"Query DEADLOCKED\""), errors.join(" | ").constData());
+    if (keptAtMostMiB > 0) {
+        qint64 received = 0;
+        for (const auto& c : links) {
+            for (;;) {
+                int err = 0;
+                quint32 reason = 0;
+                const QByteArray chunk = c->readOnce(1 << 20, 200, &err, &reason);
+                if (err != 0)
+                    break;
+                received += chunk.size();
+            }
+        }
+        QVERIFY2(received <= qint64(keptAtMostMiB) << 20,
+                 qPrintable(QStringLiteral("%1 bytes kept for the clients").arg(received)));
+    }
     QVERIFY(neighbourAnswers(5000));
 }
 

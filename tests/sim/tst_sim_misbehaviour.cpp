@@ -209,6 +209,25 @@ private slots:
         QVERIFY(c2->query("*IDN?").startsWith("Tarvek"));
     }
 
+    // The next reply goes out twice, as two messages: the second copy is
+    // there to be read without another query; later replies come once.
+    void doubleReplies_data() { transports(); }
+    void doubleReplies()
+    {
+        QFETCH(QString, transport);
+        SPmSimMisbehaviour mis;
+        mis.iDoubleReplies = 1;
+        m_oSim.setMisbehaviour(QStringLiteral("m"), mis);
+        auto c = connectTo(transport);
+        QVERIFY(c);
+        const QByteArray idn = c->query("*IDN?");
+        QVERIFY(idn.startsWith("Tarvek"));
+        QCOMPARE(c->read(1000), idn);
+        QCOMPARE(m_oSim.misbehaviour(QStringLiteral("m")).iDoubleReplies, 0);
+        QCOMPARE(c->query("SENS1:FREQ?").isEmpty(), false);
+        QCOMPARE(c->read(200), QByteArray());
+    }
+
     void refuseConnections_data() { transports(); }
     void refuseConnections()
     {

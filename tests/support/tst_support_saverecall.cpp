@@ -587,8 +587,10 @@ void TstSupportSaveRecall::clearSendsOnlyCatalogNames()
     CScriptedScpiServer server;
     QVERIFY(server.isListening());
     server.setHandler([catalog](const QByteArray& cmd) {
+        // One line feed ends the reply: a second would be an empty reply of its own.
         if (cmd == "MEM:STAT:CAT?" && !catalog.isEmpty())
-            return CScriptedScpiServer::SReply::line(catalog);
+            return catalog.endsWith('\n') ? CScriptedScpiServer::SReply::bytes(catalog)
+                                          : CScriptedScpiServer::SReply::line(catalog);
         return CScriptedScpiServer::SReply::none();
     });
     CTvPmCore core;

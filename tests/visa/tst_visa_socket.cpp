@@ -58,6 +58,8 @@ private slots:
     void timeout_data();
     void timeout();
     void shorterTimeoutAfterLongerOne();
+    void timeoutHoldsWhileDataFloods_data();
+    void timeoutHoldsWhileDataFloods();
     void peerCloseReportedAtOnce_data();
     void peerCloseReportedAtOnce();
     void attributes();
@@ -200,6 +202,48 @@ void TstVisaSocket::shorterTimeoutAfterLongerOne()
     QCOMPARE(s.read(256, &got), VI_ERROR_TMO);
     const qint64 ms = t.elapsed();
     QVERIFY2(ms >= 150 && ms <= 1500, qPrintable(QString("time-out after %1 ms").arg(ms)));
+}
+
+void TstVisaSocket::timeoutHoldsWhileDataFloods_data()
+{
+    QTest::addColumn<bool>("termEn");
+    QTest::newRow("termination character on") << true;
+    QTest::newRow("read by count") << false;
+}
+
+// A peer that sends without pause and never the message's end, into a read
+// of 128 MiB with a 100 ms time-out: the read ends at its time-out with what
+// has come, not once the buffer is full (a second and more under the
+// sanitizers), however fast the bytes keep coming.
+void TstVisaSocket::timeoutHoldsWhileDataFloods()
+{
+    QFETCH(bool, termEn);
+    const int kTmoMs = 100;
+    CTvTestTcpServer server([](int fd) {
+        std::string line;
+        if (!readLine(fd, &line))
+            return;
+        const std::string chunk(64 * 1024, '7');
+        QElapsedTimer t;
+        t.start();
+        // Until the client goes, at most for 20 s.
+        while (t.elapsed() < 20000 && sendAll(fd, chunk)) {
+        }
+    });
+    CVisaTestSession s(rsrcOf(server.port()), static_cast<ViUInt32>(kTmoMs));
+    QCOMPARE(s.openStatus(), VI_SUCCESS);
+    viSetAttribute(s.vi(), VI_ATTR_TERMCHAR_EN, termEn ? VI_TRUE : VI_FALSE);
+    QCOMPARE(s.write("MEAS?\n"), VI_SUCCESS);
+    QElapsedTimer t;
+    t.start();
+    QByteArray got;
+    const ViStatus st = s.read(128 << 20, &got);
+    const qint64 ms = t.elapsed();
+    QVERIFY2(ms <= kTmoMs + 300, qPrintable(QString("read ended after %1 ms, %2 bytes").arg(ms).arg(got.size())));
+    QCOMPARE(st, VI_ERROR_TMO);
+    // What came is handed over with the time-out.
+    QVERIFY(!got.isEmpty());
+    QCOMPARE(got.count('7'), got.size());
 }
 
 void TstVisaSocket::peerCloseReportedAtOnce_data()

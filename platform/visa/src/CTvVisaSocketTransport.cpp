@@ -149,6 +149,7 @@ ViStatus CTvVisaSocketTransport::read(ViByte* buf, ViUInt32 cnt, ViUInt32* retCn
     *retCnt = 0;
     if (cnt == 0)
         return VI_SUCCESS_MAX_CNT;
+    bool bReceived = false;
     for (;;) {
         while (n < cnt && m_uRxPos < m_uRxEnd) {
             // Runs that cannot end the message are copied whole; the byte
@@ -173,6 +174,13 @@ ViStatus CTvVisaSocketTransport::read(ViByte* buf, ViUInt32 cnt, ViUInt32* retCn
             *retCnt = n;
             return VI_SUCCESS_MAX_CNT;
         }
+        // The time-out holds whatever arrives: a peer that keeps sending a
+        // little, never the message's end, must not keep the read going.
+        if (bReceived && deadline.expired()) {
+            *retCnt = n;
+            return VI_ERROR_TMO;
+        }
+        bReceived = true;
         // Receive straight behind the queued bytes; the buffer only grows.
         const size_t want = std::max<size_t>(65536, cnt - n);
         if (m_vecRx.size() < m_uRxEnd + want)
