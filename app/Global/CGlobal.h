@@ -3,6 +3,7 @@
 // second base), with the static value-text, screen, file and process helpers.
 
 #include "CPMExcel.h"
+#include "CTvPmDataGate.h"
 #include "TvGlobalTypes.h"
 #include "TvPmReportTypes.h"
 #include "TvPmStateRecords.h"
@@ -57,8 +58,15 @@ public:
     // app/README.md), null without a main window. Whoever changes what an
     // acquisition pass reads or writes in the stores takes it, before the
     // core's read-write lock and never inside it.
-    void setDataMutex(QMutex* pMutex) { m_pDataMutex = pMutex; }
+    void setDataMutex(QMutex* pMutex)
+    {
+        m_pDataMutex = pMutex;
+        m_oDataGate.setMutex(pMutex);
+    }
     QMutex* dataMutex() const { return m_pDataMutex; }
+    // The window's thread takes the data mutex through this gate: never
+    // longer than a short bound (app/README.md, Threads).
+    CTvPmDataGate* dataGate() { return &m_oDataGate; }
 
     // --- Value texts -----------------------------------------------------------
     static QString dBmText(double dValue, int iDecimals);
@@ -125,4 +133,5 @@ public:
 
 private:
     QMutex* m_pDataMutex = nullptr;
+    CTvPmDataGate m_oDataGate;
 };
