@@ -45,6 +45,8 @@ CMainWndVar::CMainWndVar(QWidget* parent)
     // display step, which holds it, refreshes the panel.
     m_pDataMutex = new QMutex(QMutex::Recursive);
     m_pCore->setDataMutex(m_pDataMutex);
+    // This thread never waits for an instrument (app/README.md, Threads).
+    m_pCore->setWaitBoundThread(thread());
     m_pResetMutex = new QMutex;
     m_pTimer = new QTimer(this);
     m_pMdiArea = new CTvPmMdiArea(this);

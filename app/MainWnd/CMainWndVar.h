@@ -170,8 +170,10 @@ protected:
     void requestData();
     // The display step under the data mutex.
     void showDataLocked();
-    // startMeasuring's part for one host, under the data mutex.
-    void armHost(int iHost);
+    // startMeasuring's part for one host, under the data mutex; M_ERROR_BUSY
+    // when an exchange was left out for the window's thread (the worker
+    // arms the host then), else 0.
+    int armHost(int iHost);
 
     // Marks a command busy for its lifetime (nested commands count).
     class CBusyScope
@@ -226,6 +228,9 @@ protected:
     CTvPmMeterLink* m_pMeterLink;
     CTvPmMsgBox* m_pMsgBoxLost;
     CTvPmMsgBox* m_pMsgBoxNoPm;
+    // The notice of a change that an instrument's silence refused (no
+    // registry entry: it changes without the data mutex).
+    QPointer<CTvPmMsgBox> m_pMsgBoxRefused;
     int m_iTick;
     int m_iCurHost;
     int m_iFlags;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -142,16 +143,30 @@ int CTvPmSettsBase::setSettsValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iS
 {
     if (!m_pPmDrv)
         return M_ERROR_NULL_POINTER;
-    QMutexLocker lock(dataMutex());
-    return m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, m_iChan, iSub);
+    const M_INT32 iHost = m_iHost, iChan = m_iChan;
+    return writeStore([=] { return m_pPmDrv->setSettsValue(eItem, iValue, iHost, iChan, iSub); });
 }
 
 int CTvPmSettsBase::setSettsValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub)
 {
     if (!m_pPmDrv)
         return M_ERROR_NULL_POINTER;
-    QMutexLocker lock(dataMutex());
-    return m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, m_iChan, iSub);
+    const M_INT32 iHost = m_iHost, iChan = m_iChan;
+    return writeStore([=] { return m_pPmDrv->setSettsValue(eItem, dValue, iHost, iChan, iSub); });
+}
+
+int CTvPmSettsBase::writeStore(const std::function<int()>& fnWrite)
+{
+    CTvPmCore* pCore = core();
+    if (pCore == nullptr) {
+        QMutexLocker lock(dataMutex());
+        return fnWrite();
+    }
+    // Behind a pass held up by a silent instrument the store takes the value
+    // once the pass is over, in the order of the writes.
+    auto pStatus = std::make_shared<int>(0);
+    pCore->dataGate()->runLocked(this, [pStatus, fnWrite] { *pStatus = fnWrite(); });
+    return *pStatus;
 }
 
 M_INT32 CTvPmSettsBase::getSettsValue_INT(ESettsItemID eItem, M_INT32 iSub)
@@ -336,27 +351,55 @@ void CTvPmSettsBase::routeChange(QObject* pSender)
 {
     if (m_iQuiet > 0)
         return;
+    std::unique_lock<QMutex> lock;
+    if (!enterForChange(lock))
+        return;
     setRecordMark();
-    if (!runApplierOf(pSender))
+    M_INT32 iStatus = 0;
+    if (!runApplierOf(pSender, &iStatus))
         clearRecordMark();
+    else if (iStatus == M_ERROR_BUSY)
+        refuseChange();
 }
 
 void CTvPmSettsBase::routeLocalChange(QObject* pSender)
 {
     if (m_iQuiet > 0)
         return;
-    runApplierOf(pSender);
+    std::unique_lock<QMutex> lock;
+    if (enterForChange(lock))
+        runApplierOf(pSender, nullptr);
 }
 
-bool CTvPmSettsBase::runApplierOf(QObject* pSender)
+bool CTvPmSettsBase::runApplierOf(QObject* pSender, M_INT32* piStatus)
 {
     for (const SWatched& w : qAsConst(m_vecWatched)) {
         if (w.pWidget == pSender) {
-            w.fnApply();
+            const M_INT32 iStatus = w.fnApply();
+            if (piStatus)
+                *piStatus = iStatus;
             return true;
         }
     }
     return false;
+}
+
+bool CTvPmSettsBase::enterForChange(std::unique_lock<QMutex>& lock)
+{
+    // The applier's own store writes and resets take the (recursive) mutex
+    // again; a pass held up by a silent instrument would hold them up.
+    CTvPmCore* pCore = core();
+    if (pCore == nullptr || pCore->dataGate()->tryEnter(lock))
+        return true;
+    refuseChange();
+    return false;
+}
+
+void CTvPmSettsBase::refuseChange()
+{
+    updateAllWidgets();
+    if (CTvPmCore* pCore = core())
+        pCore->reportChangeRefused(m_iHost);
 }
 
 // ---------------------------------------------------------------------------
@@ -483,8 +526,14 @@ M_INT32 CTvPmSettsBase::applyFromExt(M_INT32 iChan, const std::function<void()>&
 {
     if (!isBoundChan(iChan))
         return M_ERROR_NOT_CURRENT;
+    std::unique_lock<QMutex> lock;
+    if (!enterForChange(lock))
+        return M_ERROR_BUSY;
     fnShow();
-    return fnApply();
+    const M_INT32 iStatus = fnApply();
+    if (iStatus == M_ERROR_BUSY)
+        refuseChange();
+    return iStatus;
 }
 
 // ---------------------------------------------------------------------------

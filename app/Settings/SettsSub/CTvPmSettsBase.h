@@ -29,6 +29,7 @@
 #include <QVector>
 
 #include <functional>
+#include <mutex>
 
 class CGlobal;
 class CTvPmComboBox;
@@ -105,12 +106,16 @@ public:
     static constexpr int BATCH_REPLY_SIZE = 204800;
     // The longest the window waits for one compound reply (an instrument
     // answers its settings in a few milliseconds).
-    static constexpr M_UINT32 BATCH_TIMEOUT_MS = 1000;
+    static constexpr M_UINT32 BATCH_TIMEOUT_MS = 250;
 
 protected:
     // --- Store of the bound host and channel (sub: measurement or gate) -------
     int setSettsValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iSub = 0);
     int setSettsValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
+    // A store write under the data mutex: at once when the window's thread
+    // gets it within the gate's bound (or holds it), else once it is free
+    // (0 returns then). The writes above go through it.
+    int writeStore(const std::function<int()>& fnWrite);
     M_INT32 getSettsValue_INT(ESettsItemID eItem, M_INT32 iSub = 0);
     M_REAL64 getSettsValue_REAL(ESettsItemID eItem, M_INT32 iSub = 0);
     void getSettsValue_INT(M_INT32& iOut, ESettsItemID eItem, M_INT32 iSub = 0);
@@ -329,7 +334,13 @@ private:
     void bindTo(M_INT32 iHost, M_INT32 iHostType, M_INT32 iChan, M_INT32 iChanType);
     // Runs the applier of the first declared widget that is the sender; false
     // when none is.
-    bool runApplierOf(QObject* pSender);
+    bool runApplierOf(QObject* pSender, M_INT32* piStatus);
+    // A user's change that must not wait: the data mutex within the gate's
+    // bound, held by lock for the applier. False: refused (refuseChange).
+    bool enterForChange(std::unique_lock<QMutex>& lock);
+    // The change was not made: the widgets show the store again and the
+    // window says why.
+    void refuseChange();
     // Text reply of a query to a channel (bChan) or a host; the body of
     // queryChanText and queryHostText.
     bool queryText(bool bChan, M_INT32 iTarget, const char* pszQuery, QString& strReply);
