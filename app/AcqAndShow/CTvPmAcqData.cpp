@@ -103,6 +103,11 @@ void CTvPmAcqData::runBetweenPasses(std::function<void()> fn)
         Qt::QueuedConnection);
 }
 
+void CTvPmAcqData::runQueued(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
 bool CTvPmAcqData::isHostInService(int iHost) const
 {
     return iHost >= 0 && !m_setTimedOut.contains(iHost) && m_pCore->checkPmIsConn(iHost);

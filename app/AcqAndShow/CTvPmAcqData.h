@@ -59,6 +59,9 @@ public:
     // exchanges that the window's thread may not wait for (app/README.md).
     // An instrument that times out in it is examined after, as after a pass.
     void runBetweenPasses(std::function<void()> fn);
+    // The same without the data mutex, for an exchange that reads and writes
+    // nothing a pass uses (the settings panels' refresh).
+    void runQueued(std::function<void()> fn);
 
     // The acquisition mode of a channel from the stored settings.
     int acqMode(int iHost, int iChan);

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QMutex;
 class QScreen;
 class QTimer;
@@ -67,6 +69,24 @@ public:
     // The window's thread takes the data mutex through this gate: never
     // longer than a short bound (app/README.md, Threads).
     CTvPmDataGate* dataGate() { return &m_oDataGate; }
+    // The acquisition worker's queue for the window's exchanges (set by the
+    // main window while its worker runs): fn runs there between passes.
+    // False, fn not run, without a worker.
+    void setWorkerQueue(std::function<void(std::function<void()>)> fnQueue)
+    {
+        m_fnWorkerQueue = std::move(fnQueue);
+    }
+    bool queueOnWorker(std::function<void()> fn)
+    {
+        if (!m_fnWorkerQueue)
+            return false;
+        m_fnWorkerQueue(std::move(fn));
+        return true;
+    }
+    // Counts the user's changes to the settings (window's thread only): a
+    // refresh read before one of them is not shown after it.
+    int userChangeCount() const { return m_iUserChanges; }
+    void countUserChange() { ++m_iUserChanges; }
 
     // --- Value texts -----------------------------------------------------------
     static QString dBmText(double dValue, int iDecimals);
@@ -134,4 +154,6 @@ public:
 private:
     QMutex* m_pDataMutex = nullptr;
     CTvPmDataGate m_oDataGate;
+    std::function<void(std::function<void()>)> m_fnWorkerQueue;
+    int m_iUserChanges = 0;
 };

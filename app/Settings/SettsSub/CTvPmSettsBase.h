@@ -28,7 +28,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class CGlobal;
@@ -308,7 +310,11 @@ protected:
     // whole. Only a reply with exactly one piece per query is used: each entry
     // then takes its pieces in order. A failed query, a reply that would
     // arrive cut, or a wrong number of pieces changes nothing. True when the
-    // entries ran.
+    // entries ran. With the acquisition worker running (the main window), the
+    // worker asks the instrument between passes and the next call takes the
+    // reply (and hands the worker the next query), if it answers the same
+    // query of the same binding and no change of the user came between; the
+    // window's thread never waits for it.
     bool runBatch(const QVector<SBatchEntry>& vecEntries);
 
     // Places the corner decorations, then shows.
@@ -348,10 +354,34 @@ private:
     template <class TPanel>
     static void connectChange(QWidget* pWidget, TPanel* pPanel, void (TPanel::*pfnSlot)());
 
+    // One compound query of the batched refresh and its reply: the window's
+    // thread fills in the query, the worker the reply (state tells whose turn).
+    struct SBatchJob
+    {
+        enum EState
+        {
+            EBS_IDLE,
+            EBS_QUEUED,
+            EBS_DONE
+        };
+        std::atomic<int> iState{EBS_IDLE};
+        QByteArray baCmd;
+        M_INT32 iHost = -1;
+        M_INT32 iChan = -1;
+        int iUserChanges = 0;
+        int iStatus = 0;
+        M_UINT32 uiCount = 0;
+        QByteArray baReply;
+    };
+    // The exchange of the compound query baCmd into pJob's reply.
+    static void exchangeBatch(CTvPmUsbDrv* pDrv, SBatchJob* pJob);
+    // Hands the entries their pieces of a reply; false when it does not fit.
+    bool takeBatchReply(const QVector<SBatchEntry>& vecEntries, int iQueries, const SBatchJob& job);
+
     int m_iQuiet = 0;
     QVector<SWatched> m_vecWatched;
     QHash<int, std::function<void(M_REAL64)>> m_hashShow;
-    QByteArray m_baBatchReply;
+    std::shared_ptr<SBatchJob> m_pBatchJob;
 };
 
 template <class TPanel>
