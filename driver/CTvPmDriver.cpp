@@ -4,10 +4,10 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTextStream>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>

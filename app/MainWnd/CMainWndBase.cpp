@@ -339,12 +339,12 @@ void CMainWndBase::retranslateActions()
 
 void CMainWndBase::slot_start()
 {
-    startMeasuring();
+    startMeasuring(true);
 }
 
 void CMainWndBase::slot_stop()
 {
-    stopMeasuring();
+    stopMeasuring(true);
 }
 
 void CMainWndBase::slot_setMainRunning(M_INT32 iState)

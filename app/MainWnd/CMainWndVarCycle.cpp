@@ -26,7 +26,7 @@ bool CMainWndVar::isMeasuring() const
     return m_pTimer->isActive();
 }
 
-void CMainWndVar::startMeasuring()
+void CMainWndVar::startMeasuring(bool bOnWorker)
 {
     // No pass stores a reading between the arming and the reset: every
     // reading kept from now on was taken after it. The arming talks to the
@@ -36,7 +36,7 @@ void CMainWndVar::startMeasuring()
     QList<int> listLeft;
     {
         std::unique_lock<QMutex> lock;
-        const bool bNow = m_pCore->dataGate()->tryEnter(lock);
+        const bool bNow = !bOnWorker && m_pCore->dataGate()->tryEnter(lock);
         for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
             if (!bNow || armHost(it.key()) == M_ERROR_BUSY)
                 listLeft.append(it.key());
@@ -78,19 +78,21 @@ int CMainWndVar::armHost(int iHost)
     return 0;
 }
 
-void CMainWndVar::stopMeasuring()
+void CMainWndVar::stopMeasuring(bool bOnWorker)
 {
     // At once in the window: the cycle stops and the lamps go dark.
     m_pTimer->stop();
     emit signal_timerStartOrStop(false);
     // A pass still running ends first (it holds the data mutex): once
     // stopped, no reading lands any more and the aborts follow its fetches.
-    // Behind a pass held up by a silent instrument, or to an instrument the
-    // window may not wait for, the worker sends them after the pass.
+    // Behind a pass held up by a silent instrument, to an instrument the
+    // window may not wait for, or for the user's Stop (an instrument may
+    // have stopped answering since the last pass), the worker sends them
+    // after the pass.
     QList<int> listLeft;
     {
         std::unique_lock<QMutex> lock;
-        const bool bNow = m_pCore->dataGate()->tryEnter(lock);
+        const bool bNow = !bOnWorker && m_pCore->dataGate()->tryEnter(lock);
         for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
             if (m_pCore->checkPmIsConn(it.key()) && (!bNow || m_pCore->abortHost(it.key()) == M_ERROR_BUSY))
                 listLeft.append(it.key());

@@ -36,7 +36,7 @@ const SRow kRows[] = {
     {"frequency", CMainWndStallRig::EA_FREQUENCY, false},
     {"instrument lost", CMainWndStallRig::EA_LOST, false},
     {"another instrument", CMainWndStallRig::EA_OTHER_INSTR, false},
-    {"menus", CMainWndStallRig::EA_MENUS, false},
+    {"menus, limit checking on", CMainWndStallRig::EA_MENUS, true},
     {"language", CMainWndStallRig::EA_LANGUAGE, false},
 };
 
@@ -66,8 +66,8 @@ int main(int argc, char** argv)
     const int iStalls = std::max(1, argValue(listArgs, QStringLiteral("--stalls"), 3));
     const int iSeconds = std::max(1, argValue(listArgs, QStringLiteral("--seconds"), 10));
 
-    std::printf("%-28s %10s %10s   (longest event-loop pause per stall, %d stalls)\n", "action during a stall",
-                "median ms", "worst ms", iStalls);
+    std::printf("%-28s %10s %10s   (longest event-loop pause per stall, %d stalls)\n",
+                "action during a stall", "median ms", "worst ms", iStalls);
     bool bAllShort = true;
     for (const SRow& row : kRows) {
         std::vector<qint64> vecPause;
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
                 "worst %.2f ms\n",
                 rig.wnd().m_iDisplaySteps - iSteps, at(vecSteps, 0.5) / 1e6, at(vecSteps, 0.95) / 1e6,
                 at(vecSteps, 1.0) / 1e6);
-    std::printf("every action under 300 ms: %s; display step median under 5 ms: %s\n", bAllShort ? "yes" : "NO",
-                at(vecSteps, 0.5) < 5e6 ? "yes" : "NO");
+    std::printf("every action under 300 ms: %s; display step median under 5 ms: %s\n",
+                bAllShort ? "yes" : "NO", at(vecSteps, 0.5) < 5e6 ? "yes" : "NO");
     return 0;
 }

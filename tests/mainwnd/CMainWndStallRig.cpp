@@ -9,11 +9,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMutexLocker>
+#include <QThread>
 #include <QtTest>
 
 // Stands in for the system ping that the worker asks first about an
-// instrument that timed out: pmsim runs on from then; with bLoseFirst the
-// first instrument asked about does not answer it and is given up.
+// instrument that timed out: the ping takes a while (the pass is over, the
+// data mutex free, pmsim still stopped), then pmsim runs on.
 class CStallPing : public ITvSysPing
 {
 public:
@@ -24,15 +25,15 @@ public:
 
     bool ping(const QString&, int, int) override
     {
-        if (m_bLoseFirst.exchange(false))
-            return false;
-        if (m_pSim->isFrozen())
+        if (m_pSim->isFrozen()) {
+            QThread::msleep(kPingMs);
             m_pSim->resume();
+        }
         return true;
     }
 
+    static constexpr unsigned long kPingMs = 2500;
     CPmSimProcess* m_pSim;
-    std::atomic<bool> m_bLoseFirst{false};
 };
 
 CMainWndStallRig::CMainWndStallRig() = default;
@@ -78,7 +79,8 @@ bool CMainWndStallRig::start(bool bLimitFailing)
     int iTraceChan = -1;
     for (const int iHost : qAsConst(m_listHosts))
         for (const int iChan : c.getChanList(iHost))
-            if (iTraceChan == -1 && c.checkChanIsConn(iChan) && CTvPmUsbDrv::isTraceChanType(c.getChanType(iChan)))
+            if (iTraceChan == -1 && c.checkChanIsConn(iChan) &&
+                CTvPmUsbDrv::isTraceChanType(c.getChanType(iChan)))
                 iTraceChan = iChan;
     const int iTraceHost = c.chan2host(iTraceChan);
     QList<int> listOthers = m_listHosts;
@@ -111,7 +113,6 @@ bool CMainWndStallRig::start(bool bLimitFailing)
 qint64 CMainWndStallRig::stallWith(EAction eAction)
 {
     m_bStoppedAtOnce = false;
-    m_pPing->m_bLoseFirst = eAction == EA_LOST;
     CEventLoopGauge gauge;
     if (!m_oSim.freeze())
         return -1;
@@ -163,8 +164,11 @@ void CMainWndStallRig::perform(EAction eAction)
     case EA_LANGUAGE:
         w.slot_setLanguage();
         break;
-    case EA_NONE:
     case EA_LOST:
+        // As the USB detector reports an instrument gone.
+        w.slot_USBPlugOut(readoutHost());
+        break;
+    case EA_NONE:
         break;
     }
 }

@@ -2,11 +2,11 @@
 // The main window measuring the three instruments of a pmsim child process
 // (VXI-11) with a readout, a pulse trace and a CCDF window open, each window
 // and the settings panels on an instrument of their own, and one user
-// action during a stall of the whole process (SIGSTOP). The stall lasts until
-// the acquisition worker examines the first time-out: the stand-in of the
-// system ping lets pmsim run on then (the instruments answer again and stay
-// connected), or, for EA_LOST, declares the first instrument examined
-// unreachable, so that it is given up while the others still hang.
+// action during a stall of the whole process (SIGSTOP). The stall lasts
+// through a pass (a time-out for each instrument) and into the acquisition
+// worker's examination of the first time-out: the stand-in of the system ping
+// takes 2.5 s, then lets pmsim run on (the instruments answer again and stay
+// connected).
 // Used by tests/mainwnd/tst_mainwnd_stallui and bench/mainwnd.
 
 #include "CPmSimProcess.h"
@@ -14,7 +14,6 @@
 
 #include <QList>
 
-#include <atomic>
 #include <memory>
 
 class CStallPing;
@@ -25,13 +24,13 @@ public:
     enum EAction
     {
         EA_NONE,
-        EA_STOP,         // Stop
-        EA_AVG_RESET,    // the channel panel's averaging reset
-        EA_FREQUENCY,    // a new frequency in the channel panel
-        EA_OTHER_INSTR,  // another instrument in the instrument list
-        EA_MENUS,        // two menus opened and closed
-        EA_LANGUAGE,     // the language switch
-        EA_LOST          // nothing: the first instrument examined is given up
+        EA_STOP,        // Stop
+        EA_AVG_RESET,   // the channel panel's averaging reset
+        EA_FREQUENCY,   // a new frequency in the channel panel
+        EA_OTHER_INSTR, // another instrument in the instrument list
+        EA_MENUS,       // two menus opened and closed
+        EA_LANGUAGE,    // the language switch
+        EA_LOST         // the readout's instrument reported gone (as by the USB detector)
     };
 
     CMainWndStallRig();

@@ -39,7 +39,7 @@ void TstMainwndStallui::actionDuringStall_data()
     QTest::newRow("frequency") << int(CMainWndStallRig::EA_FREQUENCY) << false;
     QTest::newRow("instrument lost") << int(CMainWndStallRig::EA_LOST) << false;
     QTest::newRow("another instrument") << int(CMainWndStallRig::EA_OTHER_INSTR) << false;
-    QTest::newRow("menus") << int(CMainWndStallRig::EA_MENUS) << false;
+    QTest::newRow("menus, limit checking on") << int(CMainWndStallRig::EA_MENUS) << true;
     QTest::newRow("language") << int(CMainWndStallRig::EA_LANGUAGE) << false;
 }
 
@@ -65,10 +65,10 @@ void TstMainwndStallui::actionDuringStall()
     }
     if (eAction == CMainWndStallRig::EA_AVG_RESET || eAction == CMainWndStallRig::EA_FREQUENCY) {
         // The change waited for nothing: refused, and the window says so.
-        QVERIFY(w.m_pMsgBoxRefused != nullptr);
+        QVERIFY(!w.m_pMsgBoxRefused.isNull());
         QVERIFY(w.m_pMsgBoxRefused->isVisible());
     }
-    // Only the instrument declared unreachable is given up.
+    // Only the instrument reported gone is given up.
     QList<int> listGone;
     for (const int iHost : rig.hosts())
         if (!core.checkPmIsConn(iHost))
