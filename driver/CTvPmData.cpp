@@ -358,6 +358,23 @@ int CTvPmData::clearPowerValue(int iHost, int iMeas)
     return 0;
 }
 
+int CTvPmData::getLimitFail(int iHost, int iMeas)
+{
+    const CTvPmHostData* p = iMeas < 0 || iMeas > 3 ? nullptr : hostDataRecord(iHost);
+    return p != nullptr && p->iLimitFail[iMeas] == 1 ? 1 : 0;
+}
+
+int CTvPmData::storeLimitFail(int iHost, int iMeas, int iFail)
+{
+    if (iMeas < 0 || iMeas > 3)
+        return M_ERROR_INDEX_RANGE;
+    CTvPmHostData* p = hostDataRecord(iHost);
+    if (p == nullptr)
+        return M_ERROR_NO_ENTRY;
+    p->iLimitFail[iMeas] = iFail == 1 ? 1 : 0;
+    return 0;
+}
+
 void CTvPmData::resetHostData(int iHost)
 {
     m_mapData.insert(iHost, CTvPmHostData());

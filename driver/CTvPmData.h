@@ -73,6 +73,7 @@ public:
     QMap<int, CTvPmChanData> mapChanData; // channel id -> channel results
     double dLimit[4][2][2];               // [meas][unit][0 min, 1 max]
     double dValue[4][2];                  // [meas][unit]
+    int iLimitFail[4] = {0, 0, 0, 0};     // [meas] the instrument's limit-fail state, 1 failed
 };
 
 class METERLINK_EXPORT CTvPmData : public CTvPmSettsValue
@@ -89,6 +90,8 @@ public:
     // Minimum (iWhich 0) or maximum (1), the marker included.
     void getPwrLimitData(int iHost, double& dValue, int iMeas, int iUnit, int iWhich);
     void initPowerValue(int iHost);
+    // The limit-fail state the last pass fetched (1 failed, else 0).
+    int getLimitFail(int iHost, int iMeas);
     void initMaxMinValue(int iHost);
     bool checkChanDataIsExist(int iHost, int iChan);
 
@@ -122,6 +125,8 @@ public:
     // no-value marker in both units, so no earlier number stands for it; the
     // extremes keep what was measured. Same statuses as storePowerValue.
     int clearPowerValue(int iHost, int iMeas);
+    // Keeps a limit-fail state; same statuses as storePowerValue.
+    int storeLimitFail(int iHost, int iMeas, int iFail);
     // Replaces the host's record by a default one (markers, no channels).
     void resetHostData(int iHost);
     // Replaces the channel's record by an empty one, creating the host's

@@ -3,9 +3,11 @@
 #include <visa.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTextStream>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -91,10 +93,34 @@ void CTvPmDriver::runninglog(M_INT32 iStatus, const QString& strOp, const QStrin
     stream.flush();
 }
 
+bool CTvPmDriver::lockForExchange(std::unique_lock<QMutex>& lock, M_UINT32 uiSession)
+{
+    if (m_pWaitBoundThread == nullptr || QThread::currentThread() != m_pWaitBoundThread) {
+        lock.lock();
+        return true;
+    }
+    const qint64 iNow = QDeadlineTimer::current().deadline();
+    const bool bRecentlyRefused = iNow - m_iRefusedAtMs.load() < qint64(WAIT_BOUND_MS) * 3;
+    QMutex* pMutex = lock.mutex();
+    if (pMutex->tryLock(bRecentlyRefused ? 0 : WAIT_BOUND_MS)) {
+        lock = std::unique_lock<QMutex>(*pMutex, std::adopt_lock);
+        // Bringing a session back in step waits for its instrument: that is
+        // the acquisition worker's part.
+        if (!m_oSync.isOutOfStep(uiSession))
+            return true;
+        lock.unlock();
+    }
+    m_iRefusedAtMs.store(iNow);
+    emit signal_exchangeRefused(uiSession);
+    return false;
+}
+
 int CTvPmDriver::lockedWriteRead(M_UINT32 uiSession, const char* pCmd, int iReplySize, char* pReply,
                                  M_UINT32* pCount, bool bReportErrors)
 {
-    std::unique_lock<QMutex> lock(m_oMutex);
+    std::unique_lock<QMutex> lock(m_oMutex, std::defer_lock);
+    if (!lockForExchange(lock, uiSession))
+        return M_ERROR_BUSY;
     return exchange(lock, uiSession, pCmd, iReplySize, pReply, pCount, bReportErrors, 0);
 }
 
@@ -290,7 +316,9 @@ int CTvPmDriver::readSTB(M_UINT32 uiSession, unsigned int* pStatusByte)
     ViUInt16 usStb = 0xFFFF;
     ViStatus status;
     {
-        QMutexLocker locker(&m_oMutex);
+        std::unique_lock<QMutex> locker(m_oMutex, std::defer_lock);
+        if (!lockForExchange(locker, uiSession))
+            return M_ERROR_BUSY;
         // On a raw socket the status byte is itself a query and reply.
         status = m_oSync.resync(uiSession);
         if (status >= VI_SUCCESS)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 
 class QThread;
@@ -117,6 +118,15 @@ public:
     // Appends "time : operation(argument)extra, status=n" to "./running.log".
     void runninglog(M_INT32 iStatus, const QString& strOp, const QString& strArg, const QString& strExtra);
 
+    // The thread that may not wait for an instrument (the window's). Its
+    // locked exchanges and status-byte reads wait at most WAIT_BOUND_MS for
+    // the mutex, and never bring a session out of step back (that waits for
+    // the instrument): M_ERROR_BUSY, nothing sent, and signal_exchangeRefused.
+    // After such a refusal its next ones do not wait at all while the mutex
+    // stays held, for WAIT_BOUND_MS * 3. Null (the default): every thread waits.
+    void setWaitBoundThread(QThread* pThread) { m_pWaitBoundThread = pThread; }
+    static constexpr int WAIT_BOUND_MS = 100;
+
     // Simulation mode: no instrument I/O, built-in instruments. Off by default.
     void setSimulate(bool bSimulate) { m_bSimulate = bSimulate; }
     bool isSimulate() const { return m_bSimulate; }
@@ -124,6 +134,8 @@ public:
 signals:
     // Negative VISA status of a failed write or read, and the session.
     void signal_sendVisaError(M_INT32 iStatus, M_UINT32 uiHandle);
+    // An exchange of the wait-bound thread was left out (setWaitBoundThread).
+    void signal_exchangeRefused(M_UINT32 uiHandle);
 
 protected:
     // The single exchange under which the public forms rest: write the command
@@ -139,6 +151,10 @@ protected:
     // Reads away the rest of a reply that filled the caller's buffer; the
     // caller holds the mutex. False when the reply did not end within the bound.
     static bool drainReply(M_UINT32 uiSession);
+    // Takes the mutex for an exchange on uiSession: at once on any thread but
+    // the wait-bound one, which gets it only within the bound and only for a
+    // session in step. False (lock not owned, refusal signalled) otherwise.
+    bool lockForExchange(std::unique_lock<QMutex>& lock, M_UINT32 uiSession);
     // Opens "./running.log", rotating it when larger than LOG_MAX_SIZE.
     void openRunningLog();
 
@@ -169,4 +185,6 @@ protected:
 
 private:
     CTvPmSessionSync m_oSync; // sessions out of step with their instrument (under m_oMutex)
+    QThread* m_pWaitBoundThread = nullptr;
+    std::atomic<qint64> m_iRefusedAtMs{0}; // monotonic time of the last refusal
 };

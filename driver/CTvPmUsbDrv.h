@@ -121,6 +121,10 @@ public:
 
     // Measurement acquisition into the result store.
     int acquireFetchData(int iHost, int iMeas);
+    // "CALC<n>:LIM:FAIL?" of a measurement whose limit checking is on, into
+    // the store (getLimitFail); 0 kept without asking while it is off. A
+    // failed query keeps the state the store holds.
+    int acquireLimitFail(int iHost, int iMeas);
     int acquireTraceData(int iHost, int iChan);
     int acquireCCDFData(int iHost, int iChan);
     int acquireParamPowerData(int iHost, int iChan);

@@ -156,6 +156,22 @@ int CTvPmUsbDrv::storeBlockReply(int iHost, int iChan, const char* pCmd, int iRe
 // Readout
 // ---------------------------------------------------------------------------
 
+int CTvPmUsbDrv::acquireLimitFail(int iHost, int iMeas)
+{
+    if (iMeas < 0 || iMeas > 3)
+        return M_ERROR_INDEX_RANGE;
+    if (getSettsValue_INT(ESI_MEAS_LIMIT_STATE, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas) != 1)
+        return storeLimitFail(iHost, iMeas, 0);
+    if (m_bSimulate)
+        return M_SUCCESS_SIMULATED;
+    const QByteArray baQuery = "CALC" + QByteArray::number(iMeas + 1) + ":LIM:FAIL?";
+    int iFail = 0;
+    const int iStatus = queryPmCmd(iHost, baQuery.constData(), iFail);
+    if (iStatus < 0)
+        return iStatus;
+    return storeLimitFail(iHost, iMeas, iFail);
+}
+
 int CTvPmUsbDrv::acquireFetchData(int iHost, int iMeas)
 {
     if (iHost == -1)

@@ -84,6 +84,30 @@ void CTvPmAcqData::acquireOnce(M_INT32 iChan)
     dealDeferredTimeouts();
 }
 
+void CTvPmAcqData::runBetweenPasses(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, fn = std::move(fn)] {
+            if (!m_pCore)
+                return;
+            {
+                QMutexLocker locker(m_pDataMutex);
+                m_bInPass = true;
+                m_setTimedOut.clear();
+                fn();
+                m_bInPass = false;
+            }
+            dealDeferredTimeouts();
+        },
+        Qt::QueuedConnection);
+}
+
+void CTvPmAcqData::runQueued(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
 bool CTvPmAcqData::isHostInService(int iHost) const
 {
     return iHost >= 0 && !m_setTimedOut.contains(iHost) && m_pCore->checkPmIsConn(iHost);
@@ -157,7 +181,10 @@ void CTvPmAcqData::readPowerView(CTvPmView* pView, int iHost, int iChan, int iMe
     if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
         // Running only while readings come in; a failed one has left the
         // no-value marker in the store.
-        pView->markAcquiring(m_pCore->acquireFetchData(iHost, iMeas) >= 0);
+        const bool bTaken = m_pCore->acquireFetchData(iHost, iMeas) >= 0;
+        pView->markAcquiring(bTaken);
+        if (bTaken && isHostInService(iHost))
+            m_pCore->acquireLimitFail(iHost, iMeas);
         return;
     }
     const int iWaiting = m_pCore->queryFlagBySingleTrigger(iChan);
@@ -167,7 +194,8 @@ void CTvPmAcqData::readPowerView(CTvPmView* pView, int iHost, int iChan, int iMe
     }
     if (iWaiting != 0)
         return;
-    m_pCore->acquireFetchData(iHost, iMeas);
+    if (m_pCore->acquireFetchData(iHost, iMeas) >= 0 && isHostInService(iHost))
+        m_pCore->acquireLimitFail(iHost, iMeas);
     pView->markAcquiring(false);
 }
 

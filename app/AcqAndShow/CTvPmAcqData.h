@@ -21,6 +21,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
+
 class CSettings;
 class CTvPmCore;
 class CTvPmView;
@@ -51,6 +53,15 @@ public:
     // One acquisition pass at once on the calling thread (the slot defers and
     // coalesces); the data mutex is held for the pass.
     void acquireOnce(M_INT32 iChan);
+
+    // Runs fn on the worker's thread once the running pass (and whatever was
+    // queued before) is over, with the data mutex held as for a pass: the
+    // exchanges that the window's thread may not wait for (app/README.md).
+    // An instrument that times out in it is examined after, as after a pass.
+    void runBetweenPasses(std::function<void()> fn);
+    // The same without the data mutex, for an exchange that reads and writes
+    // nothing a pass uses (the settings panels' refresh).
+    void runQueued(std::function<void()> fn);
 
     // The acquisition mode of a channel from the stored settings.
     int acqMode(int iHost, int iChan);

@@ -3,6 +3,7 @@
 // second base), with the static value-text, screen, file and process helpers.
 
 #include "CPMExcel.h"
+#include "CTvPmDataGate.h"
 #include "TvGlobalTypes.h"
 #include "TvPmReportTypes.h"
 #include "TvPmStateRecords.h"
@@ -15,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 class QMutex;
 class QScreen;
@@ -57,7 +60,11 @@ public:
     // app/README.md), null without a main window. Whoever changes what an
     // acquisition pass reads or writes in the stores takes it, before the
     // core's read-write lock and never inside it.
-    void setDataMutex(QMutex* pMutex) { m_pDataMutex = pMutex; }
+    void setDataMutex(QMutex* pMutex)
+    {
+        m_pDataMutex = pMutex;
+        m_oDataGate.setMutex(pMutex);
+    }
     QMutex* dataMutex() const { return m_pDataMutex; }
     // Writes a window pointer that the registry names (the worker reads it
     // during its pass); the caller holds the data mutex, which Debug builds
@@ -69,6 +76,27 @@ public:
     }
     // Debug builds: the calling thread holds the data mutex (when there is one).
     void assertDataMutexHeld(const char* pszWhere) const;
+    // The window's thread takes the data mutex through this gate: never
+    // longer than a short bound (app/README.md, Threads).
+    CTvPmDataGate* dataGate() { return &m_oDataGate; }
+    // The acquisition worker's queue for the window's exchanges (set by the
+    // main window while its worker runs): fn runs there between passes.
+    // False, fn not run, without a worker.
+    void setWorkerQueue(std::function<void(std::function<void()>)> fnQueue)
+    {
+        m_fnWorkerQueue = std::move(fnQueue);
+    }
+    bool queueOnWorker(std::function<void()> fn)
+    {
+        if (!m_fnWorkerQueue)
+            return false;
+        m_fnWorkerQueue(std::move(fn));
+        return true;
+    }
+    // Counts the user's changes to the settings (window's thread only): a
+    // refresh read before one of them is not shown after it.
+    int userChangeCount() const { return m_iUserChanges; }
+    void countUserChange() { ++m_iUserChanges; }
 
     // --- Value texts -----------------------------------------------------------
     static QString dBmText(double dValue, int iDecimals);
@@ -135,4 +163,7 @@ public:
 
 private:
     QMutex* m_pDataMutex = nullptr;
+    CTvPmDataGate m_oDataGate;
+    std::function<void(std::function<void()>)> m_fnWorkerQueue;
+    int m_iUserChanges = 0;
 };

@@ -57,9 +57,15 @@ public:
     int acquireMultiPulseIfShown(int iChan);
     int fetchAllPmsPower();
 
+    // A user's change to the host was not made: the instrument does not
+    // answer now (or a pass held up by it holds the data mutex). The window
+    // says so; the panel shows the stored settings again.
+    void reportChangeRefused(int iHost) { emit signal_changeRefused(iHost); }
+
 signals:
     // Host id -> latest reading of the instrument's first measurement.
     void signal_sendAllPmsPower(QMap<M_INT32, M_REAL64> mapPowers);
+    void signal_changeRefused(M_INT32 iHost);
 
 private:
     void recordPreset(int iChan, const char* const* ppCmds, int iCount);

@@ -247,6 +247,8 @@ void CMainWndBase::connectParts()
             &CMainWndBase::slot_triggerSourceChanged);
     connect(m_pAcqData, &CTvPmAcqData::signal_sendPowermeterRemoved, this,
             &CMainWndBase::slot_dealPowermeterRemoved);
+    connect(m_pCore, &CTvPmCore::signal_changeRefused, this, &CMainWndBase::slot_reportChangeRefused,
+            Qt::QueuedConnection);
     connect(m_pTimer, &QTimer::timeout, this, &CMainWndVar::slot_dataAcqandShow);
     connect(this, &CMainWndVar::signal_acquireData, m_pAcqData, &CTvPmAcqData::slot_dataAcquisition);
     connect(m_pUdetect, &CUdetect::signal_usbPmPlugIn, this, &CMainWndBase::slot_USBPlugIn,
@@ -338,12 +340,12 @@ void CMainWndBase::retranslateActions()
 
 void CMainWndBase::slot_start()
 {
-    startMeasuring();
+    startMeasuring(true);
 }
 
 void CMainWndBase::slot_stop()
 {
-    stopMeasuring();
+    stopMeasuring(true);
 }
 
 void CMainWndBase::slot_setMainRunning(M_INT32 iState)

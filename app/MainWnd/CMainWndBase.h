@@ -125,6 +125,9 @@ protected slots:
     void slot_USBPlugIn(void* pvInfo);
     void slot_USBPlugOut(M_INT32 iDev);
     void slot_dealPowermeterRemoved(M_INT32 iDev);
+    // A change to the host was refused (CTvPmCore::reportChangeRefused): a
+    // notice that does not block the window says so.
+    void slot_reportChangeRefused(M_INT32 iHost);
     // 0 starts measuring, any other value stops it (around a zeroing, a
     // calibration-factor write or a zeroing from the debug pages).
     void slot_setMainRunning(M_INT32 iState);

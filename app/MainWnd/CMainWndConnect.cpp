@@ -470,11 +470,19 @@ void CMainWndBase::slot_dealPowermeterRemoved(M_INT32 iDev)
     // noticed it) finds its row released already.
     {
         // The worker changes and reads the connection state under the data
-        // mutex, during a pass and when it gives an instrument up.
-        QMutexLocker lock(m_pDataMutex);
-        if (m_pNaviPane->pmRowOf(iDev) < 0 && !m_pCore->checkPmIsConn(iDev))
-            return;
-        m_pCore->setPmConnState(iDev, false);
+        // mutex, during a pass and when it gives an instrument up. Behind a
+        // pass held up by another silent instrument the state changes once
+        // the pass is over.
+        std::unique_lock<QMutex> lock;
+        if (m_pCore->dataGate()->tryEnter(lock)) {
+            if (m_pNaviPane->pmRowOf(iDev) < 0 && !m_pCore->checkPmIsConn(iDev))
+                return;
+            m_pCore->setPmConnState(iDev, false);
+        } else {
+            if (m_pNaviPane->pmRowOf(iDev) < 0)
+                return;
+            m_pCore->dataGate()->runLocked(this, [this, iDev] { m_pCore->setPmConnState(iDev, false); });
+        }
     }
     // Before another instrument becomes current: the tools that follow the
     // current channel still show this one and close with it.
@@ -509,6 +517,24 @@ void CMainWndBase::reportLost(const QString& strName)
         m_pMsgBoxLost->appendText(tr("设备(%1)已断开").arg(strName));
     // Not exec(): measurement of the other instruments goes on meanwhile.
     m_pMsgBoxLost->show();
+}
+
+void CMainWndBase::slot_reportChangeRefused(M_INT32 iHost)
+{
+    if (m_pMsgBoxRefused.isNull()) {
+        auto* pBox = new CTvPmMsgBox(this);
+        m_pMsgBoxRefused = pBox;
+        pBox->setTitle(tr("仪器未应答"));
+        pBox->setTitleIcon(QStringLiteral(":/image/images/icon/disconnect.png"));
+        pBox->setAttribute(Qt::WA_DeleteOnClose);
+        pBox->setMinimumSize(320, 160);
+    }
+    const QString strLine =
+        tr("仪器未应答，对%1的更改未执行；面板显示仍然有效的设置。").arg(m_pCore->getPmIDN(iHost));
+    if (!m_pMsgBoxRefused->text().contains(strLine))
+        m_pMsgBoxRefused->appendText(strLine);
+    // Not modal: the window goes on answering while the instrument is silent.
+    m_pMsgBoxRefused->show();
 }
 
 void CMainWndBase::removeHostViews(const QString& strDev)

@@ -45,6 +45,8 @@ CMainWndVar::CMainWndVar(QWidget* parent)
     // display step, which holds it, refreshes the panel.
     m_pDataMutex = new QMutex(QMutex::Recursive);
     m_pCore->setDataMutex(m_pDataMutex);
+    // This thread never waits for an instrument (app/README.md, Threads).
+    m_pCore->setWaitBoundThread(thread());
     m_pResetMutex = new QMutex;
     m_pTimer = new QTimer(this);
     m_pMdiArea = new CTvPmMdiArea(this);
@@ -146,6 +148,14 @@ void CMainWndVar::appendRegistryEntries()
     list.append(QVariant::fromValue(static_cast<void*>(&m_pShowAll)));
 }
 
+bool CMainWndVar::isRegistered(const void* pMember) const
+{
+    for (const QVariant& v : qAsConst(m_pCore->m_listPtrs))
+        if (v.value<void*>() == pMember)
+            return true;
+    return false;
+}
+
 QThread* CMainWndVar::startWorkerThread(QObject* pWorker, const char* pszName)
 {
     auto* pThread = new QThread(this);
@@ -180,8 +190,9 @@ template <class TWorker> void CMainWndVar::stopWorker(QThread* pThread, TWorker*
 
 void CMainWndVar::stopWorkersAndTools()
 {
-    // No tick may ask a stopped worker for data.
+    // No tick may ask a stopped worker for data, nor a refresh hand it a query.
     m_pTimer->stop();
+    m_pCore->setWorkerQueue(nullptr);
     stopWorker(m_pAcqThread, m_pAcqData);
     stopWorker(m_pLanThread, m_pLanAutoFind);
     stopWorker(m_pUpgradeThread, m_pUpgrade);

@@ -118,11 +118,15 @@ public:
     // --- Measurement cycle (CMainWndVarCycle.cpp) ----------------------------------
     // Arms every connected channel ("INIT%d", single trigger only when its
     // data are not ready), resets the instruments' stored values, sends
-    // "DIAG:SETT 1003,1", starts the 50 ms timer and tells the views.
-    void startMeasuring();
-    // Stops the timer, waits for a running acquisition pass to end, sends
-    // "ABOR%d" to every connected channel and tells the views.
-    void stopMeasuring();
+    // "DIAG:SETT 1003,1", starts the 50 ms timer and tells the views. The
+    // arming waits for no instrument: behind a pass held up by a silent one,
+    // or with bOnWorker (the user's Start), the worker arms after the pass.
+    void startMeasuring(bool bOnWorker = false);
+    // Stops the timer and tells the views at once; "ABOR%d" to every
+    // connected channel once a running acquisition pass has ended: here when
+    // it ends within the gate's bound, else (and always with bOnWorker, the
+    // user's Stop) by the worker after the pass.
+    void stopMeasuring(bool bOnWorker = false);
     void switchMeasuring(bool bOn);
     // Stops the timer and waits until the acquisition worker has finished
     // the requests it holds (a pass and the handling of its time-outs), so
@@ -176,8 +180,10 @@ protected:
     void requestData();
     // The display step under the data mutex.
     void showDataLocked();
-    // startMeasuring's part for one host, under the data mutex.
-    void armHost(int iHost);
+    // startMeasuring's part for one host, under the data mutex; M_ERROR_BUSY
+    // when an exchange was left out for the window's thread (the worker
+    // arms the host then), else 0.
+    int armHost(int iHost);
 
     // Marks a command busy for its lifetime (nested commands count).
     class CBusyScope
@@ -232,6 +238,9 @@ protected:
     CTvPmMeterLink* m_pMeterLink;
     CTvPmMsgBox* m_pMsgBoxLost;
     CTvPmMsgBox* m_pMsgBoxNoPm;
+    // The notice of a change that an instrument's silence refused (no
+    // registry entry: it changes without the data mutex).
+    QPointer<CTvPmMsgBox> m_pMsgBoxRefused;
     int m_iTick;
     int m_iCurHost;
     // Channel of the active trace or statistics window, -1 when another kind
@@ -298,23 +307,30 @@ protected:
     void assertRegistryWrite() const;
     // The view slot a document sub-window shows, -1 when none.
     int slotOfSubWindow(const QObject* pSubWnd) const;
-    // Sets a window pointer member back to null when its window goes. The
-    // member changes under the data mutex: the worker reads the members that
-    // the core's registry names during its pass.
+    // Sets a window pointer member back to null when its window goes. A
+    // member that the core's registry names changes under the data mutex: the
+    // worker reads it during its pass. The others change at once, so that a
+    // window opens without waiting for a pass held up by a silent instrument.
     template <class TWnd> void trackWindow(TWnd*& rpMember, TWnd* pWnd)
     {
         {
-            QMutexLocker lock(m_pDataMutex);
-            assertRegistryWrite();
+            const bool bRegistered = isRegistered(&rpMember);
+            QMutexLocker lock(bRegistered ? m_pDataMutex : nullptr);
+            if (bRegistered)
+                assertRegistryWrite();
             rpMember = pWnd;
         }
         connect(pWnd, &QObject::destroyed, this, [this, &rpMember, pWnd] {
-            QMutexLocker lock(m_pDataMutex);
-            assertRegistryWrite();
+            const bool bRegistered = isRegistered(&rpMember);
+            QMutexLocker lock(bRegistered ? m_pDataMutex : nullptr);
+            if (bRegistered)
+                assertRegistryWrite();
             if (rpMember == pWnd)
                 rpMember = nullptr;
         });
     }
+    // The member at this address is one the core's registry names.
+    bool isRegistered(const void* pMember) const;
 
 private:
     int m_iStopTimeoutMs;

@@ -26,33 +26,48 @@ bool CMainWndVar::isMeasuring() const
     return m_pTimer->isActive();
 }
 
-void CMainWndVar::startMeasuring()
+void CMainWndVar::startMeasuring(bool bOnWorker)
 {
+    // No pass stores a reading between the arming and the reset: every
+    // reading kept from now on was taken after it. The arming talks to the
+    // instruments: behind a pass held up by a silent one, or for an
+    // instrument the window may not wait for, the worker arms after the pass,
+    // before the first pass the timer asks for.
+    QList<int> listLeft;
     {
-        // No pass stores a reading between the arming and the reset: every
-        // reading kept from now on was taken after it.
-        QMutexLocker lock(m_pDataMutex);
+        std::unique_lock<QMutex> lock;
+        const bool bNow = !bOnWorker && m_pCore->dataGate()->tryEnter(lock);
         for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
-            armHost(it.key());
+            if (!bNow || armHost(it.key()) == M_ERROR_BUSY)
+                listLeft.append(it.key());
     }
+    if (!listLeft.isEmpty())
+        m_pAcqData->runBetweenPasses([this, listLeft] {
+            for (const int iHost : listLeft)
+                armHost(iHost);
+        });
     m_pTimer->start(kTickMs);
     emit signal_timerStartOrStop(true);
 }
 
-void CMainWndVar::armHost(int iHost)
+int CMainWndVar::armHost(int iHost)
 {
     if (!m_pCore->checkPmIsConn(iHost))
-        return;
+        return 0;
     for (const int iChan : m_pCore->getChanList(iHost)) {
         if (!m_pCore->checkChanIsConn(iChan))
             continue;
         if (m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) != 2) {
-            m_pCore->sendChanCmd(iChan, "INIT%d");
+            if (m_pCore->sendChanCmd(iChan, "INIT%d") == M_ERROR_BUSY)
+                return M_ERROR_BUSY;
             continue;
         }
         // Single trigger: a channel whose triggered data are ready (or
         // whose readiness query failed) is left as it is.
-        if (m_pCore->queryFlagBySingleTrigger(iChan) == 1)
+        const int iReady = m_pCore->queryFlagBySingleTrigger(iChan);
+        if (iReady == M_ERROR_BUSY)
+            return M_ERROR_BUSY;
+        if (iReady == 1)
             continue;
         m_pCore->sendChanCmd(iChan, "INIT%d");
         emit m_pSettings->signal_initiateImmediate(iChan);
@@ -60,20 +75,34 @@ void CMainWndVar::armHost(int iHost)
     m_pCore->initMaxMinValue(iHost);
     m_pCore->initPowerValue(iHost);
     m_pCore->sendFetchEasy(iHost, 1);
+    return 0;
 }
 
-void CMainWndVar::stopMeasuring()
+void CMainWndVar::stopMeasuring(bool bOnWorker)
 {
+    // At once in the window: the cycle stops and the lamps go dark.
     m_pTimer->stop();
-    {
-        // A pass still running ends first (it holds the data mutex): once
-        // stopped, no reading lands any more and the aborts follow its fetches.
-        QMutexLocker lock(m_pDataMutex);
-        for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
-            if (m_pCore->checkPmIsConn(it.key()))
-                m_pCore->abortHost(it.key());
-    }
     emit signal_timerStartOrStop(false);
+    // A pass still running ends first (it holds the data mutex): once
+    // stopped, no reading lands any more and the aborts follow its fetches.
+    // Behind a pass held up by a silent instrument, to an instrument the
+    // window may not wait for, or for the user's Stop (an instrument may
+    // have stopped answering since the last pass), the worker sends them
+    // after the pass.
+    QList<int> listLeft;
+    {
+        std::unique_lock<QMutex> lock;
+        const bool bNow = !bOnWorker && m_pCore->dataGate()->tryEnter(lock);
+        for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
+            if (m_pCore->checkPmIsConn(it.key()) && (!bNow || m_pCore->abortHost(it.key()) == M_ERROR_BUSY))
+                listLeft.append(it.key());
+    }
+    if (!listLeft.isEmpty())
+        m_pAcqData->runBetweenPasses([this, listLeft] {
+            for (const int iHost : listLeft)
+                if (m_pCore->checkPmIsConn(iHost))
+                    m_pCore->abortHost(iHost);
+        });
 }
 
 void CMainWndVar::switchMeasuring(bool bOn)

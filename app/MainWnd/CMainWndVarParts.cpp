@@ -40,6 +40,8 @@ void CMainWndVar::createAcqWorker()
     connect(this, &CMainWndVar::signal_acquireData, m_pAcqData,
             [this](M_INT32) { m_bAcqRequestPending = false; });
     m_pAcqThread = startWorkerThread(m_pAcqData, "acquisition");
+    // The display step's settings refresh asks the instruments from there.
+    m_pCore->setWorkerQueue([this](std::function<void()> fn) { m_pAcqData->runQueued(std::move(fn)); });
 }
 
 void CMainWndVar::createUsbDetector()

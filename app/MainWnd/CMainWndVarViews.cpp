@@ -206,11 +206,25 @@ void CMainWndVar::slot_viewDestroyed(int iIndex, int iViewType, QObject* pView)
 
 void CMainWndVar::releaseViewSlot(int iIndex)
 {
-    QMutexLocker lock(m_pDataMutex);
     CTvPmView* pView = m_pViews[iIndex];
-    m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
     m_mapSubWnd.remove(iIndex);
-    delete pView;
+    std::unique_lock<QMutex> lock;
+    if (m_pCore->dataGate()->tryEnter(lock)) {
+        m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
+        delete pView;
+        return;
+    }
+    // A pass held up by a silent instrument may still read the view: it
+    // leaves its sub-window now and goes, with its slot, once the pass is over.
+    if (pView != nullptr) {
+        pView->hide();
+        pView->setParent(nullptr);
+    }
+    m_pCore->dataGate()->runLocked(this, [this, iIndex, pView] {
+        if (m_pViews[iIndex] == pView)
+            m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
+        delete pView;
+    });
 }
 
 int CMainWndVar::slotOfSubWindow(const QObject* pSubWnd) const

@@ -372,10 +372,11 @@ void CSettings::setCurrentPmMeas(M_INT32 iHost, M_INT32 iMeas)
 {
     if (!m_pPmCore || iHost == -1)
         return;
-    {
-        QMutexLocker lock(m_pPmCore->dataMutex());
+    // Behind a pass held up by a silent instrument the store takes it once
+    // the pass is over.
+    m_pPmCore->dataGate()->runLocked(this, [this, iHost, iMeas] {
         m_pPmCore->setSettsValue(ESI_MEAS_CURRENT, iMeas, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, 0);
-    }
+    });
     if (iHost == m_iCurHost) {
         const int iChan = m_pPmCore->getHostCurChan(iHost);
         if (iChan != m_iCurChan)

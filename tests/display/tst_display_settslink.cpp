@@ -4,7 +4,8 @@
 // panels, an automatic setup reaches the trace panel and the instrument, the
 // container's change signals reach exactly the windows that follow them, the
 // power history's value axis and the readout's caption come from the
-// container's answers, and the readout's limit mark asks the instrument.
+// container's answers, and the readout's limit mark shows the state the
+// acquisition pass kept, without asking the instrument itself.
 
 #include "CDriverFixture.h"
 #include "CSettings.h"
@@ -357,9 +358,17 @@ void TstDisplaySettslink::readoutCaptionAndLimit()
     QLabel* pFunc = p->findChild<QLabel*>(QStringLiteral("m_pQLblFunc"));
     QVERIFY(pFunc);
     QCOMPARE(pFunc->text(), QStringLiteral("门1 均值-门3 峰值"));
-    // Limit checking is on: the container asks the instrument whether it failed.
+    // Limit checking is on: the readout shows the fail state the pass kept,
+    // without an exchange of its own (the window's thread never waits for
+    // an instrument).
     const QStringList cmds = m_pFix->sim().commands("peak1");
-    QVERIFY2(cmds.contains("CALC1:LIM:FAIL?"), qPrintable(cmds.join('|')));
+    QVERIFY2(!cmds.contains("CALC1:LIM:FAIL?"), qPrintable(cmds.join('|')));
+    auto* pLimit = p->findChild<QLabel*>(QStringLiteral("m_pQLblLimit"));
+    QVERIFY(pLimit);
+    QCOMPARE(pLimit->text().trimmed(), QString());
+    QVERIFY(M_StatusOk(m_pCore->storeLimitFail(m_iHost, 0, 1)));
+    p->readData();
+    QCOMPARE(pLimit->text(), QStringLiteral("超限"));
 }
 
 QTEST_MAIN(TstDisplaySettslink)

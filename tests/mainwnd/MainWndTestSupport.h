@@ -13,8 +13,11 @@
 #include "CTvPmCore.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -30,7 +33,11 @@ public:
     void updateDisplay() override
     {
         ++m_iDisplaySteps;
+        QElapsedTimer oWall;
+        oWall.start();
         CMainWndEx::updateDisplay();
+        if (m_bTimeSteps)
+            m_vecStepNs.append(oWall.nsecsElapsed());
     }
 
     // Waits until the acquisition worker has handled everything queued to it.
@@ -39,6 +46,9 @@ public:
     void acquireOnce();
 
     int m_iDisplaySteps = 0;
+    // With m_bTimeSteps, the wall time of each display step.
+    bool m_bTimeSteps = false;
+    QVector<qint64> m_vecStepNs;
 
     using CMainWndBase::m_pQActAutoSet;
     using CMainWndBase::m_pQActCCDF;
@@ -128,6 +138,7 @@ public:
     using CMainWndVar::m_pMonitor;
     using CMainWndVar::m_pMsgBoxLost;
     using CMainWndVar::m_pMsgBoxNoPm;
+    using CMainWndVar::m_pMsgBoxRefused;
     using CMainWndVar::m_pParamPulses;
     using CMainWndVar::m_pResetMutex;
     using CMainWndVar::m_pSaveRecall;
@@ -163,6 +174,31 @@ QStringList instrumentAddresses(const CTvPmCore& core);
 // Connects every instrument the main window's core finds on the simulated
 // instruments: the tail of the Connect command with every instrument checked.
 bool connectFoundInstruments(CMainWndVar& wnd, CNaviPane& navi, CSettings& settings);
+
+// The longest time the event loop of the calling thread took to come back to
+// a timer of 20 ms: how long a click would have waited for an answer.
+class CEventLoopGauge
+{
+public:
+    CEventLoopGauge()
+    {
+        m_oTimer.setInterval(20);
+        QObject::connect(&m_oTimer, &QTimer::timeout, [this] {
+            const qint64 iGapMs = m_oSince.restart();
+            if (iGapMs > 300)
+                qInfo("event loop paused %lld ms", static_cast<long long>(iGapMs));
+            m_iLongestMs = qMax(m_iLongestMs, iGapMs);
+        });
+        m_oSince.start();
+        m_oTimer.start();
+    }
+    qint64 longestMs() const { return m_iLongestMs; }
+
+private:
+    QTimer m_oTimer;
+    QElapsedTimer m_oSince;
+    qint64 m_iLongestMs = 0;
+};
 
 class CMainWndSimBench
 {

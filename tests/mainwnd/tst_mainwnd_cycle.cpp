@@ -2,9 +2,9 @@
 // pass, odd ticks display), ticks after a stop, start and stop as the
 // simulated instruments log them, single-trigger channels, the pause around
 // instrument operations, requests that never pile up behind a slow pass, a
-// display step that does not wait out a stuck one, and start, stop, a lost
-// instrument and a window the worker reads for, which wait for the pass that
-// runs.
+// display step that does not wait out a stuck one, and start, stop and a
+// lost instrument, which do not wait for a pass held up either but change
+// what they change after it, and a window the worker reads for, which waits.
 #include "CMutexHolder.h"
 #include "CTvPmAcqData.h"
 #include "CTvPmView.h"
@@ -73,8 +73,8 @@ private slots:
     void requestsNeverPileUp();
     void displayStepDoesNotWaitOutAStuckPass();
     void displayStepWithoutWindowsRefreshesSettings();
-    void waitsForTheRunningPass_data();
-    void waitsForTheRunningPass();
+    void afterTheRunningPass_data();
+    void afterTheRunningPass();
 };
 
 void TstMainwndCycle::tickSequence()
@@ -332,8 +332,10 @@ void TstMainwndCycle::displayStepWithoutWindowsRefreshesSettings()
     startWithoutTimerTicks(wnd);
     b.sim().clearCommandLog();
     wnd.slot_dataAcqandShow();
-    // The settings container asked the current instrument for its settings
-    // (one compound query per panel); the other instruments were left alone.
+    // The settings container had the worker ask the current instrument for
+    // its settings (one compound query per panel); the other instruments
+    // were left alone.
+    wnd.syncWorker();
     const QStringList listPeak = b.sim().commands("peak1");
     QVERIFY(!listPeak.isEmpty());
     for (const QString& str : listPeak)
@@ -352,7 +354,7 @@ enum EPassOp
 };
 } // namespace
 
-void TstMainwndCycle::waitsForTheRunningPass_data()
+void TstMainwndCycle::afterTheRunningPass_data()
 {
     QTest::addColumn<int>("op");
     QTest::newRow("start") << int(EPO_START);
@@ -361,7 +363,7 @@ void TstMainwndCycle::waitsForTheRunningPass_data()
     QTest::newRow("all-instruments window") << int(EPO_SHOW_ALL);
 }
 
-void TstMainwndCycle::waitsForTheRunningPass()
+void TstMainwndCycle::afterTheRunningPass()
 {
     QFETCH(int, op);
     CMainWndSimBench b;
@@ -372,8 +374,8 @@ void TstMainwndCycle::waitsForTheRunningPass()
     if (op != EPO_START)
         startWithoutTimerTicks(wnd);
     {
-        // A pass runs: it stores the reading it fetched before, then lets
-        // the data mutex go.
+        // A pass runs, held up: it stores the reading it fetched before,
+        // then lets the data mutex go.
         CMutexHolder pass(wnd.m_pDataMutex, 500, [&b, iPeak] { b.core().storePowerValue(iPeak, 0, 0, -8.0); });
         switch (op) {
         case EPO_START:
@@ -389,10 +391,13 @@ void TstMainwndCycle::waitsForTheRunningPass()
             wnd.slot_openPmsPower();
             break;
         }
-        QVERIFY(pass.isReleased());
+        // Only the window whose pointer the pass reads waited for it.
+        QCOMPARE(pass.isReleased(), op == EPO_SHOW_ALL);
+        QCOMPARE(wnd.isMeasuring(), op != EPO_STOP);
     }
-    QCOMPARE(wnd.isMeasuring(), op != EPO_STOP);
-    QCOMPARE(b.core().checkPmIsConn(iPeak), op != EPO_LOST);
+    // What they change, the worker or the window's retry does after the pass.
+    wnd.syncWorker();
+    QTRY_COMPARE(b.core().checkPmIsConn(iPeak), op != EPO_LOST);
     QCOMPARE(b.core().registeredPointer(EGPI_MULTI_PM_WND) != nullptr, op == EPO_SHOW_ALL);
     // Start reset the results after that reading, not before it.
     double dValue = M_NO_VALUE;

@@ -173,13 +173,14 @@ void TstMainwndE2e::measureWithEveryKindOfWindow()
         const QString strShot = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/tests/mainwnd/e2e.png";
         frame.grab().save(strShot);
 
-        // Stopped from the tool bar: every connected channel is aborted and
-        // the windows show it.
+        // Stopped from the tool bar: the cycle stops at once, the worker
+        // aborts every connected channel after the pass, and the windows
+        // show it.
         sim.sim().clearCommandLog();
         QTest::mouseClick(pBar->widgetForAction(pStop), Qt::LeftButton);
         QVERIFY(!pWnd->isMeasuring());
-        QCOMPARE(sim.sim().commands("peak1"), (QStringList{"ABOR1", "ABOR2", "ABOR3"}));
-        QCOMPARE(sim.sim().commands("dir1"), QStringList{"ABOR1"});
+        QTRY_COMPARE(sim.sim().commands("peak1"), (QStringList{"ABOR1", "ABOR2", "ABOR3"}));
+        QTRY_COMPARE(sim.sim().commands("dir1"), QStringList{"ABOR1"});
         QTRY_VERIFY(!pReadout->m_bAcquiring);
         const int iSamples = pHistory->m_vecY.size();
         QTest::qWait(300);

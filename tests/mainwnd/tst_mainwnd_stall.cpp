@@ -9,34 +9,7 @@
 #include "VtResources.h"
 
 #include <QAction>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QtTest>
-
-namespace {
-// The longest time the event loop of this thread took to come back to a
-// timer of 20 ms: how long a click would have waited for an answer.
-class CEventLoopGauge
-{
-public:
-    CEventLoopGauge()
-    {
-        m_oTimer.setInterval(20);
-        QObject::connect(&m_oTimer, &QTimer::timeout, [this] {
-            m_iLongestMs = qMax(m_iLongestMs, m_oSince.restart());
-        });
-        m_oSince.start();
-        m_oTimer.start();
-    }
-    qint64 longestMs() const { return m_iLongestMs; }
-
-private:
-    QTimer m_oTimer;
-    QElapsedTimer m_oSince;
-    qint64 m_iLongestMs = 0;
-};
-
-} // namespace
 
 class TstMainwndStall : public QObject
 {

@@ -1,8 +1,8 @@
 // The measurement windows of the main window: what each add operation
 // creates and binds, occupied and lowest free slots, unbound and replayed
 // windows, the start/stop hook, removals that leave the view table before the
-// view goes (also while a pass holds the data mutex), the display step's
-// tick, and the activation of a window.
+// view goes (while a pass holds the data mutex: after it, without waiting),
+// the display step's tick, and the activation of a window.
 #include "CModalCloser.h"
 #include "CMutexHolder.h"
 #include "CTvPmHistoryFile.h"
@@ -89,7 +89,7 @@ private slots:
     void historyFileThatDoesNotRead_data();
     void historyFileThatDoesNotRead();
     void startAndStopReachLiveWindows();
-    void removalWaitsForThePass();
+    void removalAfterThePass();
     void subWindowClosedOnItsOwn();
     void closeAllWindows();
     void displayStepGivesTheTick();
@@ -319,7 +319,7 @@ void TstMainwndViews::startAndStopReachLiveWindows()
     w.stopMeasuring();
 }
 
-void TstMainwndViews::removalWaitsForThePass()
+void TstMainwndViews::removalAfterThePass()
 {
     CMainWndSimBench& b = *m_pBench;
     CMainWndProbe& w = b.wnd();
@@ -328,12 +328,15 @@ void TstMainwndViews::removalWaitsForThePass()
     SDestroyWatch watch;
     watchDestruction(w, 0, watch);
     {
-        // A pass reads the table: the removal waits for its end.
+        // A pass held up reads the table: the removal does not wait for it;
+        // the view leaves the area at once and goes once the pass is over.
         CMutexHolder holder(w.m_pDataMutex, 400);
         w.deleteViewAt(0);
-        QVERIFY(holder.isReleased());
+        QVERIFY(!holder.isReleased());
+        QVERIFY(!watch.bDestroyed);
+        QVERIFY(w.viewAt(0) != nullptr);
     }
-    QVERIFY(watch.bDestroyed);
+    QTRY_VERIFY(watch.bDestroyed);
     QVERIFY(watch.bSlotFreeFirst);
     QVERIFY(w.viewAt(1) != nullptr);
     QTRY_COMPARE(w.m_pMdiArea->subWindowList().size(), 1);

@@ -525,17 +525,18 @@ private slots:
     }
 
     // The limit-fail state is asked of the instrument only while limit
-    // checking of that measurement is on.
+    // checking of that measurement is on, by the acquisition; the panel
+    // answers the readout from the store without an exchange.
     void limitFail_data()
     {
         QTest::addColumn<int>("limits"); // stored limit state of measurement 2
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("result");
-        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("sent"); // by the acquisition
         QTest::newRow("limits off") << 0 << 0 << 0 << QStringList();
         QTest::newRow("limits on, failed") << 1 << 0 << 1 << QStringList{"CALC2:LIM:FAIL?"};
         QTest::newRow("kind 1") << 1 << 1 << 1 << QStringList{"CALC2:LIM:FAIL?"};
-        QTest::newRow("kind 2") << 1 << 2 << 0 << QStringList();
+        QTest::newRow("kind 2") << 1 << 2 << 0 << QStringList{"CALC2:LIM:FAIL?"};
     }
     void limitFail()
     {
@@ -546,9 +547,14 @@ private slots:
         // The reading (about -8 dBm) is above an upper limit of -20 dBm.
         m_oBench.sim().execute("peak1", "CALC2:LIM:STAT 1;:CALC2:LIM:UPP -20");
         core().setSettsValue(ESI_MEAS_LIMIT_STATE, limits, m_iHost, -2, 1);
+        core().storeLimitFail(m_iHost, 1, 0);
+        m_oBench.clearLog();
+        QVERIFY(M_StatusOk(core().acquireLimitFail(m_iHost, 1)));
+        QCOMPARE(m_oBench.commands("peak1"), sent);
+        m_oBench.clearLog();
         CMeasSet p(&core());
         QCOMPARE(p.getMeasLimitFail(m_iHost, 1, kind), result);
-        QCOMPARE(m_oBench.commands("peak1"), sent);
+        QVERIFY(m_oBench.commands("peak1").isEmpty());
     }
 
     // Average-only mode keeps the inputs averaged: a sensor of type 4 sends

@@ -1,16 +1,23 @@
 // A panel change that resets the results (extremes, and for some the
 // readout) against an acquisition pass that is running at that moment: the
 // pass holds the data mutex and stores a reading taken before the change as
-// the last thing it does. The panel waits for the pass, so the reset comes
-// after that reading and nothing of the old scale stays in Min/Max.
+// the last thing it does. A pass that ends within the window's bound is
+// waited for, so the reset comes after that reading and nothing of the old
+// scale stays in Min/Max; a pass held up longer (a silent instrument) is not:
+// the change is refused, nothing is sent, the panel shows the store and the
+// window is told.
 
 #include "CChanSet.h"
 #include "CMeasSet.h"
+#include "CTvPmDataGate.h"
 #include "CMutexHolder.h"
 #include "CTgMeSet.h"
 #include "SettsTestBench.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -18,9 +25,10 @@
 namespace {
 
 constexpr int CHAN_PEAK = 0;
-// How long the pass holds the data mutex: far longer than a panel change
-// against the in-process simulator takes.
-constexpr int kPassMs = 500;
+// How long a pass holds the data mutex: one the window waits for, and one
+// held up far beyond the window's bound.
+constexpr int kShortPassMs = CTvPmDataGate::WAIT_MS / 4;
+constexpr int kHeldUpPassMs = 500;
 
 enum EPanel
 {
@@ -120,7 +128,8 @@ private slots:
         {
             // The pass fetched its reading before the change went out; it
             // stores it last, just before it lets the data mutex go.
-            CMutexHolder pass(&m_oDataMutex, kPassMs, [this] { core().storePowerValue(m_iHost, 0, 0, -8.0); });
+            CMutexHolder pass(&m_oDataMutex, kShortPassMs,
+                              [this] { core().storePowerValue(m_iHost, 0, 0, -8.0); });
             QVERIFY(userSets(*pPanel, widget, value));
         }
         QVERIFY(!m_oBench.commands("peak1").isEmpty()); // the change went out
@@ -128,6 +137,31 @@ private slots:
         if (readoutReset)
             QCOMPARE(stored(false), M_NO_VALUE);
         QVERIFY(m_oBench.noError("peak1"));
+    }
+
+    void changeDuringHeldUpPass()
+    {
+        m_oBench.sim().execute("peak1", "*RST;*CLS");
+        m_oBench.resetMeasSetts(m_iHost);
+        m_oBench.setStore(m_iHost, CHAN_PEAK, "0=0");
+        std::unique_ptr<CTvPmSettsBase> pPanel = makePanel(EP_CHAN);
+        core().initPowerValue(m_iHost);
+        core().initMaxMinValue(m_iHost);
+        m_oBench.clearLog();
+        QSignalSpy refused(&core(), &CTvPmCore::signal_changeRefused);
+        QElapsedTimer oWait;
+        {
+            CMutexHolder pass(&m_oDataMutex, kHeldUpPassMs,
+                              [this] { core().storePowerValue(m_iHost, 0, 0, -8.0); });
+            oWait.start();
+            QVERIFY(userSets(*pPanel, QStringLiteral("m_pCmbMode"), 1.0));
+            QVERIFY2(oWait.elapsed() < kHeldUpPassMs / 2, qPrintable(QString::number(oWait.elapsed())));
+        }
+        QVERIFY(m_oBench.commands("peak1").isEmpty());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toInt(), m_iHost);
+        QCOMPARE(core().getSettsValue_INT(ESI_CHAN_DET_MODE, m_iHost, CHAN_PEAK, 0), 0);
+        QCOMPARE(pPanel->findChild<QComboBox*>(QStringLiteral("m_pCmbMode"))->currentIndex(), 0);
     }
 };
 

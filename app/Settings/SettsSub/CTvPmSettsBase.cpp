@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -142,16 +143,30 @@ int CTvPmSettsBase::setSettsValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iS
 {
     if (!m_pPmDrv)
         return M_ERROR_NULL_POINTER;
-    QMutexLocker lock(dataMutex());
-    return m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, m_iChan, iSub);
+    const M_INT32 iHost = m_iHost, iChan = m_iChan;
+    return writeStore([=] { return m_pPmDrv->setSettsValue(eItem, iValue, iHost, iChan, iSub); });
 }
 
 int CTvPmSettsBase::setSettsValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub)
 {
     if (!m_pPmDrv)
         return M_ERROR_NULL_POINTER;
-    QMutexLocker lock(dataMutex());
-    return m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, m_iChan, iSub);
+    const M_INT32 iHost = m_iHost, iChan = m_iChan;
+    return writeStore([=] { return m_pPmDrv->setSettsValue(eItem, dValue, iHost, iChan, iSub); });
+}
+
+int CTvPmSettsBase::writeStore(const std::function<int()>& fnWrite)
+{
+    CTvPmCore* pCore = core();
+    if (pCore == nullptr) {
+        QMutexLocker lock(dataMutex());
+        return fnWrite();
+    }
+    // Behind a pass held up by a silent instrument the store takes the value
+    // once the pass is over, in the order of the writes.
+    auto pStatus = std::make_shared<int>(0);
+    pCore->dataGate()->runLocked(this, [pStatus, fnWrite] { *pStatus = fnWrite(); });
+    return *pStatus;
 }
 
 M_INT32 CTvPmSettsBase::getSettsValue_INT(ESettsItemID eItem, M_INT32 iSub)
@@ -336,27 +351,60 @@ void CTvPmSettsBase::routeChange(QObject* pSender)
 {
     if (m_iQuiet > 0)
         return;
+    std::unique_lock<QMutex> lock;
+    if (!enterForChange(lock))
+        return;
+    if (CTvPmCore* pCore = core())
+        pCore->countUserChange();
     setRecordMark();
-    if (!runApplierOf(pSender))
+    M_INT32 iStatus = 0;
+    if (!runApplierOf(pSender, &iStatus))
         clearRecordMark();
+    else if (iStatus == M_ERROR_BUSY)
+        refuseChange();
 }
 
 void CTvPmSettsBase::routeLocalChange(QObject* pSender)
 {
     if (m_iQuiet > 0)
         return;
-    runApplierOf(pSender);
+    std::unique_lock<QMutex> lock;
+    if (!enterForChange(lock))
+        return;
+    if (CTvPmCore* pCore = core())
+        pCore->countUserChange();
+    runApplierOf(pSender, nullptr);
 }
 
-bool CTvPmSettsBase::runApplierOf(QObject* pSender)
+bool CTvPmSettsBase::runApplierOf(QObject* pSender, M_INT32* piStatus)
 {
     for (const SWatched& w : qAsConst(m_vecWatched)) {
         if (w.pWidget == pSender) {
-            w.fnApply();
+            const M_INT32 iStatus = w.fnApply();
+            if (piStatus)
+                *piStatus = iStatus;
             return true;
         }
     }
     return false;
+}
+
+bool CTvPmSettsBase::enterForChange(std::unique_lock<QMutex>& lock)
+{
+    // The applier's own store writes and resets take the (recursive) mutex
+    // again; a pass held up by a silent instrument would hold them up.
+    CTvPmCore* pCore = core();
+    if (pCore == nullptr || pCore->dataGate()->tryEnter(lock))
+        return true;
+    refuseChange();
+    return false;
+}
+
+void CTvPmSettsBase::refuseChange()
+{
+    updateAllWidgets();
+    if (CTvPmCore* pCore = core())
+        pCore->reportChangeRefused(m_iHost);
 }
 
 // ---------------------------------------------------------------------------
@@ -483,8 +531,16 @@ M_INT32 CTvPmSettsBase::applyFromExt(M_INT32 iChan, const std::function<void()>&
 {
     if (!isBoundChan(iChan))
         return M_ERROR_NOT_CURRENT;
+    std::unique_lock<QMutex> lock;
+    if (!enterForChange(lock))
+        return M_ERROR_BUSY;
+    if (CTvPmCore* pCore = core())
+        pCore->countUserChange();
     fnShow();
-    return fnApply();
+    const M_INT32 iStatus = fnApply();
+    if (iStatus == M_ERROR_BUSY)
+        refuseChange();
+    return iStatus;
 }
 
 // ---------------------------------------------------------------------------
@@ -658,27 +714,67 @@ bool CTvPmSettsBase::runBatch(const QVector<SBatchEntry>& vecEntries)
         return false;
     baCmd.replace("%d", QByteArray::number(m_pPmDrv->getChannelInHost(m_iChan) + 1));
 
-    if (m_baBatchReply.size() != BATCH_REPLY_SIZE)
-        m_baBatchReply.resize(BATCH_REPLY_SIZE);
-    M_UINT32 uiCount = 0;
-    // The display step's refresh runs on the window's thread: it is left out
-    // rather than wait for an instrument that is busy or stopped answering.
-    const int iStatus = m_pPmDrv->tryHostWriteRead(m_iHost, baCmd.constData(), BATCH_REPLY_SIZE,
-                                                   m_baBatchReply.data(), &uiCount, BATCH_TIMEOUT_MS);
-    if (!M_StatusOk(iStatus) || iStatus == M_SUCCESS_SIMULATED)
+    if (!m_pBatchJob)
+        m_pBatchJob = std::make_shared<SBatchJob>();
+    SBatchJob& job = *m_pBatchJob;
+    CTvPmCore* pCore = core();
+    const int iUserChanges = pCore ? pCore->userChangeCount() : 0;
+    // A reply to another query or binding, or one read before the user
+    // changed a setting, would show what is no longer so.
+    auto fnTakeDone = [&] {
+        job.iState.store(SBatchJob::EBS_IDLE, std::memory_order_relaxed);
+        return job.baCmd == baCmd && job.iHost == m_iHost && job.iChan == m_iChan &&
+               job.iUserChanges == iUserChanges && takeBatchReply(vecEntries, iQueries, job);
+    };
+    bool bTaken = false;
+    if (job.iState.load(std::memory_order_acquire) == SBatchJob::EBS_DONE)
+        bTaken = fnTakeDone();
+    if (job.iState.load(std::memory_order_acquire) != SBatchJob::EBS_IDLE)
+        return bTaken; // the worker has not come to the last one yet
+    job.baCmd = baCmd;
+    job.iHost = m_iHost;
+    job.iChan = m_iChan;
+    job.iUserChanges = iUserChanges;
+    job.iState.store(SBatchJob::EBS_QUEUED, std::memory_order_release);
+    std::shared_ptr<SBatchJob> pJob = m_pBatchJob;
+    CTvPmUsbDrv* pDrv = m_pPmDrv;
+    if (pCore != nullptr && pCore->queueOnWorker([pDrv, pJob] { exchangeBatch(pDrv, pJob.get()); }))
+        return bTaken; // its reply comes with the next refresh
+    // No worker: on this thread, as a refresh that may be left out.
+    exchangeBatch(pDrv, &job);
+    return fnTakeDone();
+}
+
+void CTvPmSettsBase::exchangeBatch(CTvPmUsbDrv* pDrv, SBatchJob* pJob)
+{
+    if (pJob->baReply.size() != BATCH_REPLY_SIZE)
+        pJob->baReply.resize(BATCH_REPLY_SIZE);
+    pJob->uiCount = 0;
+    // Left out rather than wait for an instrument that is busy or stopped
+    // answering.
+    pJob->iStatus = pDrv->tryHostWriteRead(pJob->iHost, pJob->baCmd.constData(), BATCH_REPLY_SIZE,
+                                           pJob->baReply.data(), &pJob->uiCount, BATCH_TIMEOUT_MS);
+    pJob->iState.store(SBatchJob::EBS_DONE, std::memory_order_release);
+}
+
+bool CTvPmSettsBase::takeBatchReply(const QVector<SBatchEntry>& vecEntries, int iQueries,
+                                    const SBatchJob& job)
+{
+    if (!M_StatusOk(job.iStatus) || job.iStatus == M_SUCCESS_SIMULATED)
         return false;
-    if (uiCount >= static_cast<M_UINT32>(BATCH_REPLY_SIZE - 1)) {
+    if (job.uiCount >= static_cast<M_UINT32>(BATCH_REPLY_SIZE - 1)) {
         qCDebug(lcVtSettings) << metaObject()->className() << "refresh reply too long, not used";
         return false;
     }
-    QString strReply = QString::fromLatin1(m_baBatchReply.constData(), static_cast<int>(uiCount));
+    QString strReply = QString::fromLatin1(job.baReply.constData(), static_cast<int>(job.uiCount));
     while (strReply.endsWith(QLatin1Char('\n')) || strReply.endsWith(QLatin1Char('\r')))
         strReply.chop(1);
     QStringList listPieces = strReply.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     // A piece more or less would shift every reply onto the wrong item.
     if (listPieces.size() != iQueries) {
-        qCDebug(lcVtSettings).noquote() << metaObject()->className() << "refresh reply has" << listPieces.size()
-                           << "pieces for" << iQueries << "queries, not used:" << strReply;
+        qCDebug(lcVtSettings).noquote()
+            << metaObject()->className() << "refresh reply has" << listPieces.size() << "pieces for"
+            << iQueries << "queries, not used:" << strReply;
         return false;
     }
     for (QString& strPiece : listPieces)

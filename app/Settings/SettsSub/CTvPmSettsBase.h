@@ -28,7 +28,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 class CGlobal;
 class CTvPmComboBox;
@@ -105,12 +108,16 @@ public:
     static constexpr int BATCH_REPLY_SIZE = 204800;
     // The longest the window waits for one compound reply (an instrument
     // answers its settings in a few milliseconds).
-    static constexpr M_UINT32 BATCH_TIMEOUT_MS = 1000;
+    static constexpr M_UINT32 BATCH_TIMEOUT_MS = 250;
 
 protected:
     // --- Store of the bound host and channel (sub: measurement or gate) -------
     int setSettsValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iSub = 0);
     int setSettsValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iSub = 0);
+    // A store write under the data mutex: at once when the window's thread
+    // gets it within the gate's bound (or holds it), else once it is free
+    // (0 returns then). The writes above go through it.
+    int writeStore(const std::function<int()>& fnWrite);
     M_INT32 getSettsValue_INT(ESettsItemID eItem, M_INT32 iSub = 0);
     M_REAL64 getSettsValue_REAL(ESettsItemID eItem, M_INT32 iSub = 0);
     void getSettsValue_INT(M_INT32& iOut, ESettsItemID eItem, M_INT32 iSub = 0);
@@ -303,7 +310,11 @@ protected:
     // whole. Only a reply with exactly one piece per query is used: each entry
     // then takes its pieces in order. A failed query, a reply that would
     // arrive cut, or a wrong number of pieces changes nothing. True when the
-    // entries ran.
+    // entries ran. With the acquisition worker running (the main window), the
+    // worker asks the instrument between passes and the next call takes the
+    // reply (and hands the worker the next query), if it answers the same
+    // query of the same binding and no change of the user came between; the
+    // window's thread never waits for it.
     bool runBatch(const QVector<SBatchEntry>& vecEntries);
 
     // Places the corner decorations, then shows.
@@ -329,7 +340,13 @@ private:
     void bindTo(M_INT32 iHost, M_INT32 iHostType, M_INT32 iChan, M_INT32 iChanType);
     // Runs the applier of the first declared widget that is the sender; false
     // when none is.
-    bool runApplierOf(QObject* pSender);
+    bool runApplierOf(QObject* pSender, M_INT32* piStatus);
+    // A user's change that must not wait: the data mutex within the gate's
+    // bound, held by lock for the applier. False: refused (refuseChange).
+    bool enterForChange(std::unique_lock<QMutex>& lock);
+    // The change was not made: the widgets show the store again and the
+    // window says why.
+    void refuseChange();
     // Text reply of a query to a channel (bChan) or a host; the body of
     // queryChanText and queryHostText.
     bool queryText(bool bChan, M_INT32 iTarget, const char* pszQuery, QString& strReply);
@@ -337,10 +354,34 @@ private:
     template <class TPanel>
     static void connectChange(QWidget* pWidget, TPanel* pPanel, void (TPanel::*pfnSlot)());
 
+    // One compound query of the batched refresh and its reply: the window's
+    // thread fills in the query, the worker the reply (state tells whose turn).
+    struct SBatchJob
+    {
+        enum EState
+        {
+            EBS_IDLE,
+            EBS_QUEUED,
+            EBS_DONE
+        };
+        std::atomic<int> iState{EBS_IDLE};
+        QByteArray baCmd;
+        M_INT32 iHost = -1;
+        M_INT32 iChan = -1;
+        int iUserChanges = 0;
+        int iStatus = 0;
+        M_UINT32 uiCount = 0;
+        QByteArray baReply;
+    };
+    // The exchange of the compound query baCmd into pJob's reply.
+    static void exchangeBatch(CTvPmUsbDrv* pDrv, SBatchJob* pJob);
+    // Hands the entries their pieces of a reply; false when it does not fit.
+    bool takeBatchReply(const QVector<SBatchEntry>& vecEntries, int iQueries, const SBatchJob& job);
+
     int m_iQuiet = 0;
     QVector<SWatched> m_vecWatched;
     QHash<int, std::function<void(M_REAL64)>> m_hashShow;
-    QByteArray m_baBatchReply;
+    std::shared_ptr<SBatchJob> m_pBatchJob;
 };
 
 template <class TPanel>

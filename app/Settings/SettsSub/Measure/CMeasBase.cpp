@@ -108,16 +108,22 @@ M_REAL64 CMeasBase::measReal(ESettsItemID eItem, M_INT32 iMeas)
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_INT32 iValue, M_INT32 iMeas)
 {
-    QMutexLocker lock(dataMutex());
-    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, iValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
-                    : M_ERROR_NULL_POINTER;
+    if (!m_pPmDrv)
+        return M_ERROR_NULL_POINTER;
+    const M_INT32 iHost = m_iHost;
+    return writeStore([=] {
+        return m_pPmDrv->setSettsValue(eItem, iValue, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas);
+    });
 }
 
 int CMeasBase::setMeasValue(ESettsItemID eItem, M_REAL64 dValue, M_INT32 iMeas)
 {
-    QMutexLocker lock(dataMutex());
-    return m_pPmDrv ? m_pPmDrv->setSettsValue(eItem, dValue, m_iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas)
-                    : M_ERROR_NULL_POINTER;
+    if (!m_pPmDrv)
+        return M_ERROR_NULL_POINTER;
+    const M_INT32 iHost = m_iHost;
+    return writeStore([=] {
+        return m_pPmDrv->setSettsValue(eItem, dValue, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas);
+    });
 }
 
 bool CMeasBase::queryHostReal(M_INT32 iHost, const char* pszQuery, M_REAL64& dValue)

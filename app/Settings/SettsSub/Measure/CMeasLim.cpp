@@ -140,9 +140,9 @@ M_INT32 CMeasLim::queryMeasLimitFail(M_INT32 iHost, M_INT32 iMeas)
         m_pPmDrv->getSettsValue_INT(ESI_MEAS_LIMIT_STATE, iHost, CTvPmSettsValue::HOST_FIRST_CHAN, iMeas);
     if (iState != 1)
         return 0;
-    M_INT32 iFail = 0;
-    const QByteArray baQuery = QStringLiteral("CALC%1:LIM:FAIL?").arg(iMeas + 1).toLatin1();
-    return queryHostInt(iHost, baQuery.constData(), iFail) ? iFail : 0;
+    // The acquisition pass asks "CALC<n>:LIM:FAIL?" with the reading; the
+    // window's thread only reads what it kept.
+    return m_pPmDrv->getLimitFail(iHost, iMeas);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,14 @@
         <translation>Device (%1) was disconnected</translation>
     </message>
     <message>
+        <source>仪器未应答</source>
+        <translation>Instrument not answering</translation>
+    </message>
+    <message>
+        <source>仪器未应答，对%1的更改未执行；面板显示仍然有效的设置。</source>
+        <translation>An instrument does not answer: the change to %1 was not made. The panel shows the settings in force.</translation>
+    </message>
+    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>

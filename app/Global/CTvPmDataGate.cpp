@@ -1,0 +1,50 @@
+#include "CTvPmDataGate.h"
+
+#include <QMutex>
+
+CTvPmDataGate::CTvPmDataGate(QObject* parent) : QObject(parent)
+{
+    m_oRetry.setInterval(RETRY_MS);
+    connect(&m_oRetry, &QTimer::timeout, this, &CTvPmDataGate::slot_retry);
+}
+
+bool CTvPmDataGate::tryEnter(std::unique_lock<QMutex>& lock) const
+{
+    if (m_pMutex == nullptr)
+        return true;
+    if (!m_pMutex->tryLock(WAIT_MS))
+        return false;
+    lock = std::unique_lock<QMutex>(*m_pMutex, std::adopt_lock);
+    return true;
+}
+
+bool CTvPmDataGate::runLocked(QObject* pContext, std::function<void()> fn)
+{
+    if (m_listPending.isEmpty()) {
+        std::unique_lock<QMutex> lock;
+        if (tryEnter(lock)) {
+            fn();
+            return true;
+        }
+    }
+    m_listPending.append({QPointer<QObject>(pContext), std::move(fn)});
+    m_oRetry.start();
+    return false;
+}
+
+void CTvPmDataGate::slot_retry()
+{
+    if (m_pMutex != nullptr && !m_pMutex->tryLock())
+        return;
+    std::unique_lock<QMutex> lock;
+    if (m_pMutex != nullptr)
+        lock = std::unique_lock<QMutex>(*m_pMutex, std::adopt_lock);
+    // What a kept change does may keep another one: that one waits its turn.
+    const QList<SPending> listDue = m_listPending;
+    m_listPending.clear();
+    for (const SPending& p : listDue)
+        if (!p.pContext.isNull())
+            p.fn();
+    if (m_listPending.isEmpty())
+        m_oRetry.stop();
+}

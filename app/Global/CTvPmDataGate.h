@@ -1,0 +1,55 @@
+#pragma once
+// The window's way to the data mutex. An acquisition pass holds the mutex for
+// its whole length, and a pass held up by a silent instrument lasts its
+// time-outs: the window's thread takes the mutex only within WAIT_MS. What
+// must change under it and cannot wait is kept, in order, and done as soon
+// as the mutex is free, by a timer on the window's thread that retries.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <mutex>
+
+class QMutex;
+
+class CTvPmDataGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The longest the window's thread waits for the data mutex.
+    static constexpr int WAIT_MS = 60;
+    // The retry period of the changes kept.
+    static constexpr int RETRY_MS = 40;
+
+    explicit CTvPmDataGate(QObject* parent = nullptr);
+
+    void setMutex(QMutex* pMutex) { m_pMutex = pMutex; }
+
+    // Takes the mutex within WAIT_MS into lock (which must not own it yet);
+    // true at once without a mutex. False: a pass is held up.
+    bool tryEnter(std::unique_lock<QMutex>& lock) const;
+    // Runs fn with the mutex held: at once when nothing is kept before it and
+    // the mutex comes within WAIT_MS, otherwise once it is free (skipped if
+    // pContext is gone by then). True when it ran at once.
+    bool runLocked(QObject* pContext, std::function<void()> fn);
+    // Changes kept and not done yet.
+    int pendingCount() const { return m_listPending.size(); }
+
+private slots:
+    void slot_retry();
+
+private:
+    struct SPending
+    {
+        QPointer<QObject> pContext;
+        std::function<void()> fn;
+    };
+
+    QMutex* m_pMutex = nullptr;
+    QList<SPending> m_listPending;
+    QTimer m_oRetry;
+};
