@@ -1,6 +1,10 @@
 #include "CWindowStackCheck.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -49,7 +53,10 @@ QString idText(quint64 uId)
 
 } // namespace
 
-CWindowStackCheck::CWindowStackCheck(QWidget* pMain) : m_pMain(pMain) {}
+CWindowStackCheck::CWindowStackCheck(QWidget* pMain, const QString& strOutDir)
+    : m_pMain(pMain), m_strOutDir(strOutDir)
+{
+}
 
 bool CWindowStackCheck::onDesktop()
 {
@@ -171,5 +178,20 @@ QStringList CWindowStackCheck::stackingAfterClick(QWidget* pWindow, const QStrin
     (void)QTest::qWaitFor([&] { return below() || activeWindow() != uActive; }, kClickMs);
     if (below())
         problems << strWho + " falls behind the main window when the main window is clicked";
+    if (!m_strOutDir.isEmpty()) {
+        // Once the screen shows the window as it draws itself (or after a while).
+        const QRect at = geometryOf(uWnd);
+        (void)QTest::qWaitFor(
+            [&] {
+                const QImage shown = QGuiApplication::primaryScreen()
+                                         ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_RGB32);
+                const QImage drawn = pWindow->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return shown.size() == drawn.size() && shown == drawn;
+            },
+            kClickMs);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(m_strOutDir).filePath(strName + "_desktop.png"));
+    }
     return problems;
 }

@@ -19,7 +19,9 @@ class QWidget;
 class CWindowStackCheck
 {
 public:
-    explicit CWindowStackCheck(QWidget* pMain);
+    // With strOutDir, a picture of the screen after the click on the main
+    // window goes there as <name>_desktop.png.
+    explicit CWindowStackCheck(QWidget* pMain, const QString& strOutDir = QString());
 
     // True on the xcb platform with a window manager on the display.
     static bool onDesktop();
@@ -43,4 +45,5 @@ private:
     QStringList stackingAfterClick(QWidget* pWindow, const QString& strName) const;
 
     QWidget* m_pMain;
+    QString m_strOutDir;
 };

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QTextEdit>
 #include <QPointer>
@@ -174,7 +175,7 @@ void TstMainwndWindowfit::initTestCase()
 
     const QString strOut = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/artifacts/window-fit";
     m_pCheck = std::make_unique<CWindowFitCheck>(strOut, scaleTag());
-    m_pStack = std::make_unique<CWindowStackCheck>(m_pFrame.get());
+    m_pStack = std::make_unique<CWindowStackCheck>(m_pFrame.get(), strOut);
     if (qEnvironmentVariableIsSet(kChildFlag))
         QVERIFY2(CWindowStackCheck::onDesktop(), "no window manager on the display");
 }
@@ -325,7 +326,7 @@ QStringList TstMainwndWindowfit::checkCommand(const QString& strAction, const QS
                 return false;
             const QString strWho = QString("%1_modal%2").arg(strName).arg(listChecked.size());
             listChecked << pModal;
-            problems << checkWindow(pModal, strWho) << m_pStack->check(pModal, strWho);
+            problems << checkWindow(pModal, strWho) << m_pStack->check(pModal, strWho + "_" + langTag(m_iLang));
             // The list of correction tables opens the chosen table's window.
             if (qstrcmp(pModal->metaObject()->className(), "CTvPmFDOs") == 0 && !bTableOpened) {
                 bTableOpened = true;
@@ -351,7 +352,7 @@ QStringList TstMainwndWindowfit::checkCommand(const QString& strAction, const QS
         if (!listChecked.contains(w)) {
             const QString strWho = QString("%1_window%2").arg(strName).arg(listChecked.size());
             listChecked << w;
-            problems << checkWindow(w, strWho) << m_pStack->check(w, strWho);
+            problems << checkWindow(w, strWho) << m_pStack->check(w, strWho + "_" + langTag(m_iLang));
         }
         w->close();
     }
@@ -742,7 +743,19 @@ void TstMainwndWindowfit::lostInstrumentBox()
         },
         15000));
     settle();
-    const QStringList problems = checkWindow(pBox, "lost_box") << m_pStack->check(pBox, "lost_box");
+    QStringList problems = checkWindow(pBox, "lost_box") << m_pStack->check(pBox, "lost_box_" + langTag(m_iLang));
+    // Its line keeps the same room to the panel's edge on both sides.
+    auto* pPanel = pBox->findChild<QWidget*>(QStringLiteral("CTvPmMsgText"));
+    auto* pText = pBox->findChild<QLabel*>(QStringLiteral("m_pQLblText"));
+    QVERIFY(pPanel != nullptr && pText != nullptr);
+    if (!pText->wordWrap()) {
+        const int iLeft = pText->mapTo(pPanel, QPoint(0, 0)).x();
+        const int iRight = pPanel->width() - iLeft - QFontMetrics(pText->font()).horizontalAdvance(pText->text());
+        if (iRight < 8 || qAbs(iLeft - iRight) > 6)
+            problems << QString("lost_box: the text keeps %1 px to the panel's left edge, %2 px to its right")
+                            .arg(iLeft)
+                            .arg(iRight);
+    }
     pBox->close();
     m_oSim.sim().clearMisbehaviour("peak1");
     m_pWnd->findChild<QAction*>("m_pQActStop")->trigger();
