@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
@@ -112,8 +113,12 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
                                   .arg(strName, ind.pWidget->metaObject()->className(), ind.pWidget->objectName())
                                   .arg(dShare * 100, 0, 'f', 0);
     }
+    // A value that rounds to zero reads without a minus sign.
+    static const QRegularExpression reMinusZero(QStringLiteral("(^|[^0-9.])-0(\\.0+)?(?![0-9.])"));
     for (int i = 0; i < m_listTexts.size(); ++i) {
         const SText& t = m_listTexts.at(i);
+        if (reMinusZero.match(t.strText).hasMatch())
+            m_listProblems << QString("%1: %2 shows a zero with a minus sign").arg(strName, describe(t));
         const QRect clip = clipOf(t.pWidget);
         for (const SMark& p : qAsConst(m_listPictures))
             if (p.oRect.adjusted(-kPictureGap, -kPictureGap, kPictureGap, kPictureGap)

@@ -11,7 +11,8 @@
 // a few pixels to a picture; a window without the program's own frame; a plot axis whose tick labels repeat
 // or are too few, or whose caption runs past its axis into the title; a picture on a plot (marker, grip,
 // lamp) that is cut, covers a text of the plot or, placed on the plot's frame, lies over the graph. Each
-// check also writes the window's picture.
+// check also writes the window's picture. A text showing a zero with a minus
+// sign ("-0.00") is reported too.
 
 #include <QImage>
 #include <QRect>

@@ -439,10 +439,15 @@ void TstMainwndWindowfit::relativeReadout()
     QTest::qWait(600);
     settle();
     QVERIFY(setRelative(true));
-    QTest::qWait(600);
-    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -12.13;:SENS1:CORR:GAIN2:STAT 1");
     auto* pMin = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblMin"));
     auto* pValue = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblValue"));
+    // A drop of a thousandth of a decibel: a relative value that rounds to zero.
+    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -0.001;:SENS1:CORR:GAIN2:STAT 1");
+    QTRY_VERIFY_WITH_TIMEOUT(pValue->text().contains("0.00"), 15000);
+    QTest::qWait(600);
+    settle();
+    problems << checkWindow(pSub, "main_relative_zero");
+    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -12.13;:SENS1:CORR:GAIN2:STAT 1");
     QTRY_VERIFY_WITH_TIMEOUT(pMin->text().contains("-12.13") && pValue->text().contains("-12.13"), 15000);
     settle();
     problems << checkWindow(m_pFrame.get(), "main_relative_alone");
