@@ -650,7 +650,7 @@ void TstMainwndWindowfit::messageBoxes()
     m_pDesktop->bAccept = false;
     for (const char* pszButton : {"m_pQPbtnSaveTxt", "m_pQPbtnSavePro"}) {
         CModalCloser closer([&](QWidget* pModal) {
-            problems << checkWindow(pModal, QString("%1_box").arg(QLatin1String(pszButton).mid(7)));
+            problems << checkWindow(pModal, QString("%1_box").arg(QLatin1String(pszButton).mid(8)));
             ++iBoxes;
             return false;
         });
