@@ -443,8 +443,10 @@ void TstMainwndWindowfit::relativeReadout()
     auto* pValue = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblValue"));
     // A drop of a thousandth of a decibel: a relative value that rounds to zero.
     m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -0.001;:SENS1:CORR:GAIN2:STAT 1");
-    QTRY_VERIFY_WITH_TIMEOUT(pValue->text().contains("0.00"), 15000);
-    QTest::qWait(600);
+    auto* pMax = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblMax"));
+    QTRY_VERIFY_WITH_TIMEOUT(pValue->text().contains("0.00") && pMin->text().contains("0.00") &&
+                                 pMax->text().contains("0.00"),
+                             15000);
     settle();
     problems << checkWindow(pSub, "main_relative_zero");
     m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -12.13;:SENS1:CORR:GAIN2:STAT 1");
