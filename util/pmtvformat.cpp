@@ -259,10 +259,12 @@ void formatBySignificant(double value, const char* unit, int digits, SEngText& r
 unsigned int logNumber(char* buf, unsigned int cap, double value, int digits)
 {
     const int dec = digits > 1 ? digits - 1 : 0;
-    if (value == 0.0) {
-        value = 0.0; // no "-0.00" for a negative zero
-    }
     const int n = std::snprintf(buf, cap, "%+.*f", dec, value);
+    // A value that rounds to zero (a negative zero too) is zero: no "-0.00".
+    if (n > 0 && static_cast<unsigned int>(n) < cap && buf[0] == '-' &&
+        std::strspn(buf + 1, "0.") == static_cast<std::size_t>(n - 1)) {
+        buf[0] = '+';
+    }
     return n < 0 ? 0u : static_cast<unsigned int>(n);
 }
 

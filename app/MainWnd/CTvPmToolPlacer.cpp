@@ -1,5 +1,7 @@
 #include "CTvPmToolPlacer.h"
 
+#include "TvPmPlacement.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,12 +19,7 @@ CTvPmToolPlacer::CTvPmToolPlacer(QWidget* pAnchor, QObject* parent) : QObject(pa
 
 QPoint CTvPmToolPlacer::centredOn(const QRect& oOver, const QSize& oSize, const QRect& oScreen)
 {
-    QPoint pos(oOver.center().x() - oSize.width() / 2, oOver.center().y() - oSize.height() / 2);
-    if (oScreen.isValid()) {
-        pos.setX(qMax(oScreen.left(), qMin(pos.x(), oScreen.right() + 1 - oSize.width())));
-        pos.setY(qMax(oScreen.top(), qMin(pos.y(), oScreen.bottom() + 1 - oSize.height())));
-    }
-    return pos;
+    return TvPmPlacement::centredOn(oOver, oSize, oScreen);
 }
 
 QPoint CTvPmToolPlacer::targetOf(QWidget* pWnd) const
@@ -65,11 +62,14 @@ void CTvPmToolPlacer::present(QWidget* pWnd)
         return;
     const bool bShown = pWnd->isVisible();
     place(pWnd);
+    // Its own moves while it shows are no user's.
+    m_pPresenting = pWnd;
     pWnd->show();
     // Again with the size it has once shown, also over a window that
     // places itself when it is shown.
     if (!bShown)
         pWnd->move(targetOf(pWnd));
+    m_pPresenting = nullptr;
     if (pWnd->isMinimized())
         pWnd->setWindowState(pWnd->windowState() & ~Qt::WindowMinimized);
     pWnd->raise();
@@ -78,9 +78,14 @@ void CTvPmToolPlacer::present(QWidget* pWnd)
 
 bool CTvPmToolPlacer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+    // Moved by the program or by the user through the window's own title bar.
+    // The window system's reports are left out: a window manager that frames
+    // the window may report it at the screen's corner where it is not, and
+    // the next one of its kind would open there.
+    if (event->type() == QEvent::Move && !event->spontaneous() && watched->isWidgetType() &&
+        watched != m_pPresenting) {
         auto* pWnd = static_cast<QWidget*>(watched);
-        if (pWnd->isWindow() && !pWnd->isMinimized())
+        if (pWnd->isWindow() && pWnd->isVisible() && !pWnd->isMinimized())
             m_mapLastPos.insert(kindOf(pWnd), pWnd->pos());
     }
     return QObject::eventFilter(watched, event);

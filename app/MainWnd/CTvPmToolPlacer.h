@@ -41,6 +41,9 @@ private:
     QPoint targetOf(QWidget* pWnd) const;
 
     QPointer<QWidget> m_pAnchor;
-    // Where each kind of window (its class) was last shown, in this run.
+    // Where each kind of window (its class) was last placed or moved to, in
+    // this run.
     QHash<QByteArray, QPoint> m_mapLastPos;
+    // The window being shown by present().
+    QPointer<QWidget> m_pPresenting;
 };

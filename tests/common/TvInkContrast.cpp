@@ -25,7 +25,9 @@ double TvInkContrast::ratio(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-double TvInkContrast::inRect(const QImage& img, const QRect& rect)
+namespace {
+
+QHash<QRgb, int> colourCounts(const QImage& img, const QRect& rect)
 {
     const QImage argb = img.format() == QImage::Format_ARGB32 || img.format() == QImage::Format_RGB32
                             ? img
@@ -37,13 +39,32 @@ double TvInkContrast::inRect(const QImage& img, const QRect& rect)
         for (int x = r.left(); x <= r.right(); ++x)
             ++counts[line[x] | 0xFF000000u];
     }
-    QRgb back = 0;
+    return counts;
+}
+
+QRgb mostCommon(const QHash<QRgb, int>& counts)
+{
+    QRgb back = 0xFF000000u;
     int iMost = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (it.value() > iMost) {
             iMost = it.value();
             back = it.key();
         }
+    return back;
+}
+
+} // namespace
+
+QRgb TvInkContrast::commonest(const QImage& img, const QRect& rect)
+{
+    return mostCommon(colourCounts(img, rect));
+}
+
+double TvInkContrast::inRect(const QImage& img, const QRect& rect)
+{
+    const QHash<QRgb, int> counts = colourCounts(img, rect);
+    const QRgb back = mostCommon(counts);
     double dBest = 1.0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         dBest = std::max(dBest, ratio(back, it.key()));

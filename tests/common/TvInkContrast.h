@@ -17,4 +17,8 @@ double ratio(QRgb a, QRgb b);
 // stands out most from it is the text's ink. 1 for an empty rectangle.
 double inRect(const QImage& img, const QRect& rect);
 
+// The most common colour of a rectangle (its background); black for an
+// empty one.
+QRgb commonest(const QImage& img, const QRect& rect);
+
 } // namespace TvInkContrast

@@ -13,8 +13,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
@@ -31,6 +34,8 @@ const int kLeading = 3;
 // Characters smaller than this are specks, not text.
 const int kMinPixels = 8;
 const double kMinContrast = 3.0;
+// A check mark or radio dot covers at least this share of its box's middle.
+const double kMinMarkShare = 0.08;
 // Space kept between a text and a picture beside it.
 const int kPictureGap = 4;
 
@@ -68,17 +73,13 @@ CWindowFitCheck::CWindowFitCheck(const QString& strOutDir, const QString& strTag
     QDir().mkpath(m_strOutDir);
 }
 
-double CWindowFitCheck::contrastRatio(const QColor& a, const QColor& b)
-{
-    return TvInkContrast::ratio(a.rgb(), b.rgb());
-}
-
 QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
 {
     m_pWindow = pWindow;
     m_listTexts.clear();
     m_listMarks.clear();
     m_listPictures.clear();
+    m_listIndicators.clear();
     m_listProblems.clear();
     const QPixmap shot = pWindow->grab();
     shot.save(QDir(m_strOutDir).filePath(strName + "_" + m_strTag + ".png"));
@@ -104,8 +105,20 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
                                   .arg(strName, m.pWidget->metaObject()->className(), m.pWidget->objectName())
                                   .arg(inkContrast(seen), 0, 'f', 2);
     }
+    for (const SIndicator& ind : qAsConst(m_listIndicators)) {
+        const double dShare = markShare(ind);
+        if (ind.pWidget->isEnabled() && dShare < kMinMarkShare)
+            m_listProblems << QString("%1: the check mark of %2 %3 differs from its unchecked box by 3:1 "
+                                      "in only %4 % of the box")
+                                  .arg(strName, ind.pWidget->metaObject()->className(), ind.pWidget->objectName())
+                                  .arg(dShare * 100, 0, 'f', 0);
+    }
+    // A value that rounds to zero reads without a minus sign.
+    static const QRegularExpression reMinusZero(QStringLiteral("(^|[^0-9.])-0(\\.0+)?(?![0-9.])"));
     for (int i = 0; i < m_listTexts.size(); ++i) {
         const SText& t = m_listTexts.at(i);
+        if (reMinusZero.match(t.strText).hasMatch())
+            m_listProblems << QString("%1: %2 shows a zero with a minus sign").arg(strName, describe(t));
         const QRect clip = clipOf(t.pWidget);
         for (const SMark& p : qAsConst(m_listPictures))
             if (p.oRect.adjusted(-kPictureGap, -kPictureGap, kPictureGap, kPictureGap)
@@ -136,7 +149,9 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
             m_listProblems
                 << QString("%1: %2 is cut by the edge of its widget or window").arg(strName, describe(t));
         const QRect seen = t.oInk.intersected(clip).intersected(t.bPlotItem ? t.oRoom : t.oInk);
-        if (t.pWidget->isEnabled() && !seen.isEmpty()) {
+        // An item scrolled mostly out of its view is judged where it shows.
+        const bool bScrolledOut = t.bItem && seen.height() * 3 < t.oInk.height() * 2;
+        if (t.pWidget->isEnabled() && !seen.isEmpty() && !bScrolledOut) {
             const double dContrast = inkContrast(seen);
             if (dContrast < kMinContrast)
                 m_listProblems << QString("%1: %2 has a contrast of %3:1 to its background")
@@ -161,6 +176,52 @@ QStringList CWindowFitCheck::check(QWidget* pWindow, const QString& strName)
         }
     }
     return m_listProblems;
+}
+
+double CWindowFitCheck::markShare(const SIndicator& ind) const
+{
+    QWidget* w = ind.pWidget;
+    // Drawn on the row's own colour, as the widget shows it.
+    const QPoint at = w == m_pWindow ? QPoint(0, 0) : w->mapTo(m_pWindow, QPoint(0, 0));
+    const QRect row(qFloor(at.x() * m_dRatio), qFloor(at.y() * m_dRatio), qCeil(w->width() * m_dRatio),
+                    qCeil(w->height() * m_dRatio));
+    const QRgb back = TvInkContrast::commonest(m_oShot, row);
+    const QSize px(qCeil(ind.oRect.width() * m_dRatio), qCeil(ind.oRect.height() * m_dRatio));
+    if (px.isEmpty())
+        return 1;
+    auto drawn = [&](QStyle::State eState) {
+        QImage img(px, QImage::Format_RGB32);
+        img.setDevicePixelRatio(m_dRatio);
+        img.fill(back);
+        QPainter p(&img);
+        const QRect r(QPoint(0, 0), ind.oRect.size());
+        const QStyle::State base = QStyle::State_Enabled | QStyle::State_Active | eState;
+        if (ind.iPrimitive == QStyle::PE_IndicatorItemViewItemCheck) {
+            QStyleOptionViewItem opt;
+            opt.initFrom(w);
+            opt.rect = r;
+            opt.state = base;
+            opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+            w->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &opt, &p, w);
+        } else {
+            QStyleOptionButton opt;
+            opt.initFrom(w);
+            opt.rect = r;
+            opt.state = base;
+            w->style()->drawPrimitive(QStyle::PrimitiveElement(ind.iPrimitive), &opt, &p, w);
+        }
+        return img;
+    };
+    const QImage on = drawn(QStyle::State_On);
+    const QImage off = drawn(QStyle::State_Off);
+    // The box's middle: its border and the space about it left out.
+    const QRect middle = on.rect().adjusted(px.width() / 5, px.height() / 5, -px.width() / 5, -px.height() / 5);
+    int iDiffer = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            if (TvInkContrast::ratio(on.pixel(x, y), off.pixel(x, y)) >= kMinContrast)
+                ++iDiffer;
+    return double(iDiffer) / (middle.width() * middle.height());
 }
 
 QString CWindowFitCheck::describe(const SText& t) const
@@ -314,6 +375,9 @@ void CWindowFitCheck::collect(QWidget* pWindow, QWidget* w)
                 qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
                 &opt, w);
             m_listMarks << SMark{w, box.adjusted(-2, -2, 2, 2).translated(w->mapTo(m_pWindow, QPoint(0, 0)))};
+            m_listIndicators << SIndicator{w, box,
+                                           qobject_cast<QCheckBox*>(w) ? QStyle::PE_IndicatorCheckBox
+                                                                       : QStyle::PE_IndicatorRadioButton};
         }
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
         const bool vertical =
@@ -376,6 +440,9 @@ void CWindowFitCheck::collect(QWidget* pWindow, QWidget* w)
                     const int side = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
                     const QRect box(room.left(), room.center().y() - side / 2, side, side);
                     m_listMarks << SMark{view->viewport(), box.adjusted(-2, -2, 2, 2).translated(viewOrigin)};
+                    if (m_listIndicators.isEmpty() || m_listIndicators.last().pWidget != view)
+                        m_listIndicators << SIndicator{view, box.translated(view->viewport()->mapTo(view, QPoint(0, 0))),
+                                                       QStyle::PE_IndicatorItemViewItemCheck};
                     room.setLeft(box.right() + 5);
                 }
                 const QFontMetrics fm(view->font());

@@ -5,11 +5,14 @@
 // edge of its widget, an ancestor or the window, drawn over another text, or
 // hardly set off from what lies under it (contrast ratio of the grabbed
 // pixels below 3:1); a tool bar that hides commands behind its extension
-// button; a check indicator hardly set off from its row; a text closer than
+// button; a check indicator hardly set off from its row, or whose check mark
+// or radio dot hardly differs from its unchecked box (drawn both ways by the
+// widget's style, style sheets included, on its row); a text closer than
 // a few pixels to a picture; a window without the program's own frame; a plot axis whose tick labels repeat
 // or are too few, or whose caption runs past its axis into the title; a picture on a plot (marker, grip,
 // lamp) that is cut, covers a text of the plot or, placed on the plot's frame, lies over the graph. Each
-// check also writes the window's picture.
+// check also writes the window's picture. A text showing a zero with a minus
+// sign ("-0.00") is reported too.
 
 #include <QImage>
 #include <QRect>
@@ -30,9 +33,6 @@ public:
     // "<name>: <widget class> "<text>" <what is wrong>"; empty when all fits.
     QStringList check(QWidget* pWindow, const QString& strName);
 
-    // Contrast ratio of two colours after WCAG (1 to 21).
-    static double contrastRatio(const QColor& a, const QColor& b);
-
 private:
     struct SText
     {
@@ -52,7 +52,19 @@ private:
         QRect oRect; // window coordinates
     };
 
+    // A check box's, radio button's or item view's indicator, drawn by the
+    // widget's style both checked and unchecked.
+    struct SIndicator
+    {
+        QWidget* pWidget = nullptr;
+        QRect oRect; // widget coordinates
+        int iPrimitive = 0;
+    };
+
     void collect(QWidget* pWindow, QWidget* w);
+    // The share of an indicator's middle where the checked drawing differs
+    // from the unchecked one by 3:1 or more (0 to 1).
+    double markShare(const SIndicator& ind) const;
     void collectChildren(QWidget* pWindow, QWidget* w);
     void addSized(QWidget* w, const QString& strText, const QRect& oRoomLocal, const QRect& oInkLocal);
     void addText(QWidget* w, const QString& strText, const QRect& oRoomLocal, int iFlags,
@@ -74,5 +86,6 @@ private:
     QList<SText> m_listTexts;
     QList<SMark> m_listMarks;
     QList<SMark> m_listPictures;
+    QList<SIndicator> m_listIndicators;
     QStringList m_listProblems;
 };

@@ -208,7 +208,34 @@ bool connectEveryInstrument(CMainWnd& frame)
     return pWnd->isMeasuring();
 }
 
-int runOnXvfb(int argc, char** argv, const char* pszChildFlag)
+namespace {
+// Starts openbox on the display and waits until it manages it (it names
+// itself on the root window).
+bool startWindowManager(QProcess& wm, const QProcessEnvironment& env)
+{
+    wm.setProcessEnvironment(env);
+    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm.start("openbox", {"--sm-disable"});
+    if (!wm.waitForStarted(10000)) {
+        std::fprintf(stderr, "openbox (package openbox) is needed\n");
+        return false;
+    }
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && wm.state() == QProcess::Running) {
+        QProcess xprop;
+        xprop.setProcessEnvironment(env);
+        xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        xprop.waitForFinished(5000);
+        if (xprop.readAllStandardOutput().contains("window id #"))
+            return true;
+        wm.waitForFinished(100);
+    }
+    std::fprintf(stderr, "openbox did not take the display\n");
+    return false;
+}
+} // namespace
+
+int runOnXvfb(int argc, char** argv, const char* pszChildFlag, bool bWindowManager)
 {
     QCoreApplication app(argc, argv);
     QProcess xvfb;
@@ -235,12 +262,22 @@ int runOnXvfb(int argc, char** argv, const char* pszChildFlag)
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("ASAN_OPTIONS",
                env.value("ASAN_OPTIONS").replace("strict_string_checks=1", "strict_string_checks=0"));
+    QProcess wm;
+    if (bWindowManager && !startWindowManager(wm, env)) {
+        xvfb.terminate();
+        xvfb.waitForFinished(10000);
+        return 1;
+    }
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     child.waitForFinished(-1);
     const int iExit = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+    if (wm.state() != QProcess::NotRunning) {
+        wm.terminate();
+        wm.waitForFinished(10000);
+    }
     xvfb.terminate();
     xvfb.waitForFinished(10000);
     return iExit;

@@ -248,5 +248,6 @@ bool connectEveryInstrument(CMainWnd& frame);
 // folder of its own, the environment variable pszChildFlag set, the
 // sanitizer's strict string checks off, as for every xcb process of the
 // tests) and returns its exit code. main() calls it unless pszChildFlag is
-// set; the child then runs the tests.
-int runOnXvfb(int argc, char** argv, const char* pszChildFlag);
+// set; the child then runs the tests. With bWindowManager, openbox manages
+// the display first (it raises a clicked window, as desktops do).
+int runOnXvfb(int argc, char** argv, const char* pszChildFlag, bool bWindowManager = false);

@@ -4,13 +4,20 @@
 // English. Run once as it is and once more with QT_SCALE_FACTOR=2 (a second
 // CTest entry). A text that is cut, elided, drawn over another or hardly set
 // off from its background fails (CWindowFitCheck); the pictures are kept in
-// <build>/artifacts/window-fit/.
+// <build>/artifacts/window-fit/. With VT_WINDOWFIT_DESKTOP set, the test runs
+// on its own Xvfb with openbox managing the windows, and every window a
+// command opens must also open over the main window, name it in its
+// WM_TRANSIENT_FOR and stay above it after a click on it
+// (CWindowStackCheck).
 #include "CDriverFixture.h"
 #include "CFakeSysServices.h"
 #include "CMainWnd.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmView.h"
 #include "CWindowFitCheck.h"
+#include "CTvPmHistoryFile.h"
+#include "CTvPmMsgBox.h"
+#include "CWindowStackCheck.h"
 #include "MainWndTestSupport.h"
 #include "TvPmAppMain.h"
 
@@ -19,19 +26,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
 const QSize kMinSize(1680, 960);
+const char* const kChildFlag = "VT_WINDOWFIT_ON_XVFB";
 
 QString scaleTag()
 {
@@ -42,6 +56,26 @@ QString scaleTag()
 QString langTag(int iLang)
 {
     return iLang == 1 ? QStringLiteral("en") : QStringLiteral("cn");
+}
+
+// True when the screen (the X server's pixels) shows the widget as it draws
+// itself, but for a few pixels (a blinking caret, anti-aliasing at the edges).
+bool shownAsDrawn(QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, at.x(), at.y(), w->width(), w->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != drawn.size())
+        return false;
+    qint64 iDiffer = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != shown.pixel(x, y))
+                ++iDiffer;
+    return iDiffer * 100 < qint64(drawn.width()) * drawn.height();
 }
 
 QList<QWidget*> visibleWindows()
@@ -70,6 +104,12 @@ private slots:
     void paneDeleted();
     void commandWindows_data();
     void commandWindows();
+    void messageBoxes_data();
+    void messageBoxes();
+    void historyFromFileMaximised_data();
+    void historyFromFileMaximised();
+    void lostInstrumentBox_data();
+    void lostInstrumentBox();
 
 private:
     void setLanguage(int iLang);
@@ -98,6 +138,7 @@ private:
     std::unique_ptr<CMainWnd> m_pFrame;
     CMainWndEx* m_pWnd = nullptr;
     std::unique_ptr<CWindowFitCheck> m_pCheck;
+    std::unique_ptr<CWindowStackCheck> m_pStack;
     int m_iLang = 0;
 };
 
@@ -134,6 +175,9 @@ void TstMainwndWindowfit::initTestCase()
 
     const QString strOut = QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/artifacts/window-fit";
     m_pCheck = std::make_unique<CWindowFitCheck>(strOut, scaleTag());
+    m_pStack = std::make_unique<CWindowStackCheck>(m_pFrame.get(), strOut);
+    if (qEnvironmentVariableIsSet(kChildFlag))
+        QVERIFY2(CWindowStackCheck::onDesktop(), "no window manager on the display");
 }
 
 void TstMainwndWindowfit::cleanupTestCase()
@@ -271,25 +315,51 @@ QStringList TstMainwndWindowfit::checkCommand(const QString& strAction, const QS
     if (pAct == nullptr)
         return {"no action " + strAction};
     QStringList problems;
-    int iModal = 0;
+    // Each window once, however long it stays modal.
+    QList<QWidget*> listChecked;
+    bool bTableOpened = false;
     const QList<QWidget*> listBefore = visibleWindows();
     {
         CModalCloser closer([&](QWidget* pModal) {
             // The file dialogs are Qt's own.
-            if (qobject_cast<QFileDialog*>(pModal) == nullptr)
-                problems << checkWindow(pModal, QString("%1_modal%2").arg(strName).arg(iModal++));
+            if (qobject_cast<QFileDialog*>(pModal) != nullptr || listChecked.contains(pModal))
+                return false;
+            const QString strWho = QString("%1_modal%2").arg(strName).arg(listChecked.size());
+            listChecked << pModal;
+            problems << checkWindow(pModal, strWho) << m_pStack->check(pModal, strWho + "_" + langTag(m_iLang));
+            // The list of correction tables opens the chosen table's window.
+            if (qstrcmp(pModal->metaObject()->className(), "CTvPmFDOs") == 0 && !bTableOpened) {
+                bTableOpened = true;
+                auto* pTable = pModal->findChild<QTableWidget*>();
+                if (pTable == nullptr || pTable->rowCount() == 0)
+                    problems << strName + ": the list of correction tables lists none";
+                else
+                    pTable->setCurrentCell(0, 0);
+                QMetaObject::invokeMethod(pModal, "slot_okeyClicked");
+                return true;
+            }
+            // A modal window that is no dialog is closed as its user closes it.
+            if (qobject_cast<QDialog*>(pModal) == nullptr)
+                pModal->close();
             return false;
         });
         pAct->trigger();
         settle();
     }
-    int iWindow = 0;
     for (QWidget* w : visibleWindows()) {
         if (listBefore.contains(w))
             continue;
-        problems << checkWindow(w, QString("%1_window%2").arg(strName).arg(iWindow++));
+        if (!listChecked.contains(w)) {
+            const QString strWho = QString("%1_window%2").arg(strName).arg(listChecked.size());
+            listChecked << w;
+            problems << checkWindow(w, strWho) << m_pStack->check(w, strWho + "_" + langTag(m_iLang));
+        }
         w->close();
     }
+    if (listChecked.isEmpty())
+        problems << strName + ": the command opened no window";
+    else if (bTableOpened && listChecked.size() < 2)
+        problems << strName + ": the chosen correction table opened no window";
     settle();
     return problems;
 }
@@ -369,10 +439,17 @@ void TstMainwndWindowfit::relativeReadout()
     QTest::qWait(600);
     settle();
     QVERIFY(setRelative(true));
-    QTest::qWait(600);
-    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -12.13;:SENS1:CORR:GAIN2:STAT 1");
     auto* pMin = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblMin"));
     auto* pValue = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblValue"));
+    // A drop of a thousandth of a decibel: a relative value that rounds to zero.
+    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -0.001;:SENS1:CORR:GAIN2:STAT 1");
+    auto* pMax = pSub->findChild<QLabel*>(QStringLiteral("m_pQLblMax"));
+    QTRY_VERIFY_WITH_TIMEOUT(pValue->text().contains("0.00") && pMin->text().contains("0.00") &&
+                                 pMax->text().contains("0.00"),
+                             15000);
+    settle();
+    problems << checkWindow(pSub, "main_relative_zero");
+    m_oSim.sim().execute("dir1", "SENS1:CORR:GAIN2 -12.13;:SENS1:CORR:GAIN2:STAT 1");
     QTRY_VERIFY_WITH_TIMEOUT(pMin->text().contains("-12.13") && pValue->text().contains("-12.13"), 15000);
     settle();
     problems << checkWindow(m_pFrame.get(), "main_relative_alone");
@@ -501,7 +578,7 @@ void TstMainwndWindowfit::commandWindows_data()
         "m_pQActConnect",   "m_pQActDisconnect", "m_pQActTrace", "m_pQActCCDF",       "m_pQActDigit",
         "m_pQActLog",       "m_pQActErrorList",  "m_pQActLan",   "m_pQActSaveRecall", "m_pQActAbout",
         "m_pQActInstrInfo", "m_pQActScpiRecord", "m_pQActFDO",   "m_pQActMultiPulse", "m_pQActMultiPms",
-        "m_pQActUpgrade",   "m_pQActDeveloper"};
+        "m_pQActUpgrade",   "m_pQActDeveloper",  "m_pQActAutoSet", "m_pQActReset"};
     for (int lang = 0; lang < 2; ++lang)
         for (const char* a : actions)
             QTest::newRow(qPrintable(langTag(lang) + "/" + a)) << lang << QString(a);
@@ -514,13 +591,199 @@ void TstMainwndWindowfit::commandWindows()
     setLanguage(lang);
     // The readout and delete commands ask about the panes there are.
     CTvPmCore& core = *m_pWnd->core();
-    m_pWnd->addDigitSubWnd(0, CDriverFixture::hostOf(&core, m_oSim.sim(), "avg1"), 0);
+    const int iAvg = CDriverFixture::hostOf(&core, m_oSim.sim(), "avg1");
+    m_pWnd->addDigitSubWnd(0, iAvg, 0);
     settle();
+    // The multi-pulse table opens for a pulse channel in normal mode with a
+    // trigger: the peak power meter's first channel, made the current one.
+    const bool bPulses = action == QLatin1String("m_pQActMultiPulse");
+    const int iPeak = CDriverFixture::hostOf(&core, m_oSim.sim(), "peak1");
+    const int iPeakChan = core.getChanInDriver(iPeak, 0);
+    const int iWasMode = core.getSettsValue_INT(ESI_CHAN_DET_MODE, iPeak, iPeakChan, 0);
+    const int iWasMethod = core.getSettsValue_INT(ESI_TRIG_METHOD, iPeak, iPeakChan, 0);
+    if (bPulses) {
+        // As the settings pane sets them: the instrument and the settings kept of it.
+        for (const char* pszCmd : {"SENS1:DET:FUNC NORM", "TRIG:SEQ1:SOUR INT", "INIT1:CONT ON"})
+            m_oSim.sim().execute("peak1", pszCmd);
+        core.setSettsValue(ESI_CHAN_DET_MODE, 1, iPeak, iPeakChan, 0);
+        core.setSettsValue(ESI_TRIG_METHOD, 1, iPeak, iPeakChan, 0);
+        QVERIFY(QMetaObject::invokeMethod(m_pWnd, "slot_selectPmByNavi", Q_ARG(M_INT32, iPeak)));
+        settle();
+    }
     const QStringList problems = checkCommand(action, action.mid(7));
+    if (bPulses) {
+        core.setSettsValue(ESI_CHAN_DET_MODE, iWasMode, iPeak, iPeakChan, 0);
+        core.setSettsValue(ESI_TRIG_METHOD, iWasMethod, iPeak, iPeakChan, 0);
+        QVERIFY(QMetaObject::invokeMethod(m_pWnd, "slot_selectPmByNavi", Q_ARG(M_INT32, iAvg)));
+    }
     m_pWnd->closeAllSubWnds();
     settle();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
-QTEST_MAIN(TstMainwndWindowfit)
+void TstMainwndWindowfit::messageBoxes_data()
+{
+    mainWindowWithEveryPane_data();
+}
+
+void TstMainwndWindowfit::messageBoxes()
+{
+    QFETCH(int, lang);
+    setLanguage(lang);
+    // The SCPI recorder's export, on a desktop that opens nothing: the box
+    // saying so is raised over the recorder, a window of its own without the
+    // main window's style sheet.
+    QTemporaryDir work;
+    const QString strWasIn = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const QList<QWidget*> listBefore = visibleWindows();
+    m_pWnd->findChild<QAction*>("m_pQActScpiRecord")->trigger();
+    settle();
+    QWidget* pRecorder = nullptr;
+    for (QWidget* w : visibleWindows())
+        if (!listBefore.contains(w))
+            pRecorder = w;
+    QVERIFY(pRecorder != nullptr);
+    auto* pEdit = pRecorder->findChild<QTextEdit*>();
+    QVERIFY(pEdit != nullptr);
+    pEdit->setPlainText(QStringLiteral("*IDN?\nSENS1:AVER:COUN 16"));
+    QStringList problems;
+    int iBoxes = 0;
+    m_pDesktop->bAccept = false;
+    for (const char* pszButton : {"m_pQPbtnSaveTxt", "m_pQPbtnSavePro"}) {
+        CModalCloser closer([&](QWidget* pModal) {
+            problems << checkWindow(pModal, QString("%1_box").arg(QLatin1String(pszButton).mid(8)));
+            ++iBoxes;
+            return false;
+        });
+        pRecorder->findChild<QPushButton*>(pszButton)->click();
+        settle();
+    }
+    m_pDesktop->bAccept = true;
+    pRecorder->close();
+    settle();
+    QDir::setCurrent(strWasIn);
+    QCOMPARE(iBoxes, 2);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TstMainwndWindowfit::historyFromFileMaximised_data()
+{
+    mainWindowWithEveryPane_data();
+}
+
+void TstMainwndWindowfit::historyFromFileMaximised()
+{
+    QFETCH(int, lang);
+    if (!CWindowStackCheck::onDesktop())
+        QSKIP("a window is maximised by a window manager");
+    setLanguage(lang);
+    // A history read from a file, alone in the area; then the main window
+    // is maximised, and the pane must follow as a live one does.
+    QTemporaryDir work;
+    const QString strPath = work.filePath("history.csv");
+    QVector<double> vecTime, vecPower;
+    for (int i = 0; i < 200; ++i) {
+        vecTime << i * 0.1;
+        vecPower << -20.0 + 5.0 * std::sin(i / 10.0);
+    }
+    QString strError;
+    QVERIFY(CTvPmHistoryFile::writeCsv(strPath, {"Time(s)", "Power(dBm)"}, vecTime, vecPower,
+                                       CTvPmHistoryFile::ProgressFn(), strError));
+    m_pWnd->addLogSubWnd(0, strPath);
+    QMdiSubWindow* pSub = m_pWnd->subWindowAt(0);
+    QVERIFY(pSub != nullptr);
+    settle();
+    QStringList problems = checkWindow(pSub, "history_file");
+    m_pFrame->showMaximized();
+    QVERIFY(QTest::qWaitFor([&] { return m_pFrame->width() > kMinSize.width(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return pSub->width() > kMinSize.width() / 2; }, 5000));
+    settle();
+    // The plot fills its pane, newly laid out and drawn.
+    auto* pPlot = pSub->findChild<QCustomPlot*>();
+    QVERIFY(pPlot != nullptr);
+    QWidget* pView = pSub->widget();
+    if (pPlot->viewport().width() + 40 < pView->width() || pPlot->viewport().height() + 80 < pView->height())
+        problems << QString("history_file: the plot keeps %1x%2 in a pane of %3x%4")
+                        .arg(pPlot->viewport().width())
+                        .arg(pPlot->viewport().height())
+                        .arg(pView->width())
+                        .arg(pView->height());
+    problems << checkWindow(pSub, "history_file_maximised") << headerProblems(pSub, "history_file_maximised");
+    // On a desktop: the screen shows the pane as it draws itself now, not
+    // what it showed before (a pane not repainted keeps its old picture there).
+    if (CWindowStackCheck::onDesktop() && !QTest::qWaitFor([&] { return shownAsDrawn(pSub); }, 3000))
+        problems << "history_file_maximised: the screen does not show the pane as it draws itself";
+    m_pFrame->showNormal();
+    m_pFrame->resize(kMinSize);
+    QVERIFY(QTest::qWaitFor([&] { return m_pFrame->size() == kMinSize; }, 5000));
+    m_pWnd->closeAllSubWnds();
+    settle();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TstMainwndWindowfit::lostInstrumentBox_data()
+{
+    mainWindowWithEveryPane_data();
+}
+
+void TstMainwndWindowfit::lostInstrumentBox()
+{
+    QFETCH(int, lang);
+    setLanguage(lang);
+    // An instrument lost while measuring: the box that says so, shown
+    // without waiting for an answer, is checked as it stands.
+    CTvPmCore& core = *m_pWnd->core();
+    m_pWnd->addDigitSubWnd(0, CDriverFixture::hostOf(&core, m_oSim.sim(), "peak1"), 0);
+    m_pWnd->findChild<QAction*>("m_pQActStart")->trigger();
+    SPmSimMisbehaviour gone;
+    gone.iCloseAfter = 1;
+    gone.bRefuseConnections = true;
+    QVERIFY(m_oSim.sim().setMisbehaviour("peak1", gone));
+    CTvPmMsgBox* pBox = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : visibleWindows())
+                if ((pBox = qobject_cast<CTvPmMsgBox*>(w)) != nullptr)
+                    return true;
+            return false;
+        },
+        15000));
+    settle();
+    QStringList problems = checkWindow(pBox, "lost_box") << m_pStack->check(pBox, "lost_box_" + langTag(m_iLang));
+    // Its line keeps the same room to the panel's edge on both sides.
+    auto* pPanel = pBox->findChild<QWidget*>(QStringLiteral("CTvPmMsgText"));
+    auto* pText = pBox->findChild<QLabel*>(QStringLiteral("m_pQLblText"));
+    QVERIFY(pPanel != nullptr && pText != nullptr);
+    if (!pText->wordWrap()) {
+        const int iLeft = pText->mapTo(pPanel, QPoint(0, 0)).x();
+        const int iRight = pPanel->width() - iLeft - QFontMetrics(pText->font()).horizontalAdvance(pText->text());
+        if (iRight < 8 || qAbs(iLeft - iRight) > 6)
+            problems << QString("lost_box: the text keeps %1 px to the panel's left edge, %2 px to its right")
+                            .arg(iLeft)
+                            .arg(iRight);
+    }
+    pBox->close();
+    m_oSim.sim().clearMisbehaviour("peak1");
+    m_pWnd->findChild<QAction*>("m_pQActStop")->trigger();
+    m_pWnd->closeAllSubWnds();
+    {
+        CModalCloser closer(answerMeterLink({"*"}, true));
+        m_pWnd->findChild<QAction*>("m_pQActConnect")->trigger();
+    }
+    QVERIFY(m_pWnd->core()->connectedInstrumentCount(1) == 3);
+    m_pWnd->findChild<QAction*>("m_pQActStop")->trigger();
+    m_pWnd->closeAllSubWnds();
+    settle();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("VT_WINDOWFIT_DESKTOP") && !qEnvironmentVariableIsSet(kChildFlag))
+        return runOnXvfb(argc, argv, kChildFlag, true);
+    QApplication app(argc, argv);
+    TstMainwndWindowfit test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwnd_windowfit.moc"

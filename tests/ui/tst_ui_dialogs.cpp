@@ -147,7 +147,8 @@ private slots:
     void windowLook()
     {
         CWindowProbe w;
-        QCOMPARE(w.windowFlags(), Qt::WindowFlags(0x801));
+        // A dialog-type window: the window manager learns its owner from it.
+        QCOMPARE(w.windowFlags(), Qt::Dialog | Qt::FramelessWindowHint);
         QCOMPARE(w.minimumSize(), QSize(512, 512));
         QCOMPARE(w.objectName(), QString("CTvPmWindow"));
         QCOMPARE(w.bar()->objectName(), QString("CTvPmWindow_title"));

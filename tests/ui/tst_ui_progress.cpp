@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 class TstUiProgress : public QObject
@@ -135,6 +137,26 @@ private slots:
         p.setValue(100);
         QVERIFY(!p.isVisible());
         QCOMPARE(p.value(), p.minimum() - 1); // a reset bar shows no progress
+    }
+
+    // Closed through the window manager while an operation steps it (as
+    // CGlobal::runTimedProgress does): the step that lets events run finds
+    // it gone and touches it no more.
+    void closedWhileStepping()
+    {
+        QWidget owner;
+        owner.show();
+        QPointer<CTvPmProgress> p = new CTvPmProgress(&owner);
+        p->setAttribute(Qt::WA_DeleteOnClose);
+        p->setMinimumDuration(0);
+        p->setValue(0);
+        p->setValue(1);
+        QVERIFY(p->isVisible() && p->isModal());
+        QTimer::singleShot(0, p, [p] { p->close(); });
+        QCoreApplication::processEvents(); // the operation's own wait: the close comes
+        QVERIFY(!p.isNull());
+        p->setValue(2); // lets the deletion run
+        QVERIFY(p.isNull());
     }
 
     void closeCancelsPendingShow()

@@ -485,6 +485,12 @@ void TstUtilFormat::showReadout_data()
                                    << QByteArray("dB");
     QTest::newRow("ratio -0 dB") << "ratio" << -0.0 << 0 << 2 << 0 << 0 << QByteArray("+0.0")
                                  << QByteArray("dB");
+    QTest::newRow("ratio rounding to 0 dB")
+        << "ratio" << -0.004 << 0 << 3 << 0 << 0 << QByteArray("+0.00") << QByteArray("dB");
+    QTest::newRow("power rounding to 0 dBm")
+        << "power" << -0.0049 << 0 << 3 << 0 << 0 << QByteArray("+0.00") << QByteArray("dBm");
+    QTest::newRow("ratio -0.01 dB keeps its sign")
+        << "ratio" << -0.006 << 0 << 3 << 0 << 0 << QByteArray("-0.01") << QByteArray("dB");
     QTest::newRow("percent 50") << "percent" << 50.0 << 0 << 3 << 0 << 1 << QByteArray("50.0")
                                 << QByteArray(" %");
     QTest::newRow("percent carry") << "percent" << 99.96 << 0 << 3 << 0 << 1 << QByteArray("100")

@@ -23,7 +23,13 @@ const char* const kMsgBoxStyle =
     "QDialog#CTvPmMsgBox{    border-radius: 10px;}"
     "QFrame#CTvPmMsgBox_frame{    border: 4px solid #66B2FF;    border-radius: 10px;    background-color: "
     "qlineargradient(spread:pad,x1:0,y1:0,x2:0,y2:1,stop:0 #004286,stop:1 #00376F);}"
-    "QDialogButtonBox QPushButton{    min-width: 150px;}";
+    "QDialogButtonBox QPushButton{    min-width: 150px;}"
+    // Its own buttons, whatever window raised it: a parent without the
+    // program's style sheet left the style's light button under white text.
+    "QDialogButtonBox QPushButton{    color: white;    background-color: #0A4F94;    border: 1px solid #66B2FF;"
+    "    border-radius: 4px;    padding: 4px 12px;    min-height: 20px;}"
+    "QDialogButtonBox QPushButton:hover,QDialogButtonBox QPushButton:focus{    background-color: #1569BD;}"
+    "QDialogButtonBox QPushButton:pressed{    background-color: #003264;}";
 } // namespace
 
 CTvPmMsgBox::CTvPmMsgBox(QWidget* parent) : QDialog(parent)

@@ -18,6 +18,7 @@ CTvPmMsgText::CTvPmMsgText(QWidget* parent) : QFrame(parent), m_iIconPos(0)
     m_pQLblText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pQLblText->setWordWrap(false);
 
+    m_pQLblIcon->hide();
     updateLayout();
     setObjectName("CTvPmMsgText");
     setStyleSheet("QFrame#CTvPmMsgText{    background-color: #002341;    border-image: "
@@ -59,6 +60,9 @@ void CTvPmMsgText::setIconPosition(int position)
 
 void CTvPmMsgText::setIcon(const QPixmap& pixmap)
 {
+    // Without a picture the icon's place goes too: the text keeps the same
+    // room on both sides (the lost-instrument box).
+    m_pQLblIcon->setVisible(!pixmap.isNull());
     if (pixmap.isNull()) {
         m_pQLblIcon->setPixmap(QPixmap());
         m_pQLblIcon->setMinimumSize(0, 0);

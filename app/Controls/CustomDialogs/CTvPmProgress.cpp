@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
 #include <QTimer>
@@ -133,8 +134,13 @@ void CTvPmProgress::setValue(int value)
     }
 
     // Keeps the owner's loop on the GUI thread responsive while the window is up.
-    if (m_bShownOnce && isModal())
+    // A window closed meanwhile (through the window manager) may be gone after it.
+    if (m_bShownOnce && isModal()) {
+        const QPointer<CTvPmProgress> pAlive(this);
         QCoreApplication::processEvents();
+        if (pAlive.isNull())
+            return;
+    }
 
     if (value == m_pQProgBar->maximum() && m_bAutoReset)
         reset();

@@ -2,10 +2,12 @@
 
 #include "CTvPmFrame.h"
 #include "CTvPmTitleBar.h"
+#include "TvPmPlacement.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -31,7 +33,9 @@ CTvPmWindow::CTvPmWindow(QWidget* parent)
     m_pQWgtContent->setAttribute(Qt::WA_StyledBackground);
     frameLayout->addWidget(m_pQWgtContent);
 
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A plain window names no owner to the window manager, even with a
+    // transient parent in Qt: one click on the main window would bury it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setMinimumSize(512, 512);
     installEventFilter(this);
     qApp->installEventFilter(this);
@@ -126,6 +130,15 @@ bool CTvPmWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Sees every event of the process: only the three mouse types go further.
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show && watched == this && isWindow() && parentWidget() != nullptr &&
+        !testAttribute(Qt::WA_Moved)) {
+        // Shown before anyone placed it: over the window it belongs to, not
+        // at the screen's corner.
+        QWidget* pOver = parentWidget()->window();
+        const QScreen* pScreen = pOver->screen();
+        move(TvPmPlacement::centredOn(pOver->frameGeometry(), frameGeometry().size(),
+                                      pScreen != nullptr ? pScreen->availableGeometry() : QRect()));
+    }
     if (type == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (watched == this && me->button() == Qt::LeftButton) {

@@ -1,7 +1,10 @@
 #pragma once
 // Base of the program's free-standing tool windows: the framed look as a top-level
 // frameless window, which therefore resizes itself from a 4-pixel band along its
-// border (four edges, four corners) and shows the matching cursor.
+// border (four edges, four corners) and shows the matching cursor. A window of the
+// dialog type, so that the window manager learns its owner (WM_TRANSIENT_FOR) and
+// keeps it above; one with a parent that nobody placed opens centred on the
+// parent's window.
 
 #include <QList>
 #include <QPoint>

@@ -896,6 +896,10 @@ void CTvPmPlot::resizeEvent(QResizeEvent* event)
     placeTitle();
     setXAxisKind(m_iXAxisKind);
     CTvPmView::resizeEvent(event);
+    // Drawn anew once the resize has settled: a pane that no data refreshes
+    // (a history read from a file) kept the picture of its old size on the
+    // screen after the main window was maximised, until it was clicked.
+    m_pCustomPlot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void CTvPmPlot::showWarning(QWidget* parent, const QString& strText)

@@ -8,7 +8,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -23,6 +25,7 @@ constexpr double kNoPeakDbm = -998.9;
 const char* const kTableStyle =
     "QTableView{alternate-background-color: #003264;}"
     "QTableCornerButton::section{background-color: #00376F; border: 1px solid #00529B;}";
+constexpr int kMinWidth = 800;
 constexpr int kBlockValues = CTvPmParamPulses::kPulseCount * CTvPmParamPulses::kBlockColumns;
 } // namespace
 
@@ -46,7 +49,8 @@ CTvPmParamPulses::CTvPmParamPulses(CTvPmUsbDrv* core, QWidget* parent)
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pTable);
 
-    setMinimumSize(800, 450);
+    setMinimumSize(kMinWidth, 450);
+    fitColumns();
     setAttribute(Qt::WA_DeleteOnClose);
 
     connect(m_pCore, &CTvPmUsbDrv::signal_sendParamPulsesData, this,
@@ -191,6 +195,26 @@ void CTvPmParamPulses::retranslateTexts()
     for (int r = 1; r <= kPulseCount; ++r)
         listRows << tr("脉冲%1").arg(r);
     m_pTable->setVerticalHeaderLabels(listRows);
+    fitColumns();
+}
+
+void CTvPmParamPulses::fitColumns()
+{
+    m_pTable->ensurePolished();
+    QHeaderView* pHeader = m_pTable->horizontalHeader();
+    pHeader->ensurePolished();
+    int iWidest = 0;
+    for (int i = 0; i < kColumnCount; ++i)
+        iWidest = qMax(iWidest, pHeader->sectionSizeHint(i));
+    pHeader->setMinimumSectionSize(iWidest);
+    m_pTable->setMinimumWidth(m_pTable->verticalHeader()->sizeHint().width() + kColumnCount * iWidest +
+                              2 * m_pTable->frameWidth() + m_pTable->verticalScrollBar()->sizeHint().width());
+    // The layouts keep their sizes until the event loop runs: measured afresh.
+    for (QWidget* w = m_pTable->parentWidget(); w != nullptr && w != this; w = w->parentWidget())
+        w->updateGeometry();
+    if (layout() != nullptr)
+        layout()->invalidate();
+    setMinimumWidth(qMax(kMinWidth, minimumSizeHint().width()));
 }
 
 void CTvPmParamPulses::changeEvent(QEvent* event)

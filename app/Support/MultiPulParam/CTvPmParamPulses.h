@@ -61,6 +61,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Every column wide enough for its whole header (in either language),
+    // the window wide enough for every column.
+    void fitColumns();
     int queryPowers(M_INT32 iChan, const char* pQuery, M_INT32 iUnit, double dNoPulseDbm,
                     QStringList& listTexts);
     static void buildPowerQuery(char* pOut, int iPos, const char* pStat);

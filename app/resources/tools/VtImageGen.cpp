@@ -489,6 +489,7 @@ std::vector<SPicture> pictures()
     add("images/menu/menu2nd_bkgd.png", 120, 40, drawTextBorder);
     vtAddStateScpiPictures(add);
     vtAddLinkDialogPictures(add);
+    vtAddIndicatorPictures(add);
     add("images/Tarvek.png", 160, 40, [](QPainter& p, const QSize& s) {
         drawAppIcon(p, QSize(s.height(), s.height()));
         p.setPen(pen(kBlue, 3.0));

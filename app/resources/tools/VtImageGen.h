@@ -14,3 +14,4 @@ void vtAddSettingsPictures(const VtAddPicture& add);
 void vtAddStateScpiPictures(const VtAddPicture& add);
 void vtAddPlotPictures(const VtAddPicture& add);
 void vtAddLinkDialogPictures(const VtAddPicture& add);
+void vtAddIndicatorPictures(const VtAddPicture& add);
