@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -142,6 +143,10 @@ private slots:
             SPmSimMisbehaviour silent;
             silent.bNoReply = true;
             QVERIFY(bench.sim().setMisbehaviour("avg1", silent));
+            // A change the window cannot make while a pass is held up by the
+            // silent instrument is refused, sent to no instrument and so not
+            // recorded.
+            QSignalSpy refused(&core, &CTvPmCore::signal_changeRefused);
             int iChanges = 0;
             // Given up when the window has its signal (its list is watched:
             // the state itself is the worker's to write meanwhile).
@@ -154,7 +159,8 @@ private slots:
             // Each change recorded once (a change to the normal detector also
             // records the trigger source it sets); nothing of the worker's.
             const QStringList listRecorded = core.getScpiList();
-            QCOMPARE(listRecorded.filter(QStringLiteral("SENS:DET:FUNC")).size(), iChanges);
+            QVERIFY(refused.count() < iChanges);
+            QCOMPARE(listRecorded.filter(QStringLiteral("SENS:DET:FUNC")).size(), iChanges - refused.count());
             QVERIFY2(listRecorded.filter(QStringLiteral("ABOR")).isEmpty(), qPrintable(listRecorded.join('|')));
             // The worker did abort the silent instrument meanwhile.
             QVERIFY(bench.sim().commands("avg1").contains(QStringLiteral("ABOR1")));

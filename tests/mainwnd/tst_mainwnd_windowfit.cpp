@@ -18,6 +18,7 @@
 #include "CTvPmHistoryFile.h"
 #include "CTvPmMsgBox.h"
 #include "CWindowStackCheck.h"
+#include "CoreDataLock.h"
 #include "MainWndTestSupport.h"
 #include "TvPmAppMain.h"
 
@@ -605,15 +606,19 @@ void TstMainwndWindowfit::commandWindows()
         // As the settings pane sets them: the instrument and the settings kept of it.
         for (const char* pszCmd : {"SENS1:DET:FUNC NORM", "TRIG:SEQ1:SOUR INT", "INIT1:CONT ON"})
             m_oSim.sim().execute("peak1", pszCmd);
-        core.setSettsValue(ESI_CHAN_DET_MODE, 1, iPeak, iPeakChan, 0);
-        core.setSettsValue(ESI_TRIG_METHOD, 1, iPeak, iPeakChan, 0);
+        underDataMutex(core, [&] {
+            core.setSettsValue(ESI_CHAN_DET_MODE, 1, iPeak, iPeakChan, 0);
+            core.setSettsValue(ESI_TRIG_METHOD, 1, iPeak, iPeakChan, 0);
+        });
         QVERIFY(QMetaObject::invokeMethod(m_pWnd, "slot_selectPmByNavi", Q_ARG(M_INT32, iPeak)));
         settle();
     }
     const QStringList problems = checkCommand(action, action.mid(7));
     if (bPulses) {
-        core.setSettsValue(ESI_CHAN_DET_MODE, iWasMode, iPeak, iPeakChan, 0);
-        core.setSettsValue(ESI_TRIG_METHOD, iWasMethod, iPeak, iPeakChan, 0);
+        underDataMutex(core, [&] {
+            core.setSettsValue(ESI_CHAN_DET_MODE, iWasMode, iPeak, iPeakChan, 0);
+            core.setSettsValue(ESI_TRIG_METHOD, iWasMethod, iPeak, iPeakChan, 0);
+        });
         QVERIFY(QMetaObject::invokeMethod(m_pWnd, "slot_selectPmByNavi", Q_ARG(M_INT32, iAvg)));
     }
     m_pWnd->closeAllSubWnds();

@@ -385,13 +385,18 @@ void TstMdnsWorker::oneReadTurnMergesOneBatch()
     QFile::remove(QStringLiteral("ServerSrv.txt"));
 
     // Sent without turning the event loop: all of them wait on the socket.
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-    sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    // From sixteen addresses, as one sender alone may add only a few.
     constexpr int kBacklog = 3 * CUdpClient::kBatchDatagrams + 8;
+    constexpr int kSenders = 16;
+    static_assert(kSenders * CMdnsServerList::kMaxPerSource >= kBacklog, "every answer can be listed");
+    QUdpSocket senders[kSenders];
+    for (int k = 0; k < kSenders; ++k) {
+        QVERIFY(senders[k].bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(k + 1)), 0));
+        senders[k].setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    }
     for (int i = 0; i < kBacklog; ++i) {
         const QByteArray answer = forgedAnswer(i);
-        QCOMPARE(sender.writeDatagram(answer, kGroup, 5353), qint64(answer.size()));
+        QCOMPARE(senders[i % kSenders].writeDatagram(answer, kGroup, 5353), qint64(answer.size()));
     }
     auto listed = [&worker]() { return worker->serverList().serversHeld().size(); };
     auto fileRecords = []() {

@@ -145,8 +145,11 @@ private slots:
         m_oBench.resetMeasSetts(m_iHost);
         m_oBench.setStore(m_iHost, CHAN_PEAK, "0=0");
         std::unique_ptr<CTvPmSettsBase> pPanel = makePanel(EP_CHAN);
-        core().initPowerValue(m_iHost);
-        core().initMaxMinValue(m_iHost);
+        {
+            QMutexLocker lock(&m_oDataMutex);
+            core().initPowerValue(m_iHost);
+            core().initMaxMinValue(m_iHost);
+        }
         m_oBench.clearLog();
         QSignalSpy refused(&core(), &CTvPmCore::signal_changeRefused);
         QElapsedTimer oWait;
