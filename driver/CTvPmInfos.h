@@ -5,6 +5,7 @@
 #include "CTvPmStoreGuard.h"
 #include "MeterLink_global.h"
 #include "TvPmDrvTypes.h"
+#include "TvPmSharedFlag.h"
 #include "TvPmTypes.h"
 
 #include <QList>
@@ -40,7 +41,8 @@ struct STvPmInfo
     QString strName;         // caption: model and serial (CTvPmInfos::caption)
     M_INT32 iHostType = 0;   // EPmHostType
     bool bValid = false;     // the search recognised the instrument
-    bool bConnected = false; // the user connected it
+    // The user connected it; the worker clears it when it gives the instrument up.
+    TvPmSharedFlag bConnected = false;
     M_INT32 iChanMask = 0;   // "STAT:DEV:COND?" bits 0x02, 0x04, 0x20, 0x40
     M_INT32 iFirstChan = -1; // first of the four channel ids it reserves
     QMap<int, SSensorInfo> mapChans;
