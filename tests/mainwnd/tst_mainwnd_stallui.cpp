@@ -4,17 +4,21 @@
 // window's event loop never pauses long, and once the instruments answer
 // again the window shows what they hold. And Connect, when the search finds
 // LAN addresses that take a connection and never answer: the window answers
-// meanwhile, and the opens do not add up.
+// meanwhile, and the opens do not add up. And a window the worker fills,
+// opened while a pass holds the data mutex: shown at once.
 
 #include "CFakeSysServices.h"
 #include "CFakeUsbMonitor.h"
 #include "CMainWndStallRig.h"
+#include "CMutexHolder.h"
 #include "CTvPmCore.h"
 #include "CTvPmDBLSpin.h"
 #include "CTvPmMsgBox.h"
+#include "CTvPmShowAll.h"
 #include "VtResources.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -44,6 +48,7 @@ private slots:
     void actionDuringStall_data();
     void actionDuringStall();
     void connectWithSilentAddresses();
+    void windowOpensWhilePassHeldUp();
 };
 
 void TstMainwndStallui::actionDuringStall_data()
@@ -171,6 +176,43 @@ void TstMainwndStallui::connectWithSilentAddresses()
     for (const QString& strAddr : qAsConst(listSilent))
         QVERIFY2(strLog.contains(QStringLiteral("viOpen(TCPIP0::%1::inst0::INSTR)").arg(strAddr)),
                  qPrintable(strAddr));
+}
+
+void TstMainwndStallui::windowOpensWhilePassHeldUp()
+{
+    CMainWndSimBench bench;
+    QVERIFY(bench.start());
+    CMainWndProbe& w = bench.wnd();
+    CTvPmCore& core = bench.core();
+    const auto shownWindows = [] {
+        QList<CTvPmShowAll*> list;
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (auto* pWnd = qobject_cast<CTvPmShowAll*>(pTop))
+                if (pWnd->isVisible())
+                    list << pWnd;
+        return list;
+    };
+    QPointer<CTvPmShowAll> pShown;
+    {
+        // A pass held up by silent instruments, as long as a trace's time-out.
+        CMutexHolder pass(w.m_pDataMutex, 5000);
+        QElapsedTimer oClock;
+        oClock.start();
+        w.slot_openPmsPower();
+        QVERIFY2(oClock.elapsed() < kLongestPauseMs, qPrintable(QStringLiteral("opening took %1 ms").arg(oClock.elapsed())));
+        QCOMPARE(shownWindows().size(), 1);
+        pShown = shownWindows().first();
+        // The worker sees it once the pass is over; a second click shows the same window.
+        QVERIFY(core.registeredPointer(EGPI_MULTI_PM_WND) == nullptr);
+        w.slot_openPmsPower();
+        QCOMPARE(shownWindows().size(), 1);
+        QVERIFY(!pass.isReleased());
+    }
+    QTRY_COMPARE(core.registeredPointer(EGPI_MULTI_PM_WND), static_cast<void*>(pShown.data()));
+    QCOMPARE(w.m_pShowAll, pShown.data());
+    delete pShown.data();
+    QVERIFY(core.registeredPointer(EGPI_MULTI_PM_WND) == nullptr);
+    QVERIFY(w.m_pShowAll == nullptr);
 }
 
 QTEST_MAIN(TstMainwndStallui)
