@@ -55,6 +55,13 @@ public:
     int findAllTcpipInstr(const char* pExpr);
     // Opens one resource text and appends it to the table.
     int openLANInstr(const char* pRsrc);
+    // openLANInstr in two steps. The open alone (up to 10 s for an address
+    // that never answers) touches no table: any thread may run it, side by
+    // side with others. Entering the session into the table and identifying
+    // the instrument is then the table's (data mutex held); a failed open
+    // (iOpenStatus < 0) is logged and reserves the host id as openLANInstr does.
+    int openLANSession(const char* pRsrc, M_UINT32* puiSession) const;
+    int addLANInstr(const char* pRsrc, int iOpenStatus, M_UINT32 uiSession);
     // Identifies a freshly opened host; true when recognised.
     bool checkDevice(int iHost);
     // Reads the channel mask of a host ("STAT:DEV:COND?").

@@ -181,6 +181,28 @@ int CTvPmDriver::findAllTcpipInstr(const char* pExpr)
 
 int CTvPmDriver::openLANInstr(const char* pRsrc)
 {
+    if (pRsrc == nullptr) {
+        if (!m_mapPmInfo.contains(m_iOpenedCnt))
+            m_mapPmInfo.insert(m_iOpenedCnt, STvPmInfo());
+        return M_ERROR_NULL_POINTER;
+    }
+    M_UINT32 uiSession = 0;
+    const int iStatus = openLANSession(pRsrc, &uiSession);
+    return addLANInstr(pRsrc, iStatus, uiSession);
+}
+
+int CTvPmDriver::openLANSession(const char* pRsrc, M_UINT32* puiSession) const
+{
+    if (pRsrc == nullptr || puiSession == nullptr)
+        return M_ERROR_NULL_POINTER;
+    ViSession uiSession = VI_NULL;
+    const ViStatus status = viOpen(m_uiDefaultRM, pRsrc, VI_NULL, kOpenTmoLanOpen, &uiSession);
+    *puiSession = static_cast<M_UINT32>(uiSession);
+    return status;
+}
+
+int CTvPmDriver::addLANInstr(const char* pRsrc, int iOpenStatus, M_UINT32 uiSession)
+{
     const int iHost = m_iOpenedCnt;
     if (!m_mapPmInfo.contains(iHost))
         m_mapPmInfo.insert(iHost, STvPmInfo());
@@ -188,11 +210,9 @@ int CTvPmDriver::openLANInstr(const char* pRsrc)
         return M_ERROR_NULL_POINTER;
 
     const int iValidBefore = m_iValidCnt;
-    ViSession uiSession = m_mapPmInfo[iHost].uiHandle;
-    const ViStatus status = viOpen(m_uiDefaultRM, pRsrc, VI_NULL, kOpenTmoLanOpen, &uiSession);
     m_mapPmInfo[iHost].uiHandle = uiSession;
-    runninglog(status, QStringLiteral("viOpen"), QString::fromLatin1(pRsrc), QString());
-    if (status == VI_SUCCESS) {
+    runninglog(iOpenStatus, QStringLiteral("viOpen"), QString::fromLatin1(pRsrc), QString());
+    if (iOpenStatus == VI_SUCCESS) {
         ++m_iOpenedCnt;
         getRemoteFromDesc(pRsrc, iHost);
         // A raw socket has no message end of its own: replies end at the line feed.
@@ -207,7 +227,7 @@ int CTvPmDriver::openLANInstr(const char* pRsrc)
     }
     if (m_iValidCnt <= iValidBefore)
         return M_ERROR_NO_INSTRUMENT;
-    return status;
+    return iOpenStatus;
 }
 
 bool CTvPmDriver::checkDevice(int iHost)

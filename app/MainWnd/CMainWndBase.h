@@ -202,6 +202,9 @@ private:
     // instrument follow their instruments by name; the rows and windows of
     // instruments no longer found are released.
     void carryOverByName(const QString& strCurName);
+    // Opens the LAN addresses of listFound that are not in listOpen and
+    // enters their instruments; the number of instruments recognised.
+    int openFoundLanAddresses(const QStringList& listFound, const QStringList& listOpen);
     // The valid instruments as rows of the connect dialog (rows it has
     // already are kept); listed ones are pre-checked and marked connected.
     void offerFoundPms(CTvPmMeterLink* pDlg);

@@ -22,6 +22,7 @@
 #include "CTvPmParams.h"
 #include "CTvPmView.h"
 #include "CTvSysPingBatch.h"
+#include "CTvSysTaskBatch.h"
 #include "TvPmLanAddress.h"
 #include "TvPmStartup.h"
 #include "TvPmStatus.h"
@@ -38,12 +39,16 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVector>
 
 #include <utility>
 
 namespace {
 const char* const kUsbExpr = "USB[0-1]*::?*INSTR";
 const char* const kLanExpr = "TCPIP[0-9]*::?*INSTR";
+// Opens of the LAN addresses a search found: connecting gives up after 10 s
+// at most (libvisa32), an open is started only while it can end by then.
+const CTvSysTaskBatch::SLimits kLanOpenLimits{64, 10000, 12000};
 
 // The address texts of the valid instruments, in host order, in their plain form.
 QStringList validAddresses(const CTvPmCore* pCore)
@@ -129,19 +134,51 @@ int CMainWndBase::searchPowermeters()
                                             QStringLiteral(", result=") + listFound.join(QLatin1Char(';'))}
                                     .join(QStringLiteral("@##@")));
 
-    {
-        QMutexLocker lock(m_pDataMutex);
-        const QSignalBlocker quiet(m_pCore);
-        for (const QString& strAddr : qAsConst(listFound)) {
-            if (listOpen.contains(strAddr))
-                continue;
-            const QByteArray baRsrc = TvPmLan::lanResourceName(strAddr);
-            if (!baRsrc.isEmpty() && m_pCore->openLANInstr(baRsrc.constData()) >= 0)
-                ++n;
-        }
-    }
+    n += openFoundLanAddresses(listFound, listOpen);
     carryOverByName(strCur);
     return n < 1 ? M_ERROR_NO_INSTRUMENT : 0;
+}
+
+int CMainWndBase::openFoundLanAddresses(const QStringList& listFound, const QStringList& listOpen)
+{
+    QList<QByteArray> listRsrc;
+    for (const QString& strAddr : listFound) {
+        if (listOpen.contains(strAddr))
+            continue;
+        const QByteArray baRsrc = TvPmLan::lanResourceName(strAddr);
+        if (!baRsrc.isEmpty())
+            listRsrc.append(baRsrc);
+    }
+    // An address that never answers holds its open up to 10 s: the opens run
+    // side by side under one deadline, the window answering meanwhile, and
+    // their instruments are entered in the order found.
+    struct SOpened
+    {
+        int iStatus = M_ERROR_NO_INSTRUMENT;
+        M_UINT32 uiSession = 0;
+    };
+    QVector<SOpened> vecOpened(listRsrc.size());
+    setEnabled(false);
+    const int iTried = CTvSysTaskBatch::run(
+        listRsrc.size(),
+        [&](int i) {
+            SOpened& o = vecOpened[i];
+            o.iStatus = m_pCore->openLANSession(listRsrc.at(i).constData(), &o.uiSession);
+        },
+        kLanOpenLimits);
+    setEnabled(true);
+    if (iTried < listRsrc.size())
+        qCWarning(lcVtMainWnd) << "LAN search: deadline reached," << listRsrc.size() - iTried
+                               << "addresses not opened";
+
+    int n = 0;
+    QMutexLocker lock(m_pDataMutex);
+    const QSignalBlocker quiet(m_pCore);
+    for (int i = 0; i < iTried; ++i)
+        if (m_pCore->addLANInstr(listRsrc.at(i).constData(), vecOpened.at(i).iStatus,
+                                 vecOpened.at(i).uiSession) >= 0)
+            ++n;
+    return n;
 }
 
 void CMainWndBase::carryOverByName(const QString& strCurName)

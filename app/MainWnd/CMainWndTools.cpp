@@ -68,8 +68,9 @@ void CMainWndBase::closeHostTools(int iHost)
     const bool bCurrent = iHost == m_iCurHost;
     if (m_pErrorList != nullptr && (bCurrent || m_strErrorListDev == m_pCore->getPmIDN(iHost)))
         m_pErrorList->close();
-    if (m_pParamPulses != nullptr && (bCurrent || m_pCore->chan2host(m_pParamPulses->curChan()) == iHost))
-        m_pParamPulses->close();
+    CTvPmParamPulses* pPulses = shownWindow(m_pParamPulses);
+    if (pPulses != nullptr && (bCurrent || m_pCore->chan2host(pPulses->curChan()) == iHost))
+        pPulses->close();
     m_pServiceAccess->closeHostTools(iHost);
     // The calibration factors and correction tables would be written to a
     // closed connection.
@@ -77,15 +78,15 @@ void CMainWndBase::closeHostTools(int iHost)
         m_pCF->close();
     if (m_pFDOs != nullptr && m_iFDOHost == iHost)
         m_pFDOs->reject();
-    if (m_pShowAll != nullptr)
-        m_pShowAll->close();
+    if (CTvPmShowAll* pShowAll = shownWindow(m_pShowAll))
+        pShowAll->close();
 }
 
 template <class TWnd, class TMake> void CMainWndBase::openReused(TWnd*& rpWnd, TMake fnMake)
 {
-    if (rpWnd == nullptr)
+    if (shownWindow(rpWnd) == nullptr)
         trackWindow(rpWnd, fnMake());
-    m_pToolPlacer->present(rpWnd);
+    m_pToolPlacer->present(shownWindow(rpWnd));
 }
 
 void CMainWndBase::slot_openInstrInfo()
@@ -128,7 +129,7 @@ void CMainWndBase::openMultiPulseFor(int iHost)
     const int iMethod = m_pCore->getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0);
     if (iMethod == 0 || iMode != 1 || !CTvPmUsbDrv::isTraceChanType(m_pCore->getChanType(iChan)))
         return;
-    if (m_pParamPulses == nullptr) {
+    if (shownWindow(m_pParamPulses) == nullptr) {
         auto* pWnd = new CTvPmParamPulses(m_pCore, this);
         // Set before the registry entry sees the window: the worker then
         // fetches for this channel from its next pass on.
@@ -136,7 +137,7 @@ void CMainWndBase::openMultiPulseFor(int iHost)
         trackWindow(m_pParamPulses, pWnd);
         connect(this, &CMainWndVar::signal_toolsChanChanged, pWnd, &CTvPmParamPulses::setCurChan);
     }
-    m_pToolPlacer->present(m_pParamPulses);
+    m_pToolPlacer->present(shownWindow(m_pParamPulses));
 }
 
 void CMainWndBase::slot_openFDO()

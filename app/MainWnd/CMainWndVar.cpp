@@ -156,6 +156,16 @@ bool CMainWndVar::isRegistered(const void* pMember) const
     return false;
 }
 
+void CMainWndVar::registerLater(const void* pMember, QObject* pWnd, std::function<void()> fnSet)
+{
+    m_hashPendingWnds.insert(pMember, pWnd);
+    m_pCore->dataGate()->runLocked(pWnd, [this, pMember, pWnd, fnSet] {
+        if (m_hashPendingWnds.value(pMember) == pWnd)
+            m_hashPendingWnds.remove(pMember);
+        fnSet();
+    });
+}
+
 QThread* CMainWndVar::startWorkerThread(QObject* pWorker, const char* pszName)
 {
     auto* pThread = new QThread(this);
@@ -211,7 +221,7 @@ void CMainWndVar::deleteCoreUsers()
     delete m_pServiceAccess;
     m_pServiceAccess = nullptr;
     delete m_pMonitor;
-    delete m_pShowAll;
+    delete shownWindow(m_pShowAll);
     delete m_pAbout;
     // The workers have stopped: nothing reads the view table any more, and
     // the views may go with the document area.

@@ -17,6 +17,7 @@
 #include "TvGlobalTypes.h"
 #include "TvPmTypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -24,6 +25,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 
 class CNaviPane;
 class CSettings;
@@ -309,28 +311,44 @@ protected:
     int slotOfSubWindow(const QObject* pSubWnd) const;
     // Sets a window pointer member back to null when its window goes. A
     // member that the core's registry names changes under the data mutex: the
-    // worker reads it during its pass. The others change at once, so that a
-    // window opens without waiting for a pass held up by a silent instrument.
+    // worker reads it during its pass. Behind a pass held up by a silent
+    // instrument the window opens at once and the member is set once the
+    // pass is over (shownWindow() finds it meanwhile); the worker fills it from
+    // its next pass on. The others change at once.
     template <class TWnd> void trackWindow(TWnd*& rpMember, TWnd* pWnd)
     {
-        {
-            const bool bRegistered = isRegistered(&rpMember);
-            QMutexLocker lock(bRegistered ? m_pDataMutex : nullptr);
-            if (bRegistered)
+        if (isRegistered(&rpMember))
+            registerLater(&rpMember, pWnd, [this, &rpMember, pWnd] {
                 assertRegistryWrite();
+                rpMember = pWnd;
+            });
+        else
             rpMember = pWnd;
-        }
         connect(pWnd, &QObject::destroyed, this, [this, &rpMember, pWnd] {
+            if (m_hashPendingWnds.value(&rpMember).isNull())
+                m_hashPendingWnds.remove(&rpMember);
+            if (rpMember != pWnd)
+                return; // never set: nothing else knows it
             const bool bRegistered = isRegistered(&rpMember);
             QMutexLocker lock(bRegistered ? m_pDataMutex : nullptr);
             if (bRegistered)
                 assertRegistryWrite();
-            if (rpMember == pWnd)
-                rpMember = nullptr;
+            rpMember = nullptr;
         });
+    }
+    // The window of a member, also while its registration waits for a pass.
+    template <class TWnd> TWnd* shownWindow(TWnd* const& rpMember) const
+    {
+        if (rpMember != nullptr)
+            return rpMember;
+        return static_cast<TWnd*>(m_hashPendingWnds.value(&rpMember).data());
     }
     // The member at this address is one the core's registry names.
     bool isRegistered(const void* pMember) const;
+    // Runs fnSet through the data gate: at once when the mutex comes in time,
+    // else once the pass is over (not when pWnd is gone by then); pWnd is
+    // pending for the member at pMember meanwhile.
+    void registerLater(const void* pMember, QObject* pWnd, std::function<void()> fnSet);
 
 private:
     int m_iStopTimeoutMs;
@@ -338,4 +356,6 @@ private:
     QList<QThread*> m_listStuckThreads;
     // A data request is on its way to the worker (written by both threads).
     std::atomic<bool> m_bAcqRequestPending;
+    // Windows opened whose registry member waits for a pass, by member address.
+    QHash<const void*, QPointer<QObject>> m_hashPendingWnds;
 };

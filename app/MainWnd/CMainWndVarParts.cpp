@@ -122,12 +122,12 @@ void CMainWndVar::closeToolWindows()
     m_pServiceAccess->closeAll();
     if (m_pMonitor != nullptr)
         m_pMonitor->close();
-    if (m_pParamPulses != nullptr)
-        m_pParamPulses->close();
+    if (CTvPmParamPulses* pPulses = shownWindow(m_pParamPulses))
+        pPulses->close();
     // The readout goes at once: the worker no longer fetches for it.
-    if (m_pShowAll != nullptr) {
-        m_pShowAll->close();
-        delete m_pShowAll;
+    if (CTvPmShowAll* pShowAll = shownWindow(m_pShowAll)) {
+        pShowAll->close();
+        delete pShowAll;
     }
 }
 
@@ -138,8 +138,8 @@ void CMainWndVar::retranslateToolWindows()
     m_pServiceAccess->retranslateTexts();
     if (m_pMonitor != nullptr)
         m_pMonitor->retranslateTexts();
-    if (m_pParamPulses != nullptr)
-        m_pParamPulses->retranslateTexts();
-    if (m_pShowAll != nullptr)
-        m_pShowAll->retranslateTexts();
+    if (CTvPmParamPulses* pPulses = shownWindow(m_pParamPulses))
+        pPulses->retranslateTexts();
+    if (CTvPmShowAll* pShowAll = shownWindow(m_pShowAll))
+        pShowAll->retranslateTexts();
 }

@@ -2,22 +2,42 @@
 // (SIGSTOP) until the worker examines the first time-out, with a readout, a
 // pulse trace and a CCDF window open: whatever the user does meanwhile, the
 // window's event loop never pauses long, and once the instruments answer
-// again the window shows what they hold.
+// again the window shows what they hold. And Connect, when the search finds
+// LAN addresses that take a connection and never answer: the window answers
+// meanwhile, and the opens do not add up. And a window the worker fills,
+// opened while a pass holds the data mutex: shown at once.
 
+#include "CFakeSysServices.h"
+#include "CFakeUsbMonitor.h"
 #include "CMainWndStallRig.h"
+#include "CMutexHolder.h"
 #include "CTvPmCore.h"
 #include "CTvPmDBLSpin.h"
 #include "CTvPmMsgBox.h"
+#include "CTvPmShowAll.h"
 #include "VtResources.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMutexLocker>
+#include <QTcpServer>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 // Far above any pause of a window that does not wait for an instrument, even
 // on a loaded machine; far below a pass's time-outs (2 s for each silent
 // instrument, 5 s for a trace).
 constexpr qint64 kLongestPauseMs = 1500;
+
+QString fileText(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 } // namespace
 
 class TstMainwndStallui : public QObject
@@ -27,6 +47,8 @@ private slots:
     void initTestCase() { vtInitResources(); }
     void actionDuringStall_data();
     void actionDuringStall();
+    void connectWithSilentAddresses();
+    void windowOpensWhilePassHeldUp();
 };
 
 void TstMainwndStallui::actionDuringStall_data()
@@ -91,6 +113,106 @@ void TstMainwndStallui::actionDuringStall()
     auto* pFreq = w.m_pSettings->findChild<CTvPmDBLSpin*>(QStringLiteral("m_pSpinFreq"));
     QVERIFY(pFreq != nullptr);
     QCOMPARE(pFreq->value(), dHeld);
+}
+
+void TstMainwndStallui::connectWithSilentAddresses()
+{
+    const struct SFakeUsb
+    {
+        SFakeUsb() { CFakeUsbMonitor::install(); }
+        ~SFakeUsb() { CFakeUsbMonitor::uninstall(); }
+    } usb;
+    CMainWndSimBench bench;
+    QVERIFY(bench.startUnconnected(QByteArray(), false));
+    CMainWndProbe& w = bench.wnd();
+    CTvPmCore& core = bench.core();
+    // Three addresses whose portmapper takes the connection and never
+    // answers: each open lasts libvisa32's 10 s for connecting.
+    std::vector<std::unique_ptr<QTcpServer>> vecSilent;
+    QStringList listSilent;
+    QString strHosts;
+    for (int k = 0; k < 3; ++k) {
+        const QString strAddr = QStringLiteral("127.0.0.%1").arg(231 + k);
+        vecSilent.push_back(std::make_unique<QTcpServer>());
+        QVERIFY2(vecSilent.back()->listen(QHostAddress(strAddr)), qPrintable(vecSilent.back()->errorString()));
+        strHosts += QStringLiteral("\n[host %1]\nportmapper_port = %2\n").arg(strAddr).arg(vecSilent.back()->serverPort());
+        listSilent << strAddr;
+    }
+    QFile conf(bench.simFixture().confPath());
+    QVERIFY(conf.open(QIODevice::Append));
+    conf.write(strHosts.toUtf8());
+    conf.close();
+    // LAN instruments known from before that still answer a ping: the search
+    // opens them again, as it opens the addresses mDNS found.
+    {
+        QMutexLocker lock(w.m_pDataMutex);
+        int iHost = 100;
+        for (const QString& strAddr : qAsConst(listSilent)) {
+            STvPmInfo info;
+            info.bValid = true;
+            info.strIpAddr = strAddr;
+            core.m_mapPmInfo.insert(iHost++, info);
+        }
+    }
+    CFakePing ping(listSilent);
+
+    SMeterLinkSeen seen;
+    CModalCloser closer(answerMeterLink({"*"}, true, &seen));
+    CEventLoopGauge gauge;
+    QElapsedTimer oClock;
+    oClock.start();
+    w.slot_connectPm();
+    const qint64 iConnectMs = oClock.elapsed();
+    QVERIFY2(gauge.longestMs() < kLongestPauseMs, qPrintable(QStringLiteral("longest pause %1 ms").arg(gauge.longestMs())));
+    // Side by side: about one open's 10 s, not one after another.
+    QVERIFY2(iConnectMs < 25000, qPrintable(QStringLiteral("Connect took %1 ms").arg(iConnectMs)));
+
+    // pmsim's instruments connected as ever, the silent addresses tried and left out.
+    QCOMPARE(seen.iDialogs, 1);
+    QCOMPARE(seen.listRows.size(), 3);
+    QCOMPARE(core.connectedInstrumentCount(1), 3);
+    QVERIFY(w.isMeasuring());
+    const QString strLog = fileText(QStringLiteral("running.log"));
+    for (const QString& strAddr : qAsConst(listSilent))
+        QVERIFY2(strLog.contains(QStringLiteral("viOpen(TCPIP0::%1::inst0::INSTR)").arg(strAddr)),
+                 qPrintable(strAddr));
+}
+
+void TstMainwndStallui::windowOpensWhilePassHeldUp()
+{
+    CMainWndSimBench bench;
+    QVERIFY(bench.start());
+    CMainWndProbe& w = bench.wnd();
+    CTvPmCore& core = bench.core();
+    const auto shownWindows = [] {
+        QList<CTvPmShowAll*> list;
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (auto* pWnd = qobject_cast<CTvPmShowAll*>(pTop))
+                if (pWnd->isVisible())
+                    list << pWnd;
+        return list;
+    };
+    QPointer<CTvPmShowAll> pShown;
+    {
+        // A pass held up by silent instruments, as long as a trace's time-out.
+        CMutexHolder pass(w.m_pDataMutex, 5000);
+        QElapsedTimer oClock;
+        oClock.start();
+        w.slot_openPmsPower();
+        QVERIFY2(oClock.elapsed() < kLongestPauseMs, qPrintable(QStringLiteral("opening took %1 ms").arg(oClock.elapsed())));
+        QCOMPARE(shownWindows().size(), 1);
+        pShown = shownWindows().first();
+        // The worker sees it once the pass is over; a second click shows the same window.
+        QVERIFY(core.registeredPointer(EGPI_MULTI_PM_WND) == nullptr);
+        w.slot_openPmsPower();
+        QCOMPARE(shownWindows().size(), 1);
+        QVERIFY(!pass.isReleased());
+    }
+    QTRY_COMPARE(core.registeredPointer(EGPI_MULTI_PM_WND), static_cast<void*>(pShown.data()));
+    QCOMPARE(w.m_pShowAll, pShown.data());
+    delete pShown.data();
+    QVERIFY(core.registeredPointer(EGPI_MULTI_PM_WND) == nullptr);
+    QVERIFY(w.m_pShowAll == nullptr);
 }
 
 QTEST_MAIN(TstMainwndStallui)

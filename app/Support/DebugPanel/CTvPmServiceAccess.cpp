@@ -14,8 +14,13 @@ CTvPmServiceAccess::CTvPmServiceAccess(CTvPmCore* pCore, QObject* parent) : QObj
 CTvPmServiceAccess::~CTvPmServiceAccess()
 {
     // The windows have no parent: they go with the owner of this object.
-    delete m_pDebug;
+    delete m_pDebugShown.data();
     delete m_pTools;
+}
+
+CTvPmDebug* CTvPmServiceAccess::debugPanel() const
+{
+    return m_pDebugShown.data();
 }
 
 int CTvPmServiceAccess::login(QWidget* parent, int iHost)
@@ -51,22 +56,26 @@ void CTvPmServiceAccess::openDebugPanel(int iHost)
 {
     if (iHost == -1 || !m_pCore->checkPmIsConn(iHost) || m_pCore->getPmHostType(iHost) == EPHT_R31X)
         return;
-    if (m_pDebug == nullptr) {
+    if (m_pDebugShown.isNull()) {
         auto* pDebug = new CTvPmDebug(m_pCore, iHost, nullptr);
         pDebug->setPointSize(10);
         connect(pDebug, &CTvPmDebug::signal_zeroStartOrEnd, this, &CTvPmServiceAccess::signal_zeroStartOrEnd);
+        m_pDebugShown = pDebug;
         // The worker reads the pointer through the core's registry during
-        // its pass, under the data mutex: it changes only under it.
-        connect(pDebug, &QObject::destroyed, this, [this] {
+        // its pass, under the data mutex: it changes only under it. Behind a
+        // pass held up by a silent instrument the panel opens at once and the
+        // worker sees it from its next pass on.
+        connect(pDebug, &QObject::destroyed, this, [this, pDebug] {
+            if (m_pDebug != pDebug)
+                return;
             QMutexLocker lock(m_pCore->dataMutex());
             m_pCore->writeRegistered(m_pDebug, static_cast<CTvPmDebug*>(nullptr));
         });
-        QMutexLocker lock(m_pCore->dataMutex());
-        m_pCore->writeRegistered(m_pDebug, pDebug);
-    } else if (!m_pDebug->isActiveWindow()) {
-        m_pDebug->activateWindow();
+        m_pCore->dataGate()->runLocked(pDebug, [this, pDebug] { m_pCore->writeRegistered(m_pDebug, pDebug); });
+    } else if (!m_pDebugShown->isActiveWindow()) {
+        m_pDebugShown->activateWindow();
     }
-    m_pDebug->show();
+    m_pDebugShown->show();
 }
 
 void CTvPmServiceAccess::openTools()
@@ -80,26 +89,26 @@ void CTvPmServiceAccess::openTools()
 
 void CTvPmServiceAccess::setChan(int iChan)
 {
-    if (m_pDebug != nullptr)
-        m_pDebug->setChan(iChan);
+    if (!m_pDebugShown.isNull())
+        m_pDebugShown->setChan(iChan);
 }
 
 void CTvPmServiceAccess::retranslateTexts()
 {
-    if (m_pDebug != nullptr)
-        m_pDebug->retranslateTexts();
+    if (!m_pDebugShown.isNull())
+        m_pDebugShown->retranslateTexts();
 }
 
 void CTvPmServiceAccess::closeAll()
 {
-    if (m_pDebug != nullptr)
-        m_pDebug->close();
+    if (!m_pDebugShown.isNull())
+        m_pDebugShown->close();
     if (m_pTools != nullptr)
         m_pTools->close();
 }
 
 void CTvPmServiceAccess::closeHostTools(int iHost)
 {
-    if (m_pDebug != nullptr && m_pDebug->host() == iHost)
-        m_pDebug->close();
+    if (!m_pDebugShown.isNull() && m_pDebugShown->host() == iHost)
+        m_pDebugShown->close();
 }

@@ -8,6 +8,7 @@
 #include "TvPmTypes.h"
 
 #include <QObject>
+#include <QPointer>
 
 class CPMTools;
 class CTvPmCore;
@@ -29,7 +30,7 @@ public:
     // none (wrong code, cancelled).
     int login(QWidget* parent, int iHost);
 
-    CTvPmDebug* debugPanel() const { return m_pDebug; }
+    CTvPmDebug* debugPanel() const;
     CPMTools* toolsWindow() const { return m_pTools; }
     // Address of the debug panel pointer, for the core's registry entry
     // EGPI_DEBUG_WND: the acquisition worker reads debug data while it is set.
@@ -56,6 +57,9 @@ private:
     void openTools();
 
     CTvPmCore* m_pCore;
+    // The registry's pointer, set under the data mutex (behind a pass held
+    // up by a silent instrument: once it is over), and the panel open now.
     CTvPmDebug* m_pDebug = nullptr;
+    QPointer<CTvPmDebug> m_pDebugShown;
     CPMTools* m_pTools = nullptr;
 };
