@@ -391,14 +391,14 @@ void TstMainwndCycle::afterTheRunningPass()
             wnd.slot_openPmsPower();
             break;
         }
-        // Only the window whose pointer the pass reads waited for it.
-        QCOMPARE(pass.isReleased(), op == EPO_SHOW_ALL);
+        // None waited for it, not even the window whose pointer the pass reads.
+        QVERIFY(!pass.isReleased());
         QCOMPARE(wnd.isMeasuring(), op != EPO_STOP);
     }
     // What they change, the worker or the window's retry does after the pass.
     wnd.syncWorker();
     QTRY_COMPARE(b.core().checkPmIsConn(iPeak), op != EPO_LOST);
-    QCOMPARE(b.core().registeredPointer(EGPI_MULTI_PM_WND) != nullptr, op == EPO_SHOW_ALL);
+    QTRY_COMPARE(b.core().registeredPointer(EGPI_MULTI_PM_WND) != nullptr, op == EPO_SHOW_ALL);
     // Start reset the results after that reading, not before it.
     double dValue = M_NO_VALUE;
     b.core().getPowerData(iPeak, dValue, 0, 0);
