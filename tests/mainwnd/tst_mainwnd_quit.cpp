@@ -19,7 +19,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +70,26 @@ private:
     std::thread m_oThread;
 };
 
+// pmsim's log of the commands it receives, one a line: "<date> <time>
+// <instrument> <transport> <message>".
+const char* const kCommandLog = "pmsim-commands.log";
+
+// The instruments that received a message containing baPart past the first
+// iFrom bytes of pmsim's command log.
+QSet<QByteArray> sentSince(const QString& strLog, qint64 iFrom, const QByteArray& baPart)
+{
+    QSet<QByteArray> set;
+    QFile log(strLog);
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(iFrom))
+        return set;
+    while (!log.atEnd()) {
+        const QList<QByteArray> listFields = log.readLine().trimmed().split(' ');
+        if (listFields.size() >= 5 && listFields.mid(4).join(' ').contains(baPart))
+            set.insert(listFields.at(2));
+    }
+    return set;
+}
+
 // The box of the lost instruments, shown.
 CTvPmMsgBox* lostBox()
 {
@@ -109,7 +131,7 @@ void TstMainwndQuit::endsWhateverDialogIsOpen()
         qputenv("VANTREL_VISA_CONF", QFile::encodeName(dir.filePath("visa.ini")));
         pmsim.setProcessChannelMode(QProcess::MergedChannels);
         pmsim.start(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/pmsim",
-                    {"--visa-conf", dir.filePath("visa.ini"), "--any-port"});
+                    {"--visa-conf", dir.filePath("visa.ini"), "--any-port", "--log", dir.filePath(kCommandLog)});
         QVERIFY(pmsim.waitForStarted());
         QByteArray baOut;
         QDeadlineTimer deadline(60000);
@@ -132,9 +154,27 @@ void TstMainwndQuit::endsWhateverDialogIsOpen()
             // The worker waits for a reply when the request comes; pmsim
             // goes while the frame closes. The loss is reported after the
             // frame has closed, with the box over nothing.
-            for (const char* pszName : {"peak1", "avg1", "dir1"})
-                pmsim.write(QByteArray("{\"instrument\":\"") + pszName + "\",\"replyDelayMs\":5000}\n");
-            QTest::qWait(500);
+            // The delays come in while measuring is stopped, so that the
+            // first query after them is the one the worker waits for (a
+            // query sent as they come in may be answered at once or late;
+            // late, its time-out would report the instruments lost before
+            // the request).
+            const QString strLog = dir.filePath(kCommandLog);
+            const QSet<QByteArray> setAll{"peak1", "avg1", "dir1"};
+            qint64 iFrom = QFileInfo(strLog).size();
+            frame.mainWindow()->findChild<QAction*>("m_pQActStop")->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(sentSince(strLog, iFrom, "ABOR"), setAll, 30000);
+            for (const QByteArray& baName : setAll)
+                pmsim.write("{\"instrument\":\"" + baName + "\",\"replyDelayMs\":5000}\n");
+            // pmsim applies its control lines in order and reports a bad one:
+            // once this one is reported, the delays are in force.
+            pmsim.write("{\"instrument\":\"no-such-instrument\"}\n");
+            QByteArray baOut;
+            QTRY_VERIFY_WITH_TIMEOUT((baOut += pmsim.readAll()).contains("no-such-instrument"), 30000);
+            // Measuring again: its first query waits 5 s for the reply.
+            iFrom = QFileInfo(strLog).size();
+            frame.mainWindow()->findChild<QAction*>("m_pQActStart")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!sentSince(strLog, iFrom, "?").isEmpty(), 30000);
             const auto pid = static_cast<pid_t>(pmsim.processId());
             std::thread([pid] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -16,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMutex>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +46,18 @@ QStringList debugLines()
         if (line.eType == QtDebugMsg)
             list << line.strCategory + ": " + line.strText;
     return list;
+}
+
+// The instruments that received a command starting with strPrefix among
+// pmsim's log entries from iFrom on.
+QSet<QString> instrumentsSent(CPmSimFixture& sim, const QString& strPrefix, int iFrom)
+{
+    QSet<QString> set;
+    const QVector<SPmSimLogEntry> vecLog = sim.sim().commandLog();
+    for (int i = iFrom; i < vecLog.size(); ++i)
+        if (vecLog.at(i).strCommand.startsWith(strPrefix))
+            set.insert(vecLog.at(i).strInstrument);
+    return set;
 }
 
 bool hasLine(const QString& strPart)
@@ -88,16 +101,29 @@ void TstMainwndTerminal::noDebugLinesInNormalUse()
         closer.closeMenus();
         for (QAction* pMenu : pWnd->menuBar()->actions()) {
             pWnd->menuBar()->setActiveAction(pMenu);
-            QTest::qWait(100);
+            // Shown, then closed by the closer, which keeps its entries.
+            QTRY_COMPARE_WITH_TIMEOUT(closer.menus().size(), iMenus + 1, 10000);
             pWnd->menuBar()->setActiveAction(nullptr);
             ++iMenus;
         }
-        // Commands of the tool bar and the window menu.
-        for (const char* pszAction : {"m_pQActStop", "m_pQActStart", "m_pQActTrace", "m_pQActCCDF", "m_pQActLog"}) {
+        // Commands of the tool bar and the window menu, each done before the
+        // next: Stop has reached every measured instrument (after the pass
+        // under way), Start has them measured again, and each window command
+        // has shown its choice, which the closer turns down.
+        const QSet<QString> setMeasured = instrumentsSent(sim, "FETC", 0);
+        QVERIFY(!setMeasured.isEmpty());
+        int iFrom = sim.sim().commandLog().size();
+        pWnd->findChild<QAction*>("m_pQActStop")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(instrumentsSent(sim, "ABOR", iFrom), setMeasured, 30000);
+        iFrom = sim.sim().commandLog().size();
+        pWnd->findChild<QAction*>("m_pQActStart")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(instrumentsSent(sim, "FETC", iFrom), setMeasured, 30000);
+        for (const char* pszAction : {"m_pQActTrace", "m_pQActCCDF", "m_pQActLog"}) {
             auto* pAct = pWnd->findChild<QAction*>(pszAction);
             QVERIFY2(pAct != nullptr, pszAction);
-            pAct->trigger();
-            QTest::qWait(300);
+            const int iDialogs = closer.texts().size();
+            pAct->trigger(); // returns once its dialog has closed
+            QVERIFY2(closer.texts().size() == iDialogs + 1, pszAction);
         }
         // The new windows measured for a while too.
         const int iBefore = readouts();

@@ -23,6 +23,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 const char* const kChildFlag = "VT_TOOLS_ON_XVFB";
 
@@ -69,6 +71,30 @@ QPoint centredPos(const QRect& oOver, const QSize& oSize, const QRect& oScreen)
 bool near(const QPoint& a, const QPoint& b)
 {
     return (a - b).manhattanLength() <= 4;
+}
+
+bool inChinese(const QString& strText)
+{
+    return strText.contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]"));
+}
+
+// Every window that has a title (also one kept hidden for later) carries it
+// in the language strLang: a language switch reaches them through events
+// that Qt posts, not at once.
+bool titlesIn(const QString& strLang)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->windowTitle().isEmpty() && inChinese(w->windowTitle()) != (strLang == "CN"))
+            return false;
+    return true;
+}
+
+// Closed and taken off the screen: hidden (or deleted) and, once the X server
+// has unmapped it, no longer exposed.
+bool offScreen(const QPointer<QWidget>& pWnd)
+{
+    return pWnd.isNull() ||
+           (!pWnd->isVisible() && (pWnd->windowHandle() == nullptr || !pWnd->windowHandle()->isExposed()));
 }
 
 QString posText(const QPoint& p)
@@ -127,16 +153,17 @@ QStringList TstMainwndTools::checkTool(CMainWnd& frame, const STool& tool, const
         listBad << strRow + ": not kept above the frame";
     if (pWnd->windowTitle().trimmed().isEmpty() || pWnd->windowTitle() == frame.windowTitle())
         listBad << strRow + ": no title of its own (\"" + pWnd->windowTitle() + "\")";
-    const bool bChinese = pWnd->windowTitle().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]"));
-    if (bChinese != (strLang == "CN"))
+    if (inChinese(pWnd->windowTitle()) != (strLang == "CN"))
         listBad << strRow + ": title \"" + pWnd->windowTitle() + "\" not in the current language";
 
     // Moved and closed: the next one opens where it was left.
     const QPoint moved = pWnd->pos() + QPoint(-60, 40);
     pWnd->move(moved);
     (void)QTest::qWaitFor([&] { return pWnd->pos() == moved; }, 5000);
+    QPointer<QWidget> pClosed(pWnd);
     pWnd->close();
-    QTest::qWait(100);
+    if (!QTest::qWaitFor([&] { return offScreen(pClosed); }, 5000))
+        listBad << strRow + ": still on the screen after closing";
     listBefore = shownWindows();
     pAct->trigger();
     (void)QTest::qWaitFor([&] { return (pWnd = openedWindow(&frame, listBefore)) != nullptr; }, 5000);
@@ -159,12 +186,15 @@ QStringList TstMainwndTools::checkTool(CMainWnd& frame, const STool& tool, const
             },
             5000))
         listBad << strRow + ": not brought to the front when chosen again";
+    QList<QPointer<QWidget>> listClosed;
     for (QWidget* w : shownWindows())
         if (w != &frame && w->metaObject()->className() == kind) {
             m_mapLeft.insert(tool.pszAction, w->pos());
+            listClosed << w;
             w->close();
         }
-    QTest::qWait(100);
+    if (!QTest::qWaitFor([&] { return std::all_of(listClosed.cbegin(), listClosed.cend(), offScreen); }, 5000))
+        listBad << strRow + ": still on the screen after closing";
     return listBad;
 }
 
@@ -196,7 +226,7 @@ void TstMainwndTools::overTheFrameAndToTheFront()
         for (const QString& strLang : {QString("CN"), QString("EN")}) {
             if (strLang == "EN")
                 pWnd->findChild<QAction*>("m_pQActLanguage")->trigger();
-            QTest::qWait(300);
+            QVERIFY2(QTest::qWaitFor([&strLang] { return titlesIn(strLang); }, 5000), qPrintable(strLang));
             for (const STool& tool : kTools)
                 listBad << checkTool(frame, tool, strLang);
             // The correction tables run modally: placed before they show.
