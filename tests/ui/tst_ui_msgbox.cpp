@@ -254,6 +254,42 @@ private slots:
         QVERIFY2(strCut.isEmpty(), qPrintable(strCut));
     }
 
+    // A box filled before it is first shown (the list of lost instruments)
+    // still opens centred over its owner, not at the screen's corner.
+    void filledBoxOpensOverOwner_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << 1;
+        QTest::newRow("three lines") << 3;
+    }
+    void filledBoxOpensOverOwner()
+    {
+        QFETCH(int, lines);
+        QWidget owner;
+        owner.setGeometry(100, 80, 600, 440); // inside the smallest screen the tests run on
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        auto* pBox = new CTvPmMsgBox(&owner);
+        pBox->setAttribute(Qt::WA_DeleteOnClose);
+        pBox->setTitle("设备连接");
+        pBox->setMinimumSize(320, 160);
+        for (int i = 0; i < lines; ++i)
+            pBox->appendText(QString("设备(R314Q-ZKPR01400%1)已断开").arg(i));
+        pBox->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pBox));
+        const auto offset = [&] {
+            return (pBox->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength();
+        };
+        QTRY_VERIFY2(offset() <= 4, qPrintable(QString("box at %1,%2 size %3x%4, owner centre %5,%6")
+                                                   .arg(pBox->x())
+                                                   .arg(pBox->y())
+                                                   .arg(pBox->width())
+                                                   .arg(pBox->height())
+                                                   .arg(owner.frameGeometry().center().x())
+                                                   .arg(owner.frameGeometry().center().y())));
+        pBox->close();
+    }
+
     void customButton()
     {
         CTvPmMsgBox box;

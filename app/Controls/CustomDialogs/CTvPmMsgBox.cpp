@@ -3,6 +3,7 @@
 #include "CTvPmFrame.h"
 #include "CTvPmMsgText.h"
 #include "CTvPmTitleBar.h"
+#include "TvPmPlacement.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -10,6 +11,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
@@ -265,6 +267,18 @@ void CTvPmMsgBox::showEvent(QShowEvent* event)
     // A box filled before it was shown gets its width limits (and text wrapping) now,
     // so a long text cannot stretch it beyond the screen.
     adjustBoxSize();
+    if (!m_bShownOnce && parentWidget() != nullptr) {
+        // First shown: over the window it belongs to, at its final size, once
+        // the window manager has mapped it (a frameless box is otherwise left
+        // where the window manager's own placement puts it, at the corner).
+        QTimer::singleShot(0, this, [this] {
+            QWidget* pOver = parentWidget()->window();
+            const QScreen* pScreen = pOver->screen();
+            move(TvPmPlacement::centredOn(pOver->frameGeometry(), frameGeometry().size(),
+                                          pScreen != nullptr ? pScreen->availableGeometry() : QRect()));
+        });
+    }
+    m_bShownOnce = true;
 }
 
 void CTvPmMsgBox::changeEvent(QEvent* event)

@@ -83,4 +83,5 @@ private:
     CTvPmMsgText* m_pMsgText;
     QDialogButtonBox* m_pQBtnBox;
     QPointer<QAbstractButton> m_pClickedBtn;
+    bool m_bShownOnce = false; // placed over its owner at its first showing
 };
