@@ -39,6 +39,20 @@ void CTvPmDataGate::slot_retry()
     std::unique_lock<QMutex> lock;
     if (m_pMutex != nullptr)
         lock = std::unique_lock<QMutex>(*m_pMutex, std::adopt_lock);
+    runDue();
+}
+
+void CTvPmDataGate::runPendingNow()
+{
+    std::unique_lock<QMutex> lock;
+    if (m_pMutex != nullptr)
+        lock = std::unique_lock<QMutex>(*m_pMutex);
+    while (!m_listPending.isEmpty())
+        runDue();
+}
+
+void CTvPmDataGate::runDue()
+{
     // What a kept change does may keep another one: that one waits its turn.
     const QList<SPending> listDue = m_listPending;
     m_listPending.clear();

@@ -38,11 +38,17 @@ public:
     bool runLocked(QObject* pContext, std::function<void()> fn);
     // Changes kept and not done yet.
     int pendingCount() const { return m_listPending.size(); }
+    // Does what is kept now, waiting for the mutex: only once nobody holds
+    // it for long any more (the workers have stopped).
+    void runPendingNow();
 
 private slots:
     void slot_retry();
 
 private:
+    // Runs what is due, with the mutex held by the caller.
+    void runDue();
+
     struct SPending
     {
         QPointer<QObject> pContext;

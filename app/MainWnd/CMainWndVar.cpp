@@ -3,6 +3,8 @@
 #include "CNaviPane.h"
 #include "CTvPmAbout.h"
 #include "CTvPmCore.h"
+#include "CTvPmDataGate.h"
+#include "CTvPmDeletionHold.h"
 #include "CTvPmDock.h"
 #include "CTvPmMdiArea.h"
 #include "CTvPmMonitor.h"
@@ -31,6 +33,7 @@ CMainWndVar::CMainWndVar(QWidget* parent)
       m_pAcqThread(nullptr), m_pAcqData(nullptr), m_pLanAutoFind(nullptr), m_pLanThread(nullptr),
       m_pUdetect(nullptr), m_pUpgrade(nullptr), m_pUpgradeThread(nullptr), m_pSettings(nullptr),
       m_pNaviPane(nullptr), m_pParams(nullptr), m_pViews{nullptr, nullptr, nullptr, nullptr},
+      m_apAcqViews{nullptr, nullptr, nullptr, nullptr},
       m_pServiceAccess(nullptr), m_pInstrInfo(nullptr), m_pMonitor(nullptr), m_pParamPulses(nullptr),
       m_pCF(nullptr), m_pFDOs(nullptr), m_pSaveRecall(nullptr), m_pErrorList(nullptr), m_pShowAll(nullptr),
       m_pAbout(nullptr), m_pMeterLink(nullptr), m_pMsgBoxLost(nullptr), m_pMsgBoxNoPm(nullptr), m_iTick(0),
@@ -96,6 +99,10 @@ CMainWndVar::~CMainWndVar()
         return;
     }
 
+    // Nothing holds the data mutex any more: what the gate kept (a view
+    // table change, a window's registry pointer, a store write) is done now,
+    // and the views and windows it holds back go.
+    m_pCore->dataGate()->runPendingNow();
     deleteCoreUsers();
     // The worker has ended: the core closes its instruments with nobody to
     // guard them from.
@@ -134,7 +141,8 @@ void CMainWndVar::registerMetaTypes()
 
 void CMainWndVar::assertRegistryWrite() const
 {
-    m_pCore->assertDataMutexHeld("CMainWndVar::trackWindow");
+    if (m_pCore != nullptr)
+        m_pCore->assertDataMutexHeld("CMainWndVar::trackWindow");
 }
 
 void CMainWndVar::appendRegistryEntries()
@@ -142,7 +150,7 @@ void CMainWndVar::appendRegistryEntries()
     // Readers on the worker thread look through these addresses at the
     // current members, in the order of EGlobalPtrIdx.
     QList<QVariant>& list = m_pCore->m_listPtrs;
-    list.append(QVariant::fromValue(static_cast<void*>(m_pViews)));
+    list.append(QVariant::fromValue(static_cast<void*>(m_apAcqViews)));
     list.append(QVariant::fromValue(m_pServiceAccess->debugPanelAddress()));
     list.append(QVariant::fromValue(static_cast<void*>(&m_pParamPulses)));
     list.append(QVariant::fromValue(static_cast<void*>(&m_pShowAll)));
@@ -156,14 +164,20 @@ bool CMainWndVar::isRegistered(const void* pMember) const
     return false;
 }
 
-void CMainWndVar::registerLater(const void* pMember, QObject* pWnd, std::function<void()> fnSet)
+void CMainWndVar::trackRegistered(const void* pMember, QObject* pWnd, std::function<void()> fnSet,
+                                  std::function<void()> fnClear)
 {
-    m_hashPendingWnds.insert(pMember, pWnd);
-    m_pCore->dataGate()->runLocked(pWnd, [this, pMember, pWnd, fnSet] {
-        if (m_hashPendingWnds.value(pMember) == pWnd)
-            m_hashPendingWnds.remove(pMember);
-        fnSet();
-    });
+    m_hashShownWnds.insert(pMember, pWnd);
+    m_pCore->dataGate()->runLocked(pWnd, std::move(fnSet));
+    // Closed behind a held-up pass, it is no longer the window shown (the
+    // next command opens a new one) and goes once its member is cleared.
+    CTvPmDeletionHold::install(
+        pWnd, m_pCore->dataGate(), this,
+        [this, pMember, pWnd] {
+            if (m_hashShownWnds.value(pMember) == pWnd)
+                m_hashShownWnds.remove(pMember);
+        },
+        std::move(fnClear));
 }
 
 QThread* CMainWndVar::startWorkerThread(QObject* pWorker, const char* pszName)
@@ -226,6 +240,8 @@ void CMainWndVar::deleteCoreUsers()
     // The workers have stopped: nothing reads the view table any more, and
     // the views may go with the document area.
     for (CTvPmView*& pView : m_pViews)
+        pView = nullptr;
+    for (CTvPmView*& pView : m_apAcqViews)
         pView = nullptr;
     m_mapSubWnd.clear();
     QList<QObject*> listUsers;

@@ -8,11 +8,14 @@
 // the measurement windows (CMainWndVarViews.cpp), stops the workers on
 // shut-down and re-sets its texts after a language change.
 //
-// The view table m_pViews is shared with the acquisition worker, which reads
-// it under the data mutex for a whole pass: a slot is set, and cleared before
-// its view is destroyed, only while this window holds the data mutex. Every
-// removal of a measurement window goes through deleteViewAt() or
-// closeAllSubWnds() for that reason.
+// The view table m_pViews is the window's: it changes at once when a
+// measurement window comes or goes. The acquisition worker reads its own copy
+// (m_apAcqViews, named by the core's registry) under the data mutex for a
+// whole pass: the copy follows the table with that mutex held, through the
+// data gate (at once, or once a pass held up by a silent instrument is over),
+// and a view taken out is destroyed only after its slot in the copy is
+// cleared. Every removal of a measurement window goes through deleteViewAt()
+// or closeAllSubWnds() for that reason.
 
 #include "TvGlobalTypes.h"
 #include "TvPmTypes.h"
@@ -145,8 +148,9 @@ public:
     void addLogSubWnd(M_INT32 iIndex, const QString& strPath);
     void addTraceSubWnd(M_INT32 iIndex, M_INT32 iChan);
     void addCCDFSubWnd(M_INT32 iIndex, M_INT32 iChan);
-    // Removes the window of one slot: the slot is cleared and the view
-    // destroyed under the data mutex, then its sub-window closes.
+    // Removes the window of one slot: the slot is free at once, its
+    // sub-window closes, and the view is destroyed once the worker's copy of
+    // the table has let go of it.
     void deleteViewAt(int iIndex);
     // Removes every measurement window.
     void closeAllSubWnds();
@@ -223,6 +227,9 @@ protected:
     CNaviPane* m_pNaviPane;
     CTvPmParams* m_pParams;
     CTvPmView* m_pViews[4];
+    // The worker's copy of the view table (registry entry EGPI_VIEWS),
+    // written only with the data mutex held.
+    CTvPmView* m_apAcqViews[4];
     QMap<int, QMdiSubWindow*> m_mapSubWnd;
     // The service area holds the debug pages and the tools window; registry
     // entry 1 points at its debug pages pointer.
@@ -300,8 +307,14 @@ private:
     // The same for the instrument of a channel window, which then becomes
     // the settings container's channel; true, changing nothing, for channel -1.
     bool selectChanHost(int iChan, int* piRow, int* piHostType);
-    // Clears slot iIndex and destroys its view, under the data mutex.
+    // Frees slot iIndex and destroys its view once the worker's copy of the
+    // table no longer holds it.
     void releaseViewSlot(int iIndex);
+    // Brings slot iIndex of the worker's copy up to the window's table with
+    // the data mutex held, then destroys pGone (a view taken out of the
+    // slot): at once when the gate lets in (true), else once the running
+    // pass is over.
+    bool publishViewSlot(int iIndex, CTvPmView* pGone);
     void slot_viewDestroyed(int iIndex, int iViewType, QObject* pView);
 
 protected:
@@ -311,44 +324,50 @@ protected:
     int slotOfSubWindow(const QObject* pSubWnd) const;
     // Sets a window pointer member back to null when its window goes. A
     // member that the core's registry names changes under the data mutex: the
-    // worker reads it during its pass. Behind a pass held up by a silent
-    // instrument the window opens at once and the member is set once the
-    // pass is over (shownWindow() finds it meanwhile); the worker fills it from
-    // its next pass on. The others change at once.
+    // worker reads it during its pass. Such a window opens and closes at
+    // once: its member is set, and cleared, through the data gate (behind a
+    // pass held up by a silent instrument once the pass is over); a window
+    // closed meanwhile stays alive, hidden, until its member is cleared.
+    // shownWindow() gives the window open in the window's eyes. The others
+    // change at once.
     template <class TWnd> void trackWindow(TWnd*& rpMember, TWnd* pWnd)
     {
-        if (isRegistered(&rpMember))
-            registerLater(&rpMember, pWnd, [this, &rpMember, pWnd] {
-                assertRegistryWrite();
-                rpMember = pWnd;
-            });
-        else
-            rpMember = pWnd;
-        connect(pWnd, &QObject::destroyed, this, [this, &rpMember, pWnd] {
-            if (m_hashPendingWnds.value(&rpMember).isNull())
-                m_hashPendingWnds.remove(&rpMember);
-            if (rpMember != pWnd)
-                return; // never set: nothing else knows it
-            const bool bRegistered = isRegistered(&rpMember);
-            QMutexLocker lock(bRegistered ? m_pDataMutex : nullptr);
-            if (bRegistered)
-                assertRegistryWrite();
-            rpMember = nullptr;
+        if (isRegistered(&rpMember)) {
+            trackRegistered(
+                &rpMember, pWnd,
+                [this, &rpMember, pWnd] {
+                    assertRegistryWrite();
+                    rpMember = pWnd;
+                },
+                [this, &rpMember, pWnd] {
+                    assertRegistryWrite();
+                    if (rpMember == pWnd)
+                        rpMember = nullptr;
+                });
+            return;
+        }
+        rpMember = pWnd;
+        connect(pWnd, &QObject::destroyed, this, [&rpMember, pWnd] {
+            if (rpMember == pWnd)
+                rpMember = nullptr;
         });
     }
-    // The window of a member, also while its registration waits for a pass.
+    // The window of a member as the window's thread sees it: for a member
+    // the registry names, also while it waits to be set, and no longer once
+    // closed while it waits to be cleared.
     template <class TWnd> TWnd* shownWindow(TWnd* const& rpMember) const
     {
-        if (rpMember != nullptr)
+        if (!isRegistered(&rpMember))
             return rpMember;
-        return static_cast<TWnd*>(m_hashPendingWnds.value(&rpMember).data());
+        return static_cast<TWnd*>(m_hashShownWnds.value(&rpMember).data());
     }
     // The member at this address is one the core's registry names.
     bool isRegistered(const void* pMember) const;
-    // Runs fnSet through the data gate: at once when the mutex comes in time,
-    // else once the pass is over (not when pWnd is gone by then); pWnd is
-    // pending for the member at pMember meanwhile.
-    void registerLater(const void* pMember, QObject* pWnd, std::function<void()> fnSet);
+    // pWnd becomes the window shown for the member at pMember; fnSet and,
+    // before pWnd goes, fnClear run through the data gate (fnSet not when
+    // pWnd is gone by then).
+    void trackRegistered(const void* pMember, QObject* pWnd, std::function<void()> fnSet,
+                         std::function<void()> fnClear);
 
 private:
     int m_iStopTimeoutMs;
@@ -356,6 +375,6 @@ private:
     QList<QThread*> m_listStuckThreads;
     // A data request is on its way to the worker (written by both threads).
     std::atomic<bool> m_bAcqRequestPending;
-    // Windows opened whose registry member waits for a pass, by member address.
-    QHash<const void*, QPointer<QObject>> m_hashPendingWnds;
+    // The windows shown for the members the registry names, by member address.
+    QHash<const void*, QPointer<QObject>> m_hashShownWnds;
 };

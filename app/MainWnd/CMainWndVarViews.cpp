@@ -3,9 +3,11 @@
 // it to the measurement cycle, removing it again, and making the instrument
 // of an activated window current in the rest of the main window.
 //
-// The acquisition worker reads the view table under the data mutex for its
-// whole pass, so a slot is filled, and cleared before its view is destroyed,
-// only while this window holds that mutex.
+// The window's view table changes at once. The acquisition worker reads its
+// own copy under the data mutex for its whole pass: the copy follows through
+// the data gate, and a view taken out is destroyed only once the copy has let
+// go of it, so the window never waits for a pass held up by a silent
+// instrument to add or remove a measurement window.
 
 #include "CMainWndVar.h"
 
@@ -166,10 +168,10 @@ void CMainWndVar::addChanSubWnd(int iIndex, int iChan, int iViewType)
 
 void CMainWndVar::placeView(int iIndex, CTvPmView* pView, EViewHook eHook)
 {
-    {
-        QMutexLocker lock(m_pDataMutex);
-        m_pCore->writeRegistered(m_pViews[iIndex], pView);
-    }
+    // The slot is taken from now on; the worker reads the view from its
+    // next pass on.
+    m_pViews[iIndex] = pView;
+    publishViewSlot(iIndex, nullptr);
     if (eHook == EVH_LIVE)
         pView->markAcquiring(m_pTimer->isActive());
     QMdiSubWindow* pSub = m_pMdiArea->addWindow(pView, Qt::CustomizeWindowHint);
@@ -178,6 +180,17 @@ void CMainWndVar::placeView(int iIndex, CTvPmView* pView, EViewHook eHook)
     pSub->installEventFilter(this);
     arrangeSubWnds();
     m_mapSubWnd.insert(iIndex, pSub);
+}
+
+bool CMainWndVar::publishViewSlot(int iIndex, CTvPmView* pGone)
+{
+    // The copy follows the table as it is when the mutex comes: changes kept
+    // behind one another end in the latest, and it never names a destroyed
+    // view (a view leaves the table before it goes).
+    return m_pCore->dataGate()->runLocked(this, [this, iIndex, pGone] {
+        m_pCore->writeRegistered(m_apAcqViews[iIndex], m_pViews[iIndex]);
+        delete pGone;
+    });
 }
 
 void CMainWndVar::hookView(int iIndex, CTvPmView* pView, EViewHook eHook)
@@ -197,34 +210,29 @@ void CMainWndVar::slot_viewDestroyed(int iIndex, int iViewType, QObject* pView)
         return; // released the normal way before it went
     // A view deleted behind the main window's back: too late for a pass that
     // reads it right now, so every removal is meant to go through
-    // releaseViewSlot(); this only keeps the table from pointing at freed memory.
+    // releaseViewSlot(); this only keeps the tables from pointing at freed
+    // memory. A fault's path: the worker's copy may not keep the freed view
+    // for another pass, so it waits for the running one.
     qWarning() << "measurement view of slot" << iIndex << "destroyed while still in the view table";
-    QMutexLocker lock(m_pDataMutex);
-    m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
+    m_pViews[iIndex] = nullptr;
     m_mapSubWnd.remove(iIndex);
+    if (m_apAcqViews[iIndex] != pView)
+        return;
+    QMutexLocker lock(m_pDataMutex);
+    m_pCore->writeRegistered(m_apAcqViews[iIndex], static_cast<CTvPmView*>(nullptr));
 }
 
 void CMainWndVar::releaseViewSlot(int iIndex)
 {
     CTvPmView* pView = m_pViews[iIndex];
     m_mapSubWnd.remove(iIndex);
-    std::unique_lock<QMutex> lock;
-    if (m_pCore->dataGate()->tryEnter(lock)) {
-        m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
-        delete pView;
+    m_pViews[iIndex] = nullptr;
+    if (publishViewSlot(iIndex, pView) || pView == nullptr)
         return;
-    }
     // A pass held up by a silent instrument may still read the view: it
-    // leaves its sub-window now and goes, with its slot, once the pass is over.
-    if (pView != nullptr) {
-        pView->hide();
-        pView->setParent(nullptr);
-    }
-    m_pCore->dataGate()->runLocked(this, [this, iIndex, pView] {
-        if (m_pViews[iIndex] == pView)
-            m_pCore->writeRegistered(m_pViews[iIndex], static_cast<CTvPmView*>(nullptr));
-        delete pView;
-    });
+    // leaves its sub-window now and goes once the pass is over.
+    pView->hide();
+    pView->setParent(nullptr);
 }
 
 int CMainWndVar::slotOfSubWindow(const QObject* pSubWnd) const
@@ -269,8 +277,8 @@ void CMainWndVar::closeAllSubWnds()
         if (iIndex != -1) {
             releaseViewSlot(iIndex);
         } else if (CTvPmView* pView = qobject_cast<CTvPmView*>(pSub->widget())) {
-            // A view that never made it into the table.
-            QMutexLocker lock(m_pDataMutex);
+            // A view that never made it into the table: the worker never
+            // saw it.
             delete pView;
         }
         pSub->removeEventFilter(this);

@@ -75,6 +75,7 @@ public:
     using CMainWndBase::m_pQMenuHistory;
     using CMainWndBase::m_pQMenuView;
     using CMainWndBase::m_pQToolBar;
+    using CMainWndVar::m_apAcqViews;
     using CMainWndVar::m_iCurHost;
     using CMainWndVar::m_iTick;
     using CMainWndVar::m_mapSubWnd;

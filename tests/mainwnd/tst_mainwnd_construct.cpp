@@ -48,6 +48,7 @@ public:
     using CMainWndVar::m_pShowAll;
     using CMainWndVar::m_pTimer;
     using CMainWndVar::m_pUpgradeThread;
+    using CMainWndVar::m_apAcqViews;
     using CMainWndVar::m_pViews;
 };
 
@@ -135,7 +136,8 @@ void TstMainwndConstruct::registryEntriesInOrder()
     QCOMPARE(list.size(), 4);
     for (const QVariant& v : list)
         QCOMPARE(v.userType(), int(QMetaType::VoidStar));
-    QCOMPARE(list.at(EGPI_VIEWS).value<void*>(), static_cast<void*>(wnd.m_pViews));
+    // The worker's copy of the view table.
+    QCOMPARE(list.at(EGPI_VIEWS).value<void*>(), static_cast<void*>(wnd.m_apAcqViews));
     // The debug pages pointer is the service area's, which opens them.
     QCOMPARE(list.at(EGPI_DEBUG_WND).value<void*>(), wnd.serviceAccess()->debugPanelAddress());
     QCOMPARE(list.at(EGPI_MULTI_PULSE_WND).value<void*>(), static_cast<void*>(&wnd.m_pParamPulses));

@@ -61,9 +61,11 @@ struct SDestroyWatch
 };
 void watchDestruction(CMainWndProbe& w, int iSlot, SDestroyWatch& watch)
 {
-    QObject::connect(w.m_pViews[iSlot], &QObject::destroyed, [&w, iSlot, &watch] {
+    QObject::connect(w.m_pViews[iSlot], &QObject::destroyed, [&w, iSlot, &watch](QObject* pView) {
         watch.bDestroyed = true;
-        watch.bSlotFreeFirst = w.m_pViews[iSlot] == nullptr && !w.m_mapSubWnd.contains(iSlot);
+        // Out of the window's table and the worker's copy.
+        watch.bSlotFreeFirst = w.m_pViews[iSlot] == nullptr && !w.m_mapSubWnd.contains(iSlot) &&
+                               static_cast<QObject*>(w.m_apAcqViews[iSlot]) != pView;
     });
 }
 
@@ -327,26 +329,34 @@ void TstMainwndViews::removalAfterThePass()
     w.addDigitSubWnd(1, b.hostOf("avg1"), 0);
     SDestroyWatch watch;
     watchDestruction(w, 0, watch);
+    CTvPmView* pGoing = w.viewAt(0);
     {
-        // A pass held up reads the table: the removal does not wait for it;
-        // the view leaves the area at once and goes once the pass is over.
+        // A pass held up reads the worker's copy of the table: the removal
+        // does not wait for it; the view leaves the area and the window's
+        // table at once and goes once the pass is over.
         CMutexHolder holder(w.m_pDataMutex, 400);
         w.deleteViewAt(0);
         QVERIFY(!holder.isReleased());
         QVERIFY(!watch.bDestroyed);
-        QVERIFY(w.viewAt(0) != nullptr);
+        QVERIFY(w.viewAt(0) == nullptr);
+        QCOMPARE(w.m_apAcqViews[0], pGoing);
     }
     QTRY_VERIFY(watch.bDestroyed);
     QVERIFY(watch.bSlotFreeFirst);
     QVERIFY(w.viewAt(1) != nullptr);
     QTRY_COMPARE(w.m_pMdiArea->subWindowList().size(), 1);
-    // And so does an addition.
+    // Nor does an addition: the slot is taken at once, the worker reads the
+    // view from the pass after.
     {
-        CMutexHolder holder(w.m_pDataMutex, 300);
+        CMutexHolder holder(w.m_pDataMutex, 400);
         w.addDigitSubWnd(0, b.hostOf("dir1"), 0);
-        QVERIFY(holder.isReleased());
+        QVERIFY(!holder.isReleased());
+        QVERIFY(w.viewAt(0) != nullptr);
+        QVERIFY(w.m_apAcqViews[0] == nullptr);
+        QCOMPARE(w.findFreeViewSlot(), 2);
     }
-    QVERIFY(w.viewAt(0) != nullptr);
+    QTRY_COMPARE(w.m_apAcqViews[0], w.viewAt(0));
+    QCOMPARE(w.m_apAcqViews[1], w.viewAt(1));
 }
 
 void TstMainwndViews::subWindowClosedOnItsOwn()

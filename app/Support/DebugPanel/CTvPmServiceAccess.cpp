@@ -3,10 +3,10 @@
 #include "CPMTools.h"
 #include "CTvPmCore.h"
 #include "CTvPmDebug.h"
+#include "CTvPmDeletionHold.h"
 #include "CTvPmLogin.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QPointer>
 
 CTvPmServiceAccess::CTvPmServiceAccess(CTvPmCore* pCore, QObject* parent) : QObject(parent), m_pCore(pCore) {}
@@ -64,14 +64,20 @@ void CTvPmServiceAccess::openDebugPanel(int iHost)
         // The worker reads the pointer through the core's registry during
         // its pass, under the data mutex: it changes only under it. Behind a
         // pass held up by a silent instrument the panel opens at once and the
-        // worker sees it from its next pass on.
-        connect(pDebug, &QObject::destroyed, this, [this, pDebug] {
-            if (m_pDebug != pDebug)
-                return;
-            QMutexLocker lock(m_pCore->dataMutex());
-            m_pCore->writeRegistered(m_pDebug, static_cast<CTvPmDebug*>(nullptr));
-        });
+        // worker sees it from its next pass on; closed meanwhile, it is no
+        // longer the panel shown and stays alive, hidden, until the pointer
+        // is cleared.
         m_pCore->dataGate()->runLocked(pDebug, [this, pDebug] { m_pCore->writeRegistered(m_pDebug, pDebug); });
+        CTvPmDeletionHold::install(
+            pDebug, m_pCore->dataGate(), this,
+            [this, pDebug] {
+                if (m_pDebugShown == pDebug)
+                    m_pDebugShown = nullptr;
+            },
+            [this, pDebug] {
+                if (m_pDebug == pDebug)
+                    m_pCore->writeRegistered(m_pDebug, static_cast<CTvPmDebug*>(nullptr));
+            });
     } else if (!m_pDebugShown->isActiveWindow()) {
         m_pDebugShown->activateWindow();
     }
