@@ -7,10 +7,12 @@
 #include "VtAcqLog.h"
 #include "visa.h"
 
+#include <QDeadlineTimer>
 #include <QMetaType>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadLocker>
+#include <QThread>
 
 namespace {
 
@@ -63,6 +65,8 @@ void CTvPmAcqData::slot_dataAcquisition(M_INT32 iChan)
 void CTvPmAcqData::slot_runRequestedPass()
 {
     m_bPassRequested = false;
+    if (m_bEnding)
+        return; // nothing shows its readings any more
     acquireOnce(m_iRequestedChan);
 }
 
@@ -91,10 +95,16 @@ void CTvPmAcqData::runBetweenPasses(std::function<void()> fn)
         [this, fn = std::move(fn)] {
             if (!m_pCore)
                 return;
+            const bool bEnding = m_bEnding;
+            if (bEnding && QDeadlineTimer::current().deadline() >= m_iEndByMs)
+                return;
             {
                 QMutexLocker locker(m_pDataMutex);
                 m_bInPass = true;
-                m_setTimedOut.clear();
+                // Ending, an instrument found silent stays out of service:
+                // each exchange with it would wait out its time-outs again.
+                if (!bEnding)
+                    m_setTimedOut.clear();
                 fn();
                 m_bInPass = false;
             }
@@ -105,7 +115,27 @@ void CTvPmAcqData::runBetweenPasses(std::function<void()> fn)
 
 void CTvPmAcqData::runQueued(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, fn = std::move(fn)] {
+            if (!m_bEnding)
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+void CTvPmAcqData::endAfterQueued(int iWithinMs)
+{
+    m_iEndByMs = QDeadlineTimer(iWithinMs).deadline();
+    m_bEnding = true;
+    // Behind everything queued so far.
+    QMetaObject::invokeMethod(
+        this, [this] { thread()->quit(); }, Qt::QueuedConnection);
+}
+
+bool CTvPmAcqData::hostAnswers(int iHost) const
+{
+    return isHostInService(iHost);
 }
 
 bool CTvPmAcqData::isHostInService(int iHost) const
@@ -336,6 +366,8 @@ void CTvPmAcqData::slot_dealVisaError(M_INT32 iStatus, M_UINT32 uiHandle)
 
 void CTvPmAcqData::dealDeferredTimeouts()
 {
+    if (m_bEnding)
+        return;
     while (!m_listTimeoutDue.isEmpty())
         dealVisaTMOError(m_listTimeoutDue.takeFirst());
 }

@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
 
 class CSettings;
@@ -62,6 +63,17 @@ public:
     // The same without the data mutex, for an exchange that reads and writes
     // nothing a pass uses (the settings panels' refresh).
     void runQueued(std::function<void()> fn);
+    // Ends the worker's thread once what runBetweenPasses() was handed
+    // before has run (Stop's aborts), from any thread. Until then no pass
+    // and no refresh runs any more, nothing handed over starts after
+    // iWithinMs, an instrument that timed out is not examined (nobody is left
+    // to be told) nor asked again. The thread's owner then waits for it
+    // instead of ending its event loop.
+    void endAfterQueued(int iWithinMs);
+    // For what runs on the worker's thread: the instrument is connected and
+    // did not time out in the running pass or exchange (ending: since the
+    // end began), so asking it does not wait out its time-outs again.
+    bool hostAnswers(int iHost) const;
 
     // The acquisition mode of a channel from the stored settings.
     int acqMode(int iHost, int iChan);
@@ -116,4 +128,8 @@ private:
     QSet<int> m_setHandling;     // hosts whose timeout handling runs
     int m_iPassCount;
     int m_iRequestCount;
+    // endAfterQueued() was called (set by another thread), and the steady
+    // clock's time in ms after which nothing handed over starts.
+    std::atomic<bool> m_bEnding{false};
+    std::atomic<qint64> m_iEndByMs{0};
 };

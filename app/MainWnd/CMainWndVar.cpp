@@ -2,6 +2,7 @@
 
 #include "CNaviPane.h"
 #include "CTvPmAbout.h"
+#include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
 #include "CTvPmDataGate.h"
 #include "CTvPmDeletionHold.h"
@@ -192,7 +193,14 @@ QThread* CMainWndVar::startWorkerThread(QObject* pWorker, const char* pszName)
 
 bool CMainWndVar::stopWorkerThread(QThread* pThread)
 {
-    pThread->exit(0);
+    if (pThread == m_pAcqThread && m_pAcqData != nullptr) {
+        // What the window handed the worker between passes (Stop's aborts)
+        // still reaches the instruments; a silent one holds the close no
+        // longer than half the wait, and the worker ends its thread itself.
+        m_pAcqData->endAfterQueued(m_iStopTimeoutMs / 2);
+    } else {
+        pThread->exit(0);
+    }
     if (pThread->wait(static_cast<unsigned long>(m_iStopTimeoutMs)))
         return true;
     const QString strExtra = QStringLiteral(" did not stop within %1 ms").arg(m_iStopTimeoutMs);

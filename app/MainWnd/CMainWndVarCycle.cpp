@@ -97,12 +97,16 @@ void CMainWndVar::stopMeasuring(bool bOnWorker)
             if (m_pCore->checkPmIsConn(it.key()) && (!bNow || m_pCore->abortHost(it.key()) == M_ERROR_BUSY))
                 listLeft.append(it.key());
     }
-    if (!listLeft.isEmpty())
-        m_pAcqData->runBetweenPasses([this, listLeft] {
+    // Also when the window closes right after: the worker runs them before
+    // its thread ends.
+    if (!listLeft.isEmpty()) {
+        CTvPmAcqData* pAcq = m_pAcqData;
+        pAcq->runBetweenPasses([this, pAcq, listLeft] {
             for (const int iHost : listLeft)
-                if (m_pCore->checkPmIsConn(iHost))
+                if (pAcq->hostAnswers(iHost))
                     m_pCore->abortHost(iHost);
         });
+    }
 }
 
 void CMainWndVar::switchMeasuring(bool bOn)

@@ -10,6 +10,10 @@
 // closed).
 #include "CFakeSysServices.h"
 #include "CMainWnd.h"
+#include "CMainWndEx.h"
+#include "CMutexHolder.h"
+#include "CPmSimFixture.h"
+#include "CTvPmAcqData.h"
 #include "CTvPmMsgBox.h"
 #include "MainWndTestSupport.h"
 #include "TempWorkDir.h"
@@ -107,7 +111,7 @@ class TstMainwndQuit : public QObject
 private slots:
     void endsWhateverDialogIsOpen_data();
     void endsWhateverDialogIsOpen();
-
+    void stopThenCloseAbortsTheInstruments();
 };
 
 void TstMainwndQuit::endsWhateverDialogIsOpen_data()
@@ -214,6 +218,44 @@ void TstMainwndQuit::endsWhateverDialogIsOpen()
     QFile log(QDir(strWorkDir).filePath("running.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().trimmed().endsWith("close(), status=0"));
+}
+
+void TstMainwndQuit::stopThenCloseAbortsTheInstruments()
+{
+    // The user presses Stop while a pass is held up (as by an instrument
+    // that answers late) and closes the window at once: the aborts Stop
+    // handed to the worker still reach every instrument before the program
+    // ends.
+    CFakePing ping;
+    CPmSimFixture sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    CWatchdog watchdog;
+    bool bClosed = false;
+    qint64 iCloseMs = -1;
+    const int iExit = runProgram([&](CMainWnd& frame) {
+        QVERIFY(connectEveryInstrument(frame));
+        CMainWndEx* pWnd = frame.mainWindow();
+        sim.sim().clearCommandLog();
+        CMutexHolder pass(pWnd->dataMutex(), 1500);
+        // The worker has taken up a request and waits in its pass.
+        const int iRequests = pWnd->acqWorker()->requestCount();
+        QTRY_VERIFY(pWnd->acqWorker()->requestCount() > iRequests);
+        QTest::qWait(100);
+        pWnd->findChild<QAction*>("m_pQActStop")->trigger();
+        QElapsedTimer oClock;
+        oClock.start();
+        bClosed = frame.close();
+        iCloseMs = oClock.elapsed();
+    });
+    QVERIFY(bClosed);
+    QCOMPARE(iExit, 0);
+    QVERIFY2(iCloseMs < kQuitLimitMs, qPrintable(QString::number(iCloseMs)));
+    QSet<QString> setAborted;
+    for (const SPmSimLogEntry& e : sim.sim().commandLog())
+        if (e.strCommand.contains(QStringLiteral("ABOR")))
+            setAborted.insert(e.strInstrument);
+    const QStringList listAll = sim.sim().instrumentNames();
+    QCOMPARE(setAborted, QSet<QString>(listAll.begin(), listAll.end()));
 }
 
 QTEST_MAIN(TstMainwndQuit)
