@@ -452,7 +452,15 @@ M_INT32 CSettings::openTrace(M_INT32 iChan)
         m_oCalls.fnSwitchToNormalMode(iChan);
     if (m_oCalls.fnSwitchToContinuous)
         m_oCalls.fnSwitchToContinuous(iChan);
-    return m_pPmCore ? m_pPmCore->sendChanCmd(iChan, "TRAC%d:STAT", 1) : M_ERROR_NULL_POINTER;
+    if (!m_pPmCore)
+        return M_ERROR_NULL_POINTER;
+    // Sent by the acquisition worker where there is one: the instrument may
+    // have stopped answering, and the window does not wait for it.
+    CTvPmCore* pCore = m_pPmCore;
+    const auto fnSend = [pCore, iChan] { pCore->sendChanCmd(iChan, "TRAC%d:STAT", 1); };
+    if (pCore->checkChanIsConn(iChan) && pCore->queueOnWorker(fnSend))
+        return 0;
+    return pCore->sendChanCmd(iChan, "TRAC%d:STAT", 1);
 }
 
 void CSettings::openCCDF(M_INT32 iChan)
