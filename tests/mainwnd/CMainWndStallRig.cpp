@@ -112,11 +112,16 @@ bool CMainWndStallRig::start(bool bLimitFailing)
 
 qint64 CMainWndStallRig::stallWith(EAction eAction)
 {
+    return stallWith([this, eAction] { perform(eAction); });
+}
+
+qint64 CMainWndStallRig::stallWith(const std::function<void()>& fnAction)
+{
     m_bStoppedAtOnce = false;
     CEventLoopGauge gauge;
     if (!m_oSim.freeze())
         return -1;
-    QTimer::singleShot(500, m_pWnd.get(), [this, eAction] { perform(eAction); });
+    QTimer::singleShot(500, m_pWnd.get(), fnAction);
     // Whatever happens, the stall ends: a test that fails leaves no process stopped.
     QTimer::singleShot(30000, m_pWnd.get(), [this] {
         if (m_oSim.isFrozen())

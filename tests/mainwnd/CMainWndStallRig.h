@@ -14,6 +14,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class CStallPing;
@@ -47,6 +48,8 @@ public:
     // longest pause of this thread's event loop from the freeze on, -1 when
     // the stall did not end.
     qint64 stallWith(EAction eAction);
+    // The same with an action of the caller's.
+    qint64 stallWith(const std::function<void()>& fnAction);
 
     CMainWndProbe& wnd() { return *m_pWnd; }
     CTvPmCore& core() { return *m_pWnd->core(); }

@@ -3,6 +3,7 @@
 #include "CDriverFixture.h"
 #include "CMainWnd.h"
 #include "CTvPmAcqData.h"
+#include "CTvPmLogin.h"
 #include "CTvPmMeterLink.h"
 #include "CTvPmView.h"
 #include "TvPmAppMain.h"
@@ -11,10 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 
 #include <cstdio>
 
@@ -126,6 +129,25 @@ QStringList meterLinkRows(CTvPmMeterLink* pDlg, QStringList* pChecked)
             *pChecked << pItem->text(0);
     }
     return listRows;
+}
+
+CModalCloser::Action answerLogin(const QString& strCode, bool* pbSeen)
+{
+    return [strCode, pbSeen](QWidget* pModal) {
+        auto* pLogin = qobject_cast<CTvPmLogin*>(pModal);
+        if (pLogin == nullptr || *pbSeen)
+            return false;
+        *pbSeen = true;
+        if (strCode.isEmpty())
+            return false;
+        QTest::keyClicks(pLogin->passwordEdit(), strCode);
+        QPointer<CTvPmLogin> pGuard = pLogin;
+        QTimer::singleShot(0, [pGuard] {
+            if (pGuard)
+                QTest::keyClick(pGuard->passwordEdit(), Qt::Key_Return);
+        });
+        return true;
+    };
 }
 
 CModalCloser::Action answerMeterLink(const QStringList& listCheck, bool bOk, SMeterLinkSeen* pSeen)

@@ -159,6 +159,9 @@ struct SMeterLinkSeen
     QStringList listPreChecked;
 };
 CModalCloser::Action answerMeterLink(const QStringList& listCheck, bool bOk, SMeterLinkSeen* pSeen = nullptr);
+// Answers the first service login with strCode (typed, then Return); an empty
+// code leaves it to the closer, which cancels it. *pbSeen: the login came.
+CModalCloser::Action answerLogin(const QString& strCode, bool* pbSeen);
 // The rows of a connect or disconnect dialog and whether each is ticked.
 QStringList meterLinkRows(CTvPmMeterLink* pDlg, QStringList* pChecked = nullptr);
 // The views in slot order as "<instrument>/<view type>/<measurement>", "-"

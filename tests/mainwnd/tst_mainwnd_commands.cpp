@@ -896,21 +896,7 @@ void TstMainwndCommands::serviceWindowsAfterLogin()
     QVERIFY(w.serviceAccess()->toolsWindow() == nullptr);
     QVERIFY(w.m_pCF == nullptr);
     bool bLogin = false;
-    CModalCloser closer([&](QWidget* pModal) {
-        auto* pLogin = qobject_cast<CTvPmLogin*>(pModal);
-        if (pLogin == nullptr || bLogin)
-            return false;
-        bLogin = true;
-        if (code.isEmpty())
-            return false;
-        QTest::keyClicks(pLogin->passwordEdit(), code);
-        QPointer<CTvPmLogin> pGuard = pLogin;
-        QTimer::singleShot(0, [pGuard] {
-            if (pGuard)
-                QTest::keyClick(pGuard->passwordEdit(), Qt::Key_Return);
-        });
-        return true;
-    });
+    CModalCloser closer(answerLogin(code, &bLogin));
     w.slot_openAdvanFunc();
     QVERIFY(bLogin);
     QCOMPARE(w.serviceAccess()->debugPanel() != nullptr, opened == "debug");
