@@ -1,7 +1,9 @@
 // The window's answer during a stall of pmsim (SIGSTOP until the worker
 // examines the first time-out, as tests/mainwnd/tst_mainwnd_stallui does):
 // for each user action, the median and worst longest pause of the window's
-// event loop over several stalls (--stalls N, 3 by default). Then, with the
+// event loop over several stalls (--stalls N, 3 by default); the same for
+// each change to the windows (a pane added, added and closed, a window the
+// worker fills closed) made while a pass holds the data mutex. Then, with the
 // instruments healthy, the wall time of the window's thread per display step
 // (median, 95th percentile, worst) over --seconds S (10 by default) and the
 // instrument exchanges per second. Goals: every action under 300 ms worst
@@ -10,7 +12,9 @@
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 // Not run by ctest; build Release for numbers that mean something.
 
+#include "CMainWndStallChange.h"
 #include "CMainWndStallRig.h"
+#include "CMutexHolder.h"
 #include "VtResources.h"
 
 #include <QApplication>
@@ -38,6 +42,22 @@ const SRow kRows[] = {
     {"another instrument", CMainWndStallRig::EA_OTHER_INSTR, false},
     {"menus, limit checking on", CMainWndStallRig::EA_MENUS, true},
     {"language", CMainWndStallRig::EA_LANGUAGE, false},
+};
+
+struct SChangeRow
+{
+    const char* pszName;
+    CMainWndStallChange::EChange eChange;
+};
+
+const SChangeRow kChangeRows[] = {
+    {"add a readout", CMainWndStallChange::EC_ADD_READOUT},
+    {"add a trace", CMainWndStallChange::EC_ADD_TRACE},
+    {"add a CCDF", CMainWndStallChange::EC_ADD_CCDF},
+    {"add a readout and close it", CMainWndStallChange::EC_ADD_THEN_CLOSE},
+    {"close the multi-pulse table", CMainWndStallChange::EC_CLOSE_MULTI_PULSE},
+    {"close all-instr. readout", CMainWndStallChange::EC_CLOSE_SHOW_ALL},
+    {"close the debug pages", CMainWndStallChange::EC_CLOSE_DEBUG},
 };
 
 template <class T> T at(std::vector<T> v, double dQuantile)
@@ -86,6 +106,31 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    std::printf("\n%-28s %10s %10s   (the same, the change made while a pass holds the data mutex)\n",
+                "window change during a stall", "median ms", "worst ms");
+    for (const SChangeRow& row : kChangeRows) {
+        std::vector<qint64> vecPause;
+        for (int i = 0; i < iStalls; ++i) {
+            CMainWndStallRig rig;
+            if (!rig.start(false)) {
+                std::fprintf(stderr, "set-up failed: %s\n", qPrintable(rig.sim().errorString()));
+                return 1;
+            }
+            CMainWndStallChange oChange(rig, row.eChange);
+            if (!oChange.prepare()) {
+                std::fprintf(stderr, "set-up of \"%s\" failed\n", row.pszName);
+                return 1;
+            }
+            CMutexHolder pass(rig.wnd().m_pDataMutex, 2500);
+            vecPause.push_back(rig.stallWith([&oChange] { oChange.perform(); }));
+        }
+        const qint64 iWorst = *std::max_element(vecPause.begin(), vecPause.end());
+        bAllShort = bAllShort && iWorst >= 0 && iWorst < 300;
+        std::printf("%-28s %10lld %10lld\n", row.pszName, static_cast<long long>(at(vecPause, 0.5)),
+                    static_cast<long long>(iWorst));
+        std::fflush(stdout);
+    }
+
     CMainWndStallRig rig;
     if (!rig.start(false))
         return 1;
@@ -98,7 +143,7 @@ int main(int argc, char** argv)
                 "worst %.2f ms\n",
                 rig.wnd().m_iDisplaySteps - iSteps, at(vecSteps, 0.5) / 1e6, at(vecSteps, 0.95) / 1e6,
                 at(vecSteps, 1.0) / 1e6);
-    std::printf("every action under 300 ms: %s; display step median under 5 ms: %s\n",
+    std::printf("every action and change under 300 ms: %s; display step median under 5 ms: %s\n",
                 bAllShort ? "yes" : "NO", at(vecSteps, 0.5) < 5e6 ? "yes" : "NO");
     return 0;
 }

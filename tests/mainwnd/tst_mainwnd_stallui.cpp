@@ -11,19 +11,15 @@
 
 #include "CFakeSysServices.h"
 #include "CFakeUsbMonitor.h"
+#include "CMainWndStallChange.h"
 #include "CMainWndStallRig.h"
-#include "CModalCloser.h"
 #include "CMutexHolder.h"
-#include "CTvPmAccessCodes.h"
 #include "CTvPmAcqData.h"
-#include "CTvPmDebug.h"
 #include "CTvPmCore.h"
 #include "CTvPmDBLSpin.h"
-#include "CTvPmParamPulses.h"
-#include "CTvPmServiceAccess.h"
-#include "CTvPmView.h"
 #include "CTvPmMsgBox.h"
 #include "CTvPmShowAll.h"
+#include "CTvPmView.h"
 #include "VtResources.h"
 
 #include <QAction>
@@ -46,57 +42,6 @@ QString fileText(const QString& strPath)
 {
     QFile f(strPath);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// What the user does to the windows during a stall.
-enum EWindowChange
-{
-    EWC_ADD_READOUT,
-    EWC_ADD_TRACE,
-    EWC_ADD_CCDF,
-    EWC_ADD_THEN_CLOSE,   // a readout added and closed before the pass is over
-    EWC_CLOSE_MULTI_PULSE, // the multi-pulse table
-    EWC_CLOSE_SHOW_ALL,    // every instrument's readout
-    EWC_CLOSE_DEBUG        // the debug pages
-};
-// The slot the stall rig leaves free.
-constexpr int kFreeSlot = 3;
-const char* const kDebugCode = "dbg12345";
-
-// Opens the debug pages through the service login, of the first instrument
-// of listHosts that has them.
-bool openDebugPages(CMainWndProbe& w, const QList<int>& listHosts)
-{
-    CTvPmAccessCodes::resetTries();
-    if (!CTvPmAccessCodes::setCode(EAC_DEFAULT_PASSWORD, QLatin1String(kDebugCode)))
-        return false;
-    for (const int iHost : listHosts) {
-        w.m_iCurHost = iHost;
-        bool bSeen = false;
-        CModalCloser closer(answerLogin(QLatin1String(kDebugCode), &bSeen));
-        w.slot_openAdvanFunc();
-        if (w.serviceAccess()->debugPanel() != nullptr)
-            return true;
-    }
-    return false;
-}
-
-// Opens the multi-pulse table of the trace's channel (a pulse channel in
-// normal mode with a trigger).
-bool openMultiPulse(CMainWndProbe& w, int iTraceChan)
-{
-    CTvPmCore& c = *w.core();
-    const int iHost = c.chan2host(iTraceChan);
-    w.m_iCurHost = iHost;
-    for (const int iChan : {iTraceChan, c.getHostCurChan(iHost)}) {
-        QMutexLocker lock(w.m_pDataMutex);
-        if (c.getSettsValue_INT(ESI_CHAN_DET_MODE, iHost, iChan, 0) != 1)
-            c.setSettsValue(ESI_CHAN_DET_MODE, 1, iHost, iChan, 0);
-        if (c.getSettsValue_INT(ESI_TRIG_METHOD, iHost, iChan, 0) == 0)
-            c.setSettsValue(ESI_TRIG_METHOD, 1, iHost, iChan, 0);
-    }
-    w.slot_openMultiPulse();
-    return w.m_pParamPulses != nullptr;
 }
 } // namespace
 
@@ -280,13 +225,13 @@ void TstMainwndStallui::windowOpensWhilePassHeldUp()
 void TstMainwndStallui::windowChangeDuringStall_data()
 {
     QTest::addColumn<int>("change");
-    QTest::newRow("add a readout") << int(EWC_ADD_READOUT);
-    QTest::newRow("add a trace") << int(EWC_ADD_TRACE);
-    QTest::newRow("add a CCDF") << int(EWC_ADD_CCDF);
-    QTest::newRow("add a readout and close it") << int(EWC_ADD_THEN_CLOSE);
-    QTest::newRow("close the multi-pulse table") << int(EWC_CLOSE_MULTI_PULSE);
-    QTest::newRow("close every instrument's readout") << int(EWC_CLOSE_SHOW_ALL);
-    QTest::newRow("close the debug pages") << int(EWC_CLOSE_DEBUG);
+    QTest::newRow("add a readout") << int(CMainWndStallChange::EC_ADD_READOUT);
+    QTest::newRow("add a trace") << int(CMainWndStallChange::EC_ADD_TRACE);
+    QTest::newRow("add a CCDF") << int(CMainWndStallChange::EC_ADD_CCDF);
+    QTest::newRow("add a readout and close it") << int(CMainWndStallChange::EC_ADD_THEN_CLOSE);
+    QTest::newRow("close the multi-pulse table") << int(CMainWndStallChange::EC_CLOSE_MULTI_PULSE);
+    QTest::newRow("close every instrument's readout") << int(CMainWndStallChange::EC_CLOSE_SHOW_ALL);
+    QTest::newRow("close the debug pages") << int(CMainWndStallChange::EC_CLOSE_DEBUG);
 }
 
 void TstMainwndStallui::windowChangeDuringStall()
@@ -296,73 +241,18 @@ void TstMainwndStallui::windowChangeDuringStall()
     QVERIFY2(rig.start(false), qPrintable(rig.sim().errorString()));
     CMainWndProbe& w = rig.wnd();
     CTvPmCore& core = rig.core();
-    QVERIFY(w.viewAt(1) != nullptr && w.viewAt(kFreeSlot) == nullptr);
-    const int iTraceChan = w.viewAt(1)->m_iChan;
-
-    // A window the worker fills, open and seen by it before the stall.
-    EGlobalPtrIdx eEntry = EGPI_VIEWS;
-    QPointer<QWidget> pWnd;
-    if (change == EWC_CLOSE_MULTI_PULSE) {
-        QVERIFY(openMultiPulse(w, iTraceChan));
-        eEntry = EGPI_MULTI_PULSE_WND;
-        pWnd = w.m_pParamPulses;
-    } else if (change == EWC_CLOSE_SHOW_ALL) {
-        w.slot_openPmsPower();
-        eEntry = EGPI_MULTI_PM_WND;
-        pWnd = w.m_pShowAll;
-    } else if (change == EWC_CLOSE_DEBUG) {
-        QVERIFY(openDebugPages(w, rig.hosts()));
-        eEntry = EGPI_DEBUG_WND;
-        pWnd = w.serviceAccess()->debugPanel();
-    }
-    if (change == EWC_ADD_TRACE) {
-        // The channel's trigger back to continuous (the CCDF pane had it
-        // free-running): the new pane changes no setting of the instrument,
-        // which the window would ask of the silent instrument itself.
-        w.deleteViewAt(2);
-        w.m_pSettings->setCurrentChan(iTraceChan);
-        w.m_pSettings->openTrace(iTraceChan);
-        QVERIFY(w.viewAt(2) == nullptr);
-    }
-    if (eEntry != EGPI_VIEWS) {
-        QVERIFY(!pWnd.isNull());
-        QTRY_COMPARE(core.registeredPointer(eEntry), static_cast<void*>(pWnd.data()));
-    }
+    CMainWndStallChange oChange(rig, static_cast<CMainWndStallChange::EChange>(change));
+    QVERIFY(oChange.prepare());
+    const int iSlot = CMainWndStallChange::FREE_SLOT;
 
     // The window shows the change at once, while a pass waits on the
     // silent instruments: the pass holds the data mutex when the change
     // comes (as long as one behind a silent instrument), then meets them.
     bool bAtOnce = false;
-    QPointer<CTvPmView> pAdded;
     CMutexHolder pass(w.m_pDataMutex, 2500);
     const qint64 iPauseMs = rig.stallWith([&] {
         QVERIFY(!pass.isReleased());
-        switch (change) {
-        case EWC_ADD_READOUT:
-            w.addDigitSubWnd(kFreeSlot, rig.readoutHost(), 0);
-            break;
-        case EWC_ADD_TRACE:
-            w.addTraceSubWnd(kFreeSlot, iTraceChan);
-            break;
-        case EWC_ADD_CCDF:
-            w.addCCDFSubWnd(kFreeSlot, iTraceChan);
-            break;
-        case EWC_ADD_THEN_CLOSE:
-            w.addDigitSubWnd(kFreeSlot, rig.readoutHost(), 0);
-            pAdded = w.viewAt(kFreeSlot);
-            w.deleteViewAt(kFreeSlot);
-
-            bAtOnce = !pAdded.isNull() && !pAdded->isVisible() && w.subWindowAt(kFreeSlot) == nullptr &&
-                      w.findFreeViewSlot() == kFreeSlot;
-            return;
-        default:
-            pWnd->close();
-            bAtOnce = !pWnd.isNull() && !pWnd->isVisible();
-            return;
-        }
-        pAdded = w.viewAt(kFreeSlot);
-        // Shown, and the slot is taken: a second add does not get it.
-        bAtOnce = !pAdded.isNull() && w.subWindowAt(kFreeSlot) != nullptr && w.findFreeViewSlot() != kFreeSlot;
+        bAtOnce = oChange.perform();
     });
     QVERIFY2(iPauseMs >= 0, "the stall did not end");
     QVERIFY2(iPauseMs < kLongestPauseMs, qPrintable(QStringLiteral("longest pause %1 ms").arg(iPauseMs)));
@@ -370,31 +260,24 @@ void TstMainwndStallui::windowChangeDuringStall()
 
     // The worker's view of the windows follows once the pass is over.
     auto* const apAcqViews = static_cast<CTvPmView* const*>(core.registeredPointer(EGPI_VIEWS));
-    switch (change) {
-    case EWC_ADD_READOUT:
-    case EWC_ADD_TRACE:
-    case EWC_ADD_CCDF: {
-        QVERIFY(!pAdded.isNull());
-        QCOMPARE(w.viewAt(kFreeSlot), pAdded.data());
-        QTRY_COMPARE(apAcqViews[kFreeSlot], pAdded.data());
-        // And reads it: a pass after, the view still in its table.
+    if (oChange.addsPane()) {
+        QVERIFY(oChange.added() != nullptr);
+        QCOMPARE(w.viewAt(iSlot), oChange.added());
+        QTRY_COMPARE(apAcqViews[iSlot], oChange.added());
+        // And reads it: passes after, the view still in its table.
         const int iPasses = w.m_pAcqData->passCount();
         QTRY_VERIFY(w.m_pAcqData->passCount() > iPasses + 1);
-        QCOMPARE(apAcqViews[kFreeSlot], pAdded.data());
-        break;
-    }
-    case EWC_ADD_THEN_CLOSE:
-        QTRY_VERIFY(pAdded.isNull());
-        QVERIFY(apAcqViews[kFreeSlot] == nullptr);
-        QCOMPARE(w.findFreeViewSlot(), kFreeSlot);
-        break;
-    default:
-        QTRY_VERIFY(pWnd.isNull());
-        QVERIFY(core.registeredPointer(eEntry) == nullptr);
-        break;
+        QCOMPARE(apAcqViews[iSlot], oChange.added());
+    } else if (oChange.change() == CMainWndStallChange::EC_ADD_THEN_CLOSE) {
+        QTRY_VERIFY(oChange.added() == nullptr);
+        QVERIFY(apAcqViews[iSlot] == nullptr);
+        QCOMPARE(w.findFreeViewSlot(), iSlot);
+    } else {
+        QTRY_VERIFY(oChange.closed() == nullptr);
+        QVERIFY(core.registeredPointer(oChange.entry()) == nullptr);
     }
     // The windows the rig opened are still read.
-    for (int i = 0; i < kFreeSlot; ++i)
+    for (int i = 0; i < iSlot; ++i)
         QCOMPARE(apAcqViews[i], w.viewAt(i));
 }
 
