@@ -11,6 +11,7 @@
 #include "CFakeSysServices.h"
 #include "CMainWnd.h"
 #include "CMainWndEx.h"
+#include "CMainWndStallRig.h"
 #include "CMutexHolder.h"
 #include "CPmSimFixture.h"
 #include "CTvPmAcqData.h"
@@ -112,6 +113,7 @@ private slots:
     void endsWhateverDialogIsOpen_data();
     void endsWhateverDialogIsOpen();
     void stopThenCloseAbortsTheInstruments();
+    void closeAfterStopWithSilentInstruments();
 };
 
 void TstMainwndQuit::endsWhateverDialogIsOpen_data()
@@ -256,6 +258,25 @@ void TstMainwndQuit::stopThenCloseAbortsTheInstruments()
             setAborted.insert(e.strInstrument);
     const QStringList listAll = sim.sim().instrumentNames();
     QCOMPARE(setAborted, QSet<QString>(listAll.begin(), listAll.end()));
+}
+
+void TstMainwndQuit::closeAfterStopWithSilentInstruments()
+{
+    // Stop, then the window closes while every instrument is silent (pmsim
+    // stopped): the aborts left for the worker hold the close no longer than
+    // its wait for the worker allows, and the worker is not given up.
+    CMainWndStallRig rig;
+    QVERIFY2(rig.start(false), qPrintable(rig.sim().errorString()));
+    CMainWndProbe& w = rig.wnd();
+    QVERIFY(rig.sim().freeze());
+    QTest::qWait(500);
+    w.m_pQActStop->trigger();
+    QElapsedTimer oClock;
+    oClock.start();
+    w.stopWorkersAndTools();
+    QVERIFY2(oClock.elapsed() < w.workerStopTimeout(), qPrintable(QString::number(oClock.elapsed())));
+    QVERIFY(!w.hasStuckWorker());
+    QVERIFY(w.acqThread()->isFinished());
 }
 
 QTEST_MAIN(TstMainwndQuit)
