@@ -107,7 +107,14 @@ private:
     CDriverFixture m_oFix;
     CTvPmCore* m_pCore = nullptr;
 
-    QStringList commands(const char* pName) { return m_oFix.sim().commands(QString::fromLatin1(pName)); }
+    // What an instrument was sent, but for the check that it answers ("*OPC?")
+    // before a save.
+    QStringList commands(const char* pName)
+    {
+        QStringList list = m_oFix.sim().commands(QString::fromLatin1(pName));
+        list.removeAll(QStringLiteral("*OPC?"));
+        return list;
+    }
     QStringList allCommands() { return commands("peak1") + commands("r31a") + commands("r31b"); }
 
 private slots:
