@@ -123,9 +123,9 @@ bool CTvPmCore::answersNow(int iHost)
     // refresh) may hold the driver a moment: asked again for a while.
     const QDeadlineTimer oLockBound(WAIT_BOUND_MS);
     for (;;) {
-        char szReply[16] = {0};
+        char szReply[kIdnReplySize] = {0};
         const int iStatus =
-            tryHostWriteRead(iHost, TvPmScpi::OPC, int(sizeof(szReply)), szReply, nullptr, ANSWER_BOUND_MS);
+            tryHostWriteRead(iHost, TvPmScpi::IDN, kIdnReplySize, szReply, nullptr, ANSWER_BOUND_MS);
         if (iStatus != M_ERROR_BUSY)
             return iStatus >= 0;
         if (oLockBound.hasExpired())

@@ -51,7 +51,8 @@ public:
     // Host ids of the connected instruments, ascending.
     QList<int> connectedHosts();
     // Whether the host answers now, asked by the window's thread before a
-    // user's command that must reach it: "*OPC?" by tryHostWriteRead, the
+    // user's command that must reach it: "*IDN?" (answered at once, whatever
+    // the instrument is doing) by tryHostWriteRead, the
     // reply waited for at most ANSWER_BOUND_MS, the driver's mutex at most
     // WAIT_BOUND_MS. False, and nothing sent, also while another exchange
     // holds the driver that long or the host's session is out of step with

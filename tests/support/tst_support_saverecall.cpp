@@ -107,12 +107,12 @@ private:
     CDriverFixture m_oFix;
     CTvPmCore* m_pCore = nullptr;
 
-    // What an instrument was sent, but for the check that it answers ("*OPC?")
+    // What an instrument was sent, but for the check that it answers ("*IDN?")
     // before a save.
     QStringList commands(const char* pName)
     {
         QStringList list = m_oFix.sim().commands(QString::fromLatin1(pName));
-        list.removeAll(QStringLiteral("*OPC?"));
+        list.removeAll(QStringLiteral("*IDN?"));
         return list;
     }
     QStringList allCommands() { return commands("peak1") + commands("r31a") + commands("r31b"); }
