@@ -136,6 +136,8 @@ bool CTvPmCore::answersNow(int iHost)
 
 bool CTvPmCore::takeAnsweringHosts(std::unique_lock<QMutex>& lock, const QList<int>& listHosts)
 {
+    if (listHosts.isEmpty())
+        return true;
     bool bAnswering = dataGate()->tryEnter(lock);
     for (const int iHost : listHosts)
         bAnswering = bAnswering && answersNow(iHost);

@@ -63,6 +63,7 @@ public:
     // the data mutex through the gate into lock (no pass meanwhile) and asks
     // each host whether it answers now. False, lock left empty and the
     // command reported refused for each host, when the gate or a host says no.
+    // True at once, lock left empty, for an empty list.
     bool takeAnsweringHosts(std::unique_lock<QMutex>& lock, const QList<int>& listHosts);
     // Record (without sending) the SCPI preset of a new trace / CCDF window
     // of channel iChan.

@@ -47,6 +47,7 @@ const SRow kRows[] = {
     {"another channel", CMainWndStallRig::EA_OTHER_CHAN, false},
     {"parameter table pages", CMainWndStallRig::EA_PARAM_PAGE, false},
     {"history pane, limit on", CMainWndStallRig::EA_HISTORY, true},
+    {"state cleared", CMainWndStallRig::EA_CLEAR_STATE, false},
 };
 
 template <class T> T at(std::vector<T> v, double dQuantile)

@@ -141,7 +141,7 @@ qint64 CMainWndStallRig::stallWith(EAction eAction)
 
 bool CMainWndStallRig::prepare(EAction eAction)
 {
-    if (eAction != EA_RECALL_STATE)
+    if (eAction != EA_RECALL_STATE && eAction != EA_CLEAR_STATE)
         return true;
     // The set-up saved, then the panel's frequency changed: the recall has
     // something to bring back.
@@ -154,6 +154,11 @@ bool CMainWndStallRig::prepare(EAction eAction)
         pDlg->slot_savePmState(0);
         pDlg->reject();
     });
+    m_oSavedState = CTvPmSaveRecall(&core(), &w).stateTable(0).stState;
+    if (m_oSavedState.mapPmStates.isEmpty())
+        return false;
+    if (eAction == EA_CLEAR_STATE)
+        return true;
     pFreq->setValue(m_dSavedHz * 2);
     w.syncWorker();
     double dHeld = 0;
@@ -247,6 +252,12 @@ void CMainWndStallRig::perform(EAction eAction)
         break;
     case EA_HISTORY:
         w.addLogSubWnd(w.findFreeViewSlot(), readoutHost(), 0);
+        break;
+    case EA_CLEAR_STATE:
+        useSaveRecall([](CTvPmSaveRecall* pDlg) {
+            pDlg->slot_clearPmState(0);
+            pDlg->reject();
+        });
         break;
     case EA_NONE:
         break;

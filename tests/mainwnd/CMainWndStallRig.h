@@ -41,7 +41,8 @@ public:
         EA_START,       // Stop, then Start
         EA_OTHER_CHAN,  // the second channel of the trace's instrument chosen in the settings
         EA_PARAM_PAGE,  // the parameter table's pages gone through
-        EA_HISTORY      // a history pane of the readout's measurement opened
+        EA_HISTORY,     // a history pane of the readout's measurement opened
+        EA_CLEAR_STATE  // a set-up saved before the stall cleared from its slot
     };
 
     CMainWndStallRig();
@@ -71,6 +72,8 @@ public:
     bool startedAtOnce() const { return m_bStartedAtOnce; }
     // EA_RECALL_STATE: the panel's frequency in the state saved before the stall.
     double savedFrequency() const { return m_dSavedHz; }
+    // EA_RECALL_STATE, EA_CLEAR_STATE: what the first slot held before the stall.
+    const M_S_STATE_NOW& savedState() const { return m_oSavedState; }
     // The instrument holds a saved state under that number.
     bool instrumentHoldsState(int iHost, int iStateNo);
     // The frequency the instrument holds for channel iChan (measuring stopped).
@@ -95,4 +98,5 @@ private:
     bool m_bStoppedAtOnce = false;
     bool m_bStartedAtOnce = false;
     double m_dSavedHz = 0;
+    M_S_STATE_NOW m_oSavedState;
 };

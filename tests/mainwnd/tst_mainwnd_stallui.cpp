@@ -88,6 +88,7 @@ void TstMainwndStallui::actionDuringStall_data()
     QTest::newRow("another channel") << int(CMainWndStallRig::EA_OTHER_CHAN) << false;
     QTest::newRow("parameter table pages") << int(CMainWndStallRig::EA_PARAM_PAGE) << false;
     QTest::newRow("history pane, limit checking on") << int(CMainWndStallRig::EA_HISTORY) << true;
+    QTest::newRow("state cleared") << int(CMainWndStallRig::EA_CLEAR_STATE) << false;
 }
 
 void TstMainwndStallui::actionDuringStall()
@@ -172,6 +173,19 @@ void TstMainwndStallui::actionDuringStall()
             }
         } else {
             QVERIFY(bRefused);
+        }
+    }
+    if (eAction == CMainWndStallRig::EA_CLEAR_STATE) {
+        // Cleared, the instruments no longer hold its states; or refused
+        // (and the window says so), the slot and the states are kept.
+        CTvPmSaveRecall list(&core, &w);
+        const M_S_STATE_NOW& state = rig.savedState();
+        QCOMPARE(state.mapPmStates.size(), rig.hosts().size());
+        QCOMPARE(list.stateTable(0).bUsed, bRefused);
+        for (const int iHost : rig.hosts()) {
+            const auto it = state.mapPmStates.constFind(core.getPmIDN(iHost));
+            QVERIFY(it != state.mapPmStates.cend());
+            QCOMPARE(rig.instrumentHoldsState(iHost, it->iStateNo), bRefused);
         }
     }
 }

@@ -256,11 +256,21 @@ void CTvPmSaveRecall::slot_clearPmState(M_INT32 iIndex)
     if (iIndex < 0 || iIndex >= STATE_TABLE_COUNT)
         return;
     SStateTable& slot = m_sStates[iIndex];
+    // The instruments free the states of the slot first: only while every
+    // one of them answers now, else the slot stays as it is (the window says
+    // which did not answer).
+    QList<int> listHosts;
+    for (const int iHost : connectedHosts())
+        if (slot.stState.mapPmStates.contains(m_pCore->getPmIDN(iHost)))
+            listHosts.append(iHost);
+    std::unique_lock<QMutex> lock;
+    if (!m_pCore->takeAnsweringHosts(lock, listHosts)) {
+        m_pState->setStateInfo(iIndex, slot.strName, slot.bUsed);
+        return;
+    }
     slot.bUsed = false;
-    for (const int iHost : connectedHosts()) {
+    for (const int iHost : qAsConst(listHosts)) {
         const QString strName = m_pCore->getPmIDN(iHost);
-        if (!slot.stState.mapPmStates.contains(strName))
-            continue;
         QStringList listCatalog;
         if (m_pCore->queryPmCmd(iHost, "MEM:STAT:CAT?", listCatalog, QLatin1Char(',')) < 0 ||
             listCatalog.isEmpty())
