@@ -58,7 +58,8 @@ public:
     // holds the driver that long or the host's session is out of step with
     // its instrument (the worker's examination brings it back or gives it up).
     bool answersNow(int iHost);
-    static constexpr M_UINT32 ANSWER_BOUND_MS = 250;
+    // An instrument answers its identification within a few milliseconds.
+    static constexpr M_UINT32 ANSWER_BOUND_MS = 150;
     // Before a user's command to every host of the list, all or none: takes
     // the data mutex through the gate into lock (no pass meanwhile) and asks
     // each host whether it answers now. False, lock left empty and the
