@@ -487,7 +487,7 @@ void CMainWndBase::slot_disconnectPm()
     const bool bAccepted = dlg.accepted();
     if (dlg.isGone())
         return;
-    // And arms them again.
+    // The worker arms them again, for the same reason.
     if (!bAccepted) {
         if (bWasRunning)
             startMeasuring(true);
