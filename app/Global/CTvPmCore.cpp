@@ -1,7 +1,11 @@
 #include "CTvPmCore.h"
 
+#include "CTvPmDataGate.h"
 #include "TvPmScpiCommands.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
 #include <QStringList>
 
 namespace {
@@ -102,6 +106,48 @@ bool CTvPmCore::probeHostIdn(int iHost)
     char reply[kIdnReplySize];
     M_UINT32 uiCount = 0;
     return lockedWriteRead(uiSession, TvPmScpi::IDN, kIdnReplySize, reply, &uiCount, false) >= 0;
+}
+
+QList<int> CTvPmCore::connectedHosts()
+{
+    QList<int> listHosts;
+    for (const int iHost : m_mapPmInfo.keys())
+        if (checkPmIsConn(iHost))
+            listHosts.append(iHost);
+    return listHosts;
+}
+
+bool CTvPmCore::answersNow(int iHost)
+{
+    // The worker's own short exchanges outside a pass (the display step's
+    // refresh) may hold the driver a moment: asked again for a while.
+    const QDeadlineTimer oLockBound(WAIT_BOUND_MS);
+    for (;;) {
+        char szReply[kIdnReplySize] = {0};
+        const int iStatus =
+            tryHostWriteRead(iHost, TvPmScpi::IDN, kIdnReplySize, szReply, nullptr, ANSWER_BOUND_MS);
+        if (iStatus != M_ERROR_BUSY)
+            return iStatus >= 0;
+        if (oLockBound.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+}
+
+bool CTvPmCore::takeAnsweringHosts(std::unique_lock<QMutex>& lock, const QList<int>& listHosts)
+{
+    if (listHosts.isEmpty())
+        return true;
+    bool bAnswering = dataGate()->tryEnter(lock);
+    for (const int iHost : listHosts)
+        bAnswering = bAnswering && answersNow(iHost);
+    if (bAnswering)
+        return true;
+    if (lock.owns_lock())
+        lock.unlock();
+    for (const int iHost : listHosts)
+        reportChangeRefused(iHost);
+    return false;
 }
 
 void CTvPmCore::recordPreset(int iChan, const char* const* ppCmds, int iCount)

@@ -6,7 +6,12 @@
 #include "CGlobal.h"
 #include "CTvPmUsbDrv.h"
 
+#include <QList>
 #include <QMap>
+
+#include <mutex>
+
+class QMutex;
 
 class CTvPmCore : public CTvPmUsbDrv, public CGlobal
 {
@@ -43,6 +48,24 @@ public:
     // true when write and read succeed. No error signal on this path.
     bool probeHostIdn(int iHost);
 
+    // Host ids of the connected instruments, ascending.
+    QList<int> connectedHosts();
+    // Whether the host answers now, asked by the window's thread before a
+    // user's command that must reach it: "*IDN?" (answered at once, whatever
+    // the instrument is doing) by tryHostWriteRead, the
+    // reply waited for at most ANSWER_BOUND_MS, the driver's mutex at most
+    // WAIT_BOUND_MS. False, and nothing sent, also while another exchange
+    // holds the driver that long or the host's session is out of step with
+    // its instrument (the worker's examination brings it back or gives it up).
+    bool answersNow(int iHost);
+    // An instrument answers its identification within a few milliseconds.
+    static constexpr M_UINT32 ANSWER_BOUND_MS = 150;
+    // Before a user's command to every host of the list, all or none: takes
+    // the data mutex through the gate into lock (no pass meanwhile) and asks
+    // each host whether it answers now. False, lock left empty and the
+    // command reported refused for each host, when the gate or a host says no.
+    // True at once, lock left empty, for an empty list.
+    bool takeAnsweringHosts(std::unique_lock<QMutex>& lock, const QList<int>& listHosts);
     // Record (without sending) the SCPI preset of a new trace / CCDF window
     // of channel iChan.
     void recordTraceSettings(int iChan);

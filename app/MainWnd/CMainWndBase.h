@@ -56,10 +56,17 @@ public:
     int activateHostView(int iHost, int* piParamPage);
     // Stops measuring and closes every connected instrument; its windows stay.
     void disconnectAllPms();
+    // Closes every connected instrument and its tools, by releaseHost when
+    // bOnWorker, else by closeHost; its windows stay.
+    void closeAllHosts(bool bOnWorker);
     // Reads the instrument's settings into the store and marks it connected.
     void loadPmHost(int iHost);
     // Closes the host's connection (CTvPmDriver::closeDevice) under the data mutex.
     void closeHost(int iHost);
+    // The user's Disconnect of the host: given up in the window at once, its
+    // connection closed by the acquisition worker after a pass still running
+    // (closing a session waits for its instrument).
+    void releaseHost(int iHost);
     // Binds the windows of an instrument (by name) to its new host id: a
     // readout or history to the host, a trace or CCDF window to the channel
     // at the same position of the host.

@@ -14,6 +14,7 @@
 #include "CDialogRun.h"
 #include "CNaviPane.h"
 #include "CSettings.h"
+#include "CTvPmAcqData.h"
 #include "CTvPmCore.h"
 #include "CTvPmLanAutoFind.h"
 #include "CTvPmMdiArea.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -381,6 +383,21 @@ void CMainWndBase::closeHost(int iHost)
     m_pCore->closeDevice(iHost);
 }
 
+void CMainWndBase::releaseHost(int iHost)
+{
+    // Behind a held-up pass the state changes once the pass is over: the
+    // instrument list and the settings' list, drawn meanwhile, follow then.
+    auto pLater = std::make_shared<bool>(false);
+    *pLater = !m_pCore->dataGate()->runLocked(this, [this, iHost, pLater] {
+        m_pCore->setPmConnState(iHost, false);
+        if (!*pLater)
+            return;
+        m_pNaviPane->updatePmState(iHost);
+        m_pSettings->rebuildPmList(m_pSettings->currentHost());
+    });
+    m_pAcqData->runBetweenPasses([this, iHost] { m_pCore->closeDevice(iHost); });
+}
+
 void CMainWndBase::loadPmHost(int iHost)
 {
     m_pSettings->loadPmHostSetts(iHost);
@@ -453,12 +470,15 @@ void CMainWndBase::slot_disconnectPm()
         if (CTvPmMsgBox::showMessage(this, EMBK_QUESTION, tr("警告"), tr("是否断开设备连接？"),
                                      QDialogButtonBox::Yes | QDialogButtonBox::No) != QDialogButtonBox::Yes)
             return;
-        disconnectAllPms();
+        stopMeasuring(true);
+        closeAllHosts(true);
         closeAllSubWnds();
         return;
     }
+    // Measuring stops at once; the worker sends the aborts (an instrument
+    // may have stopped answering since the last pass).
     const bool bWasRunning = isMeasuring();
-    pauseAcquisition();
+    stopMeasuring(true);
     CDialogRun<CTvPmMeterLink> dlg(new CTvPmMeterLink(CTvPmMeterLink::EM_DISCONNECT, this));
     trackWindow(m_pMeterLink, dlg.get());
     for (auto it = m_pCore->m_mapPmInfo.cbegin(); it != m_pCore->m_mapPmInfo.cend(); ++it)
@@ -467,33 +487,42 @@ void CMainWndBase::slot_disconnectPm()
     const bool bAccepted = dlg.accepted();
     if (dlg.isGone())
         return;
+    // The worker arms them again, for the same reason.
     if (!bAccepted) {
         if (bWasRunning)
-            startMeasuring();
+            startMeasuring(true);
         return;
     }
     for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
         if (!dlg->m_strlstChecked.contains(m_pCore->getPmIDN(iHost)))
             continue;
         slot_dealPowermeterRemoved(iHost);
-        closeHost(iHost);
+        releaseHost(iHost);
     }
     const bool bLeft = m_pCore->connectedInstrumentCount(1) != 0;
     if (bLeft && bWasRunning)
-        startMeasuring();
+        startMeasuring(true);
     m_pQActStart->setEnabled(bLeft);
 }
 
 void CMainWndBase::disconnectAllPms()
 {
     pauseAcquisition();
+    closeAllHosts(false);
+}
+
+void CMainWndBase::closeAllHosts(bool bOnWorker)
+{
     m_pQActStart->setEnabled(false);
     for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
         if (!m_pCore->checkPmIsConn(iHost))
             continue;
         // Windows bound to it would talk to a closed connection.
         closeHostTools(iHost);
-        closeHost(iHost);
+        if (bOnWorker)
+            releaseHost(iHost);
+        else
+            closeHost(iHost);
         m_pNaviPane->updatePmState(iHost);
     }
     m_pSettings->rebuildPmList(-1);

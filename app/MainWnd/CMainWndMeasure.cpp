@@ -4,7 +4,9 @@
 //
 // Reset and automatic set-up hold the reset mutex while measurement is
 // stopped and the instruments work; their progress windows process events,
-// so a second click meanwhile finds the mutex taken and does nothing.
+// so a second click meanwhile finds the mutex taken and does nothing. The
+// reset waits for no instrument: it is refused, and the window says so,
+// unless every instrument answers at once.
 
 #include "CMainWndBase.h"
 
@@ -15,6 +17,8 @@
 
 #include <QAction>
 #include <QMutex>
+
+#include <mutex>
 
 namespace {
 // Each of the two progress windows runs 100 steps of this long (3 s).
@@ -27,25 +31,35 @@ void CMainWndBase::slot_reset()
         return;
     if (!m_pResetMutex->tryLock())
         return;
+    bool bReset = false;
     {
         CBusyScope busy(this);
-        switchMeasuring(false);
-        resetPowermeters();
-        m_pParams->clearAll();
+        // All or none: only while every instrument answers now, else nothing
+        // changes, measuring goes on and the window says so. The data mutex
+        // stays held to the end (no pass meanwhile, measuring is stopped; the
+        // windows change without waiting for it).
+        std::unique_lock<QMutex> lock;
+        bReset = m_pCore->takeAnsweringHosts(lock, m_pCore->connectedHosts());
+        if (bReset) {
+            switchMeasuring(false);
+            resetPowermeters();
+            m_pParams->clearAll();
+        }
         m_pResetMutex->unlock();
     }
-    switchMeasuring(true);
+    // The arming goes to the worker: an instrument may have stopped
+    // answering meanwhile.
+    if (bReset)
+        startMeasuring(true);
 }
 
 void CMainWndBase::resetPowermeters()
 {
-    QList<int> listHosts;
-    for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
-        if (!m_pCore->checkPmIsConn(iHost))
-            continue;
+    // The caller holds the data mutex, every instrument having answered.
+    const QList<int> listHosts = m_pCore->connectedHosts();
+    for (const int iHost : listHosts) {
         m_pCore->sendPmCmd(iHost, "*RST");
         loadPmHost(iHost);
-        listHosts.append(iHost);
     }
     CGlobal::runTimedProgress(tr("恢复默认"), tr("正在进行恢复默认设置..."),
                               QStringLiteral(":/image/images/icon/reset.png"), this, kProgressStepMs);

@@ -1,7 +1,8 @@
 // State recall: before the save/recall window opens, the present set-up (the
 // measurement windows and every connected instrument's settings) goes into
 // the core's current state; after a recall the instruments, the settings
-// store and the windows are made to match the recalled state.
+// store and the windows are made to match the recalled state, or, when an
+// instrument does not answer, nothing changes and the window says so.
 
 #include "CMainWndBase.h"
 
@@ -14,7 +15,10 @@
 #include "VtMainWndLog.h"
 
 #include <QMdiSubWindow>
+#include <QMutex>
 #include <QPointer>
+
+#include <mutex>
 
 namespace {
 // Error bits of the standard event status register: query, device-specific,
@@ -67,16 +71,19 @@ void CMainWndBase::recallOldState()
 {
     const M_S_STATE_NOW state = m_pCore->m_oStateNow;
     const int iSettsHost = m_pSettings->currentHost();
-    // The settings store changes under the worker's feet otherwise; the
-    // instruments are disarmed before their state changes, and armed again
-    // at the end.
+    const QList<int> listHosts = m_pCore->connectedHosts();
+    // The recall holds the data mutex throughout (the settings store changes
+    // under the worker's feet otherwise) and takes place only while every
+    // instrument answers now: else nothing changes, measuring goes on and
+    // the window says so. The instruments are disarmed before their state
+    // changes, and armed again at the end.
+    std::unique_lock<QMutex> lock;
+    if (!m_pCore->takeAnsweringHosts(lock, listHosts))
+        return;
     stopMeasuring();
-    pauseAcquisition();
     int aiHosts[4] = {-1, -1, -1, -1};
     QStringList listRefused;
-    for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
-        if (!m_pCore->checkPmIsConn(iHost))
-            continue;
+    for (const int iHost : qAsConst(listHosts)) {
         const QString strName = m_pCore->getPmIDN(iHost);
         const auto it = state.mapPmStates.constFind(strName);
         if (it == state.mapPmStates.cend())
@@ -132,6 +139,8 @@ void CMainWndBase::recallOldState()
         }
     }
     startMeasuring();
+    if (lock.owns_lock())
+        lock.unlock();
     if (!listRefused.isEmpty())
         CTvPmMsgBox::showMessage(this, EMBK_ERROR, tr("错误"),
                                  tr("仪器拒绝调用存储的状态，其设置未被改变：\n%1\n"

@@ -6,7 +6,8 @@
 // worker fills closed) made while a pass holds the data mutex. Then, with the
 // instruments healthy, the wall time of the window's thread per display step
 // (median, 95th percentile, worst) over --seconds S (10 by default) and the
-// instrument exchanges per second. Goals: every action under 300 ms worst
+// instrument exchanges per second (--only TEXT: only the actions whose name
+// holds TEXT, and no display steps). Goals: every action under 300 ms worst
 // case; a display step under 5 ms.
 //
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -42,6 +43,15 @@ const SRow kRows[] = {
     {"another instrument", CMainWndStallRig::EA_OTHER_INSTR, false},
     {"menus, limit checking on", CMainWndStallRig::EA_MENUS, true},
     {"language", CMainWndStallRig::EA_LANGUAGE, false},
+    {"Reset", CMainWndStallRig::EA_RESET, false},
+    {"state saved", CMainWndStallRig::EA_SAVE_STATE, false},
+    {"state recalled", CMainWndStallRig::EA_RECALL_STATE, false},
+    {"Disconnect", CMainWndStallRig::EA_DISCONNECT, false},
+    {"Stop, then Start", CMainWndStallRig::EA_START, false},
+    {"another channel", CMainWndStallRig::EA_OTHER_CHAN, false},
+    {"parameter table pages", CMainWndStallRig::EA_PARAM_PAGE, false},
+    {"history pane, limit on", CMainWndStallRig::EA_HISTORY, true},
+    {"state cleared", CMainWndStallRig::EA_CLEAR_STATE, false},
 };
 
 struct SChangeRow
@@ -85,11 +95,15 @@ int main(int argc, char** argv)
     const QStringList listArgs = app.arguments();
     const int iStalls = std::max(1, argValue(listArgs, QStringLiteral("--stalls"), 3));
     const int iSeconds = std::max(1, argValue(listArgs, QStringLiteral("--seconds"), 10));
+    const int iOnly = listArgs.indexOf(QStringLiteral("--only"));
+    const QString strOnly = iOnly >= 0 ? listArgs.value(iOnly + 1) : QString();
 
     std::printf("%-28s %10s %10s   (longest event-loop pause per stall, %d stalls)\n",
                 "action during a stall", "median ms", "worst ms", iStalls);
     bool bAllShort = true;
     for (const SRow& row : kRows) {
+        if (!QString::fromUtf8(row.pszName).contains(strOnly))
+            continue;
         std::vector<qint64> vecPause;
         for (int i = 0; i < iStalls; ++i) {
             CMainWndStallRig rig;
@@ -109,6 +123,8 @@ int main(int argc, char** argv)
     std::printf("\n%-28s %10s %10s   (the same, the change made while a pass holds the data mutex)\n",
                 "window change during a stall", "median ms", "worst ms");
     for (const SChangeRow& row : kChangeRows) {
+        if (!QString::fromUtf8(row.pszName).contains(strOnly))
+            continue;
         std::vector<qint64> vecPause;
         for (int i = 0; i < iStalls; ++i) {
             CMainWndStallRig rig;
@@ -131,6 +147,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    if (!strOnly.isEmpty())
+        return 0;
     CMainWndStallRig rig;
     if (!rig.start(false))
         return 1;

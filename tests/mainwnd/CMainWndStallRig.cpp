@@ -1,7 +1,11 @@
 #include "CMainWndStallRig.h"
 
+#include "CModalCloser.h"
 #include "CTvPmDBLSpin.h"
+#include "CTvPmParams.h"
 #include "CTvPmPushBtn.h"
+#include "CTvPmSaveRecall.h"
+#include "CTvPmTabBtn.h"
 #include "CTvPmView.h"
 #include "TvSysServices.h"
 
@@ -118,6 +122,9 @@ qint64 CMainWndStallRig::stallWith(EAction eAction)
 qint64 CMainWndStallRig::stallWith(const std::function<void()>& fnAction)
 {
     m_bStoppedAtOnce = false;
+    m_bStartedAtOnce = false;
+    if (!prepare(eAction))
+        return -1;
     CEventLoopGauge gauge;
     if (!m_oSim.freeze())
         return -1;
@@ -135,6 +142,45 @@ qint64 CMainWndStallRig::stallWith(const std::function<void()>& fnAction)
     }
     QTest::qWait(500);
     return gauge.longestMs();
+}
+
+bool CMainWndStallRig::prepare(EAction eAction)
+{
+    if (eAction != EA_RECALL_STATE && eAction != EA_CLEAR_STATE)
+        return true;
+    // The set-up saved, then the panel's frequency changed: the recall has
+    // something to bring back.
+    CMainWndProbe& w = wnd();
+    auto* pFreq = w.m_pSettings->findChild<CTvPmDBLSpin*>(QStringLiteral("m_pSpinFreq"));
+    if (pFreq == nullptr)
+        return false;
+    m_dSavedHz = pFreq->value();
+    useSaveRecall([](CTvPmSaveRecall* pDlg) {
+        pDlg->slot_savePmState(0);
+        pDlg->reject();
+    });
+    m_oSavedState = CTvPmSaveRecall(&core(), &w).stateTable(0).stState;
+    if (m_oSavedState.mapPmStates.isEmpty())
+        return false;
+    if (eAction == EA_CLEAR_STATE)
+        return true;
+    pFreq->setValue(m_dSavedHz * 2);
+    w.syncWorker();
+    double dHeld = 0;
+    return instrumentFrequency(core().getHostCurChan(w.m_pSettings->currentHost()), &dHeld) &&
+           dHeld == m_dSavedHz * 2;
+}
+
+void CMainWndStallRig::useSaveRecall(const std::function<void(CTvPmSaveRecall*)>& fn)
+{
+    CModalCloser closer([fn](QWidget* pModal) {
+        auto* pDlg = qobject_cast<CTvPmSaveRecall*>(pModal);
+        if (pDlg == nullptr)
+            return false;
+        fn(pDlg);
+        return true;
+    });
+    wnd().m_pQActSaveRecall->trigger();
 }
 
 void CMainWndStallRig::perform(EAction eAction)
@@ -173,9 +219,61 @@ void CMainWndStallRig::perform(EAction eAction)
         // As the USB detector reports an instrument gone.
         w.slot_USBPlugOut(readoutHost());
         break;
+    case EA_RESET:
+        w.m_pQActReset->trigger();
+        break;
+    case EA_SAVE_STATE:
+        useSaveRecall([](CTvPmSaveRecall* pDlg) {
+            pDlg->slot_savePmState(0);
+            pDlg->reject();
+        });
+        break;
+    case EA_RECALL_STATE:
+        useSaveRecall([](CTvPmSaveRecall* pDlg) { pDlg->slot_recallPmState(0); });
+        break;
+    case EA_DISCONNECT: {
+        CModalCloser closer(answerMeterLink({core().getPmIDN(readoutHost())}, true));
+        w.m_pQActDisconnect->trigger();
+        break;
+    }
+    case EA_START:
+        w.m_pQActStop->trigger();
+        QTest::qWait(300);
+        w.m_pQActStart->trigger();
+        m_bStartedAtOnce = w.isMeasuring();
+        break;
+    case EA_OTHER_CHAN: {
+        const QList<int> listChans = core().getChanList(m_listHosts.value(1, -1));
+        if (listChans.size() > 1)
+            w.m_pSettings->setCurrentChan(listChans.at(1));
+        break;
+    }
+    case EA_PARAM_PAGE:
+        for (int iPage : {1, 2, 3, 0}) {
+            if (CTvPmTabBtn* pButton = w.m_pParams->pageButton(iPage))
+                pButton->click();
+            QTest::qWait(100);
+        }
+        break;
+    case EA_HISTORY:
+        w.addLogSubWnd(w.findFreeViewSlot(), readoutHost(), 0);
+        break;
+    case EA_CLEAR_STATE:
+        useSaveRecall([](CTvPmSaveRecall* pDlg) {
+            pDlg->slot_clearPmState(0);
+            pDlg->reject();
+        });
+        break;
     case EA_NONE:
         break;
     }
+}
+
+bool CMainWndStallRig::instrumentHoldsState(int iHost, int iStateNo)
+{
+    QStringList listCatalog;
+    return core().queryPmCmd(iHost, "MEM:STAT:CAT?", listCatalog, QLatin1Char(',')) >= 0 &&
+           !listCatalog.value(iStateNo).trimmed().isEmpty();
 }
 
 bool CMainWndStallRig::instrumentFrequency(int iChan, double* pdHz)

@@ -11,6 +11,7 @@
 
 #include "CPmSimProcess.h"
 #include "MainWndTestSupport.h"
+#include "TempWorkDir.h"
 
 #include <QList>
 
@@ -18,6 +19,7 @@
 #include <memory>
 
 class CStallPing;
+class CTvPmSaveRecall;
 
 class CMainWndStallRig
 {
@@ -31,7 +33,16 @@ public:
         EA_OTHER_INSTR, // another instrument in the instrument list
         EA_MENUS,       // two menus opened and closed
         EA_LANGUAGE,    // the language switch
-        EA_LOST         // the readout's instrument reported gone (as by the USB detector)
+        EA_LOST,        // the readout's instrument reported gone (as by the USB detector)
+        EA_RESET,       // the Reset command (every instrument to its defaults)
+        EA_SAVE_STATE,  // the set-up saved into the first slot of the save/recall window
+        EA_RECALL_STATE, // a set-up saved before the stall recalled (the panel's frequency changed since)
+        EA_DISCONNECT,  // the readout's instrument disconnected in the Disconnect dialog
+        EA_START,       // Stop, then Start
+        EA_OTHER_CHAN,  // the second channel of the trace's instrument chosen in the settings
+        EA_PARAM_PAGE,  // the parameter table's pages gone through
+        EA_HISTORY,     // a history pane of the readout's measurement opened
+        EA_CLEAR_STATE  // a set-up saved before the stall cleared from its slot
     };
 
     CMainWndStallRig();
@@ -59,17 +70,35 @@ public:
     int readoutHost() const { return m_listHosts.value(0, -1); }
     // Stop and true right after the Stop action took effect in the window.
     bool stoppedAtOnce() const { return m_bStoppedAtOnce; }
+    // Start and true right after the Start action took effect in the window.
+    bool startedAtOnce() const { return m_bStartedAtOnce; }
+    // EA_RECALL_STATE: the panel's frequency in the state saved before the stall.
+    double savedFrequency() const { return m_dSavedHz; }
+    // EA_RECALL_STATE, EA_CLEAR_STATE: what the first slot held before the stall.
+    const M_S_STATE_NOW& savedState() const { return m_oSavedState; }
+    // The instrument holds a saved state under that number.
+    bool instrumentHoldsState(int iHost, int iStateNo);
     // The frequency the instrument holds for channel iChan (measuring stopped).
     bool instrumentFrequency(int iChan, double* pdHz);
     // The texts of the readout window's labels.
     QStringList readoutTexts();
 
 private:
+    // What an action needs before the stall, with the instruments healthy.
+    bool prepare(EAction eAction);
     void perform(EAction eAction);
+    // Opens the save/recall window and hands it to fn (which closes it or
+    // lets it accept).
+    void useSaveRecall(const std::function<void(CTvPmSaveRecall*)>& fn);
 
+    // The state list and the logs of each rig in a folder of its own.
+    TempWorkDir m_oWorkDir;
     CPmSimProcess m_oSim;
     std::unique_ptr<CMainWndProbe> m_pWnd;
     std::unique_ptr<CStallPing> m_pPing;
     QList<int> m_listHosts;
     bool m_bStoppedAtOnce = false;
+    bool m_bStartedAtOnce = false;
+    double m_dSavedHz = 0;
+    M_S_STATE_NOW m_oSavedState;
 };

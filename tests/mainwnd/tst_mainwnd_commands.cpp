@@ -295,6 +295,8 @@ void TstMainwndCommands::resetSequence()
     w.slot_reset();
     QCOMPARE(iNested, 1);
     QVERIFY(!w.isBusy());
+    // The worker arms them.
+    w.syncWorker();
     for (const char* pszSim : {"peak1", "avg1", "dir1"}) {
         const QStringList list = heard(sim(), pszSim);
         // Disarmed, reset once, then armed again.

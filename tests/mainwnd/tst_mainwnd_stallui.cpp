@@ -4,10 +4,12 @@
 // window's event loop never pauses long, and once the instruments answer
 // again the window shows what they hold. And Connect, when the search finds
 // LAN addresses that take a connection and never answer: the window answers
-// meanwhile, and the opens do not add up. And a window the worker fills,
-// opened while a pass holds the data mutex: shown at once. And measurement
-// windows added and closed, the windows the worker fills closed, during a
-// stall: at once, and the worker follows once its pass is over.
+// meanwhile, and the opens do not add up. And Disconnect while a pass holds
+// the data mutex: done at once, the instrument lists following once the pass
+// is over. And a window the worker fills, opened while a pass holds the data
+// mutex: shown at once. And measurement windows added and closed, the windows
+// the worker fills closed, during a stall: at once, and the worker follows
+// once its pass is over.
 
 #include "CFakeSysServices.h"
 #include "CFakeUsbMonitor.h"
@@ -18,12 +20,14 @@
 #include "CTvPmCore.h"
 #include "CTvPmDBLSpin.h"
 #include "CTvPmMsgBox.h"
+#include "CTvPmSaveRecall.h"
 #include "CTvPmShowAll.h"
 #include "CTvPmView.h"
 #include "VtResources.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -37,6 +41,17 @@ namespace {
 // on a loaded machine; far below a pass's time-outs (2 s for each silent
 // instrument, 5 s for a trace).
 constexpr qint64 kLongestPauseMs = 1500;
+
+// The instruments the settings offer, sorted.
+QStringList offeredInstruments(CMainWndProbe& w)
+{
+    QStringList list;
+    if (const auto* pDevSel = w.m_pSettings->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < pDevSel->count(); ++i)
+            list << pDevSel->itemText(i);
+    list.sort();
+    return list;
+}
 
 QString fileText(const QString& strPath)
 {
@@ -53,6 +68,8 @@ private slots:
     void actionDuringStall_data();
     void actionDuringStall();
     void connectWithSilentAddresses();
+    void disconnectWhilePassHeldUp_data();
+    void disconnectWhilePassHeldUp();
     void windowOpensWhilePassHeldUp();
     void windowChangeDuringStall_data();
     void windowChangeDuringStall();
@@ -70,6 +87,15 @@ void TstMainwndStallui::actionDuringStall_data()
     QTest::newRow("another instrument") << int(CMainWndStallRig::EA_OTHER_INSTR) << false;
     QTest::newRow("menus, limit checking on") << int(CMainWndStallRig::EA_MENUS) << true;
     QTest::newRow("language") << int(CMainWndStallRig::EA_LANGUAGE) << false;
+    QTest::newRow("Reset") << int(CMainWndStallRig::EA_RESET) << false;
+    QTest::newRow("state saved") << int(CMainWndStallRig::EA_SAVE_STATE) << false;
+    QTest::newRow("state recalled") << int(CMainWndStallRig::EA_RECALL_STATE) << false;
+    QTest::newRow("Disconnect") << int(CMainWndStallRig::EA_DISCONNECT) << false;
+    QTest::newRow("Stop, then Start") << int(CMainWndStallRig::EA_START) << false;
+    QTest::newRow("another channel") << int(CMainWndStallRig::EA_OTHER_CHAN) << false;
+    QTest::newRow("parameter table pages") << int(CMainWndStallRig::EA_PARAM_PAGE) << false;
+    QTest::newRow("history pane, limit checking on") << int(CMainWndStallRig::EA_HISTORY) << true;
+    QTest::newRow("state cleared") << int(CMainWndStallRig::EA_CLEAR_STATE) << false;
 }
 
 void TstMainwndStallui::actionDuringStall()
@@ -97,12 +123,26 @@ void TstMainwndStallui::actionDuringStall()
         QVERIFY(!w.m_pMsgBoxRefused.isNull());
         QVERIFY(w.m_pMsgBoxRefused->isVisible());
     }
-    // Only the instrument reported gone is given up.
+    if (eAction == CMainWndStallRig::EA_START) {
+        QVERIFY(rig.startedAtOnce());
+        QVERIFY(w.isMeasuring());
+    }
+    // Only the instrument reported gone or disconnected is given up.
     QList<int> listGone;
     for (const int iHost : rig.hosts())
         if (!core.checkPmIsConn(iHost))
             listGone << iHost;
-    QCOMPARE(listGone.size(), eAction == CMainWndStallRig::EA_LOST ? 1 : 0);
+    if (eAction == CMainWndStallRig::EA_LOST || eAction == CMainWndStallRig::EA_DISCONNECT)
+        QCOMPARE(listGone, QList<int>{rig.readoutHost()});
+    else
+        QCOMPARE(listGone, QList<int>());
+    // The settings offer the instruments still connected, and only them.
+    QStringList listConnected;
+    for (const int iHost : rig.hosts())
+        if (core.checkPmIsConn(iHost))
+            listConnected << core.getPmIDN(iHost);
+    listConnected.sort();
+    QTRY_COMPARE(offeredInstruments(w), listConnected);
     if (limitFailing)
         QTRY_VERIFY(rig.readoutTexts().contains(QStringLiteral("超限")));
 
@@ -120,6 +160,41 @@ void TstMainwndStallui::actionDuringStall()
     auto* pFreq = w.m_pSettings->findChild<CTvPmDBLSpin*>(QStringLiteral("m_pSpinFreq"));
     QVERIFY(pFreq != nullptr);
     QCOMPARE(pFreq->value(), dHeld);
+
+    const bool bRefused = !w.m_pMsgBoxRefused.isNull() && w.m_pMsgBoxRefused->isVisible();
+    if (eAction == CMainWndStallRig::EA_RECALL_STATE && !bRefused) {
+        // Not refused: recalled, into the instrument the state belongs to.
+        QCOMPARE(dHeld, rig.savedFrequency());
+    }
+    if (eAction == CMainWndStallRig::EA_SAVE_STATE) {
+        // A slot the list keeps as saved names states the instruments hold;
+        // one that could not be saved is refused and the window says so.
+        CTvPmSaveRecall list(&core, &w);
+        if (list.stateTable(0).bUsed) {
+            const M_S_STATE_NOW& state = list.stateTable(0).stState;
+            QCOMPARE(state.mapPmStates.size(), rig.hosts().size());
+            for (const int iHost : rig.hosts()) {
+                const auto it = state.mapPmStates.constFind(core.getPmIDN(iHost));
+                QVERIFY(it != state.mapPmStates.cend());
+                QVERIFY2(rig.instrumentHoldsState(iHost, it->iStateNo), qPrintable(core.getPmIDN(iHost)));
+            }
+        } else {
+            QVERIFY(bRefused);
+        }
+    }
+    if (eAction == CMainWndStallRig::EA_CLEAR_STATE) {
+        // Cleared, the instruments no longer hold its states; or refused
+        // (and the window says so), the slot and the states are kept.
+        CTvPmSaveRecall list(&core, &w);
+        const M_S_STATE_NOW& state = rig.savedState();
+        QCOMPARE(state.mapPmStates.size(), rig.hosts().size());
+        QCOMPARE(list.stateTable(0).bUsed, bRefused);
+        for (const int iHost : rig.hosts()) {
+            const auto it = state.mapPmStates.constFind(core.getPmIDN(iHost));
+            QVERIFY(it != state.mapPmStates.cend());
+            QCOMPARE(rig.instrumentHoldsState(iHost, it->iStateNo), bRefused);
+        }
+    }
 }
 
 void TstMainwndStallui::connectWithSilentAddresses()
@@ -183,6 +258,59 @@ void TstMainwndStallui::connectWithSilentAddresses()
     for (const QString& strAddr : qAsConst(listSilent))
         QVERIFY2(strLog.contains(QStringLiteral("viOpen(TCPIP0::%1::inst0::INSTR)").arg(strAddr)),
                  qPrintable(strAddr));
+}
+
+void TstMainwndStallui::disconnectWhilePassHeldUp_data()
+{
+    QTest::addColumn<bool>("last");
+    QTest::newRow("one of three, chosen in the dialog") << false;
+    QTest::newRow("the last one, after the question") << true;
+}
+
+void TstMainwndStallui::disconnectWhilePassHeldUp()
+{
+    QFETCH(bool, last);
+    CMainWndSimBench bench;
+    QVERIFY(bench.start());
+    CMainWndProbe& w = bench.wnd();
+    CTvPmCore& core = bench.core();
+    QStringList listNames;
+    for (const int iHost : core.m_mapPmInfo.keys())
+        if (core.checkPmIsConn(iHost))
+            listNames << core.getPmIDN(iHost);
+    QVERIFY(listNames.size() > 1);
+    w.m_pQActStart->trigger();
+    QVERIFY(w.isMeasuring());
+    const QString strName = last ? listNames.takeLast() : listNames.takeFirst();
+    if (last) {
+        // The others go first, with no pass held up.
+        CModalCloser closer(answerMeterLink(listNames, true));
+        w.slot_disconnectPm();
+        QTRY_COMPARE(core.connectedInstrumentCount(1), 1);
+        listNames.clear();
+    }
+    const int iHost = CNaviPane::validHostNamed(&core, strName);
+    {
+        // A pass held up by a silent instrument, as long as a trace's time-out.
+        CMutexHolder pass(w.m_pDataMutex, 5000);
+        std::unique_ptr<CModalCloser> pCloser =
+            last ? std::make_unique<CModalCloser>(QDialogButtonBox::Yes)
+                 : std::make_unique<CModalCloser>(answerMeterLink({strName}, true));
+        QElapsedTimer oClock;
+        oClock.start();
+        w.slot_disconnectPm();
+        QVERIFY2(oClock.elapsed() < kLongestPauseMs,
+                 qPrintable(QStringLiteral("Disconnect took %1 ms").arg(oClock.elapsed())));
+        QVERIFY(!pass.isReleased());
+    }
+    // Once the pass is over the instrument is given up, and the lists say so.
+    QTRY_VERIFY(!core.checkPmIsConn(iHost));
+    listNames.sort();
+    QTRY_COMPARE(offeredInstruments(w), listNames);
+    const QStringList listRows = naviRows(*w.m_pNaviPane);
+    QVERIFY(!listRows.filter(strName).isEmpty());
+    QVERIFY2(listRows.filter(strName).filter(QStringLiteral("(连接)")).isEmpty(), qPrintable(listRows.join(' ')));
+    QCOMPARE(w.isMeasuring(), !last);
 }
 
 void TstMainwndStallui::windowOpensWhilePassHeldUp()

@@ -107,7 +107,14 @@ private:
     CDriverFixture m_oFix;
     CTvPmCore* m_pCore = nullptr;
 
-    QStringList commands(const char* pName) { return m_oFix.sim().commands(QString::fromLatin1(pName)); }
+    // What an instrument was sent, but for the check that it answers ("*IDN?")
+    // before a save.
+    QStringList commands(const char* pName)
+    {
+        QStringList list = m_oFix.sim().commands(QString::fromLatin1(pName));
+        list.removeAll(QStringLiteral("*IDN?"));
+        return list;
+    }
     QStringList allCommands() { return commands("peak1") + commands("r31a") + commands("r31b"); }
 
 private slots:
@@ -591,6 +598,9 @@ void TstSupportSaveRecall::clearSendsOnlyCatalogNames()
         if (cmd == "MEM:STAT:CAT?" && !catalog.isEmpty())
             return catalog.endsWith('\n') ? CScriptedScpiServer::SReply::bytes(catalog)
                                           : CScriptedScpiServer::SReply::line(catalog);
+        // Asked first whether it answers at all.
+        if (cmd == "*IDN?")
+            return CScriptedScpiServer::SReply::line("VT,R314,SN1,1.0");
         return CScriptedScpiServer::SReply::none();
     });
     CTvPmCore core;
@@ -603,8 +613,8 @@ void TstSupportSaveRecall::clearSendsOnlyCatalogNames()
     QCOMPARE(CTvPmStateFile::write(kFile, a), M_SUCCESS);
     CTvPmSaveRecall dlg(&core, nullptr);
     dlg.slot_clearPmState(0);
-    const QList<QByteArray> expected =
-        sent.isEmpty() ? QList<QByteArray>{"MEM:STAT:CAT?"} : QList<QByteArray>{"MEM:STAT:CAT?", sent};
+    const QList<QByteArray> expected = sent.isEmpty() ? QList<QByteArray>{"*IDN?", "MEM:STAT:CAT?"}
+                                                      : QList<QByteArray>{"*IDN?", "MEM:STAT:CAT?", sent};
     QCOMPARE(server.waitForCommands(expected.size(), 3000), expected);
     QCOMPARE(server.commands(), expected);
     // The slot is emptied whatever the instrument did.

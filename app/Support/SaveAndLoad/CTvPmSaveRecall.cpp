@@ -10,10 +10,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 const char* const CTvPmSaveRecall::STATE_FILE = "./state_list.dat";
 const char* const CTvPmSaveRecall::OLD_STATE_FILE = "./DevCfg.dat";
@@ -123,12 +126,7 @@ CTvPmSaveRecall::~CTvPmSaveRecall() = default;
 
 QList<int> CTvPmSaveRecall::connectedHosts() const
 {
-    QList<int> listHosts;
-    for (const int iHost : m_pCore->m_mapPmInfo.keys()) {
-        if (m_pCore->checkPmIsConn(iHost))
-            listHosts.append(iHost);
-    }
-    return listHosts;
+    return m_pCore->connectedHosts();
 }
 
 int CTvPmSaveRecall::nextSaveNumber(int iSlot, const QString& strDevName, int iHostType, int& iNumber) const
@@ -197,10 +195,31 @@ void CTvPmSaveRecall::slot_savePmState(M_INT32 iIndex)
         m_pState->setStateInfo(iIndex, m_sStates[iIndex].strName, m_sStates[iIndex].bUsed);
         return;
     }
-    for (const SSave& save : listSaves) {
-        m_pCore->sendPmCmd(save.iHost, "*SAV", save.iNumber);
-        m_pCore->m_oStateNow.mapPmStates[save.strName].iStateNo = save.iNumber;
+    // A slot names states the instruments hold: the save takes place only
+    // while every instrument answers now (the window says which did not),
+    // and the slot keeps what it held when a save fails.
+    QList<int> listHosts;
+    for (const SSave& save : listSaves)
+        listHosts.append(save.iHost);
+    bool bSaved = false;
+    {
+        std::unique_lock<QMutex> lock;
+        if (m_pCore->takeAnsweringHosts(lock, listHosts)) {
+            bSaved = true;
+            for (const SSave& save : listSaves) {
+                if (m_pCore->sendPmCmd(save.iHost, "*SAV", save.iNumber) < 0) {
+                    m_pCore->reportChangeRefused(save.iHost);
+                    bSaved = false;
+                }
+            }
+        }
     }
+    if (!bSaved) {
+        m_pState->setStateInfo(iIndex, m_sStates[iIndex].strName, m_sStates[iIndex].bUsed);
+        return;
+    }
+    for (const SSave& save : listSaves)
+        m_pCore->m_oStateNow.mapPmStates[save.strName].iStateNo = save.iNumber;
     m_sStates[iIndex].bUsed = true;
     m_sStates[iIndex].stState = m_pCore->m_oStateNow;
     m_pState->setStateInfo(iIndex, m_sStates[iIndex].strName, true);
@@ -237,11 +256,21 @@ void CTvPmSaveRecall::slot_clearPmState(M_INT32 iIndex)
     if (iIndex < 0 || iIndex >= STATE_TABLE_COUNT)
         return;
     SStateTable& slot = m_sStates[iIndex];
+    // The instruments free the states of the slot first: only while every
+    // one of them answers now, else the slot stays as it is (the window says
+    // which did not answer).
+    QList<int> listHosts;
+    for (const int iHost : connectedHosts())
+        if (slot.stState.mapPmStates.contains(m_pCore->getPmIDN(iHost)))
+            listHosts.append(iHost);
+    std::unique_lock<QMutex> lock;
+    if (!m_pCore->takeAnsweringHosts(lock, listHosts)) {
+        m_pState->setStateInfo(iIndex, slot.strName, slot.bUsed);
+        return;
+    }
     slot.bUsed = false;
-    for (const int iHost : connectedHosts()) {
+    for (const int iHost : qAsConst(listHosts)) {
         const QString strName = m_pCore->getPmIDN(iHost);
-        if (!slot.stState.mapPmStates.contains(strName))
-            continue;
         QStringList listCatalog;
         if (m_pCore->queryPmCmd(iHost, "MEM:STAT:CAT?", listCatalog, QLatin1Char(',')) < 0 ||
             listCatalog.isEmpty())
