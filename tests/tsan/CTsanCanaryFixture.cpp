@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
 #include <QThread>
 
 #include <atomic>
@@ -103,6 +106,59 @@ int writeUnderAnotherMutex(bool bOrdered)
     return iSeen == 7 ? 0 : 1;
 }
 
+// A value written by one thread and read by another under a QReadWriteLock:
+// the writer holds the lock for writing, the reader for reading (bFaulty:
+// the writer holds it for reading only, as a reader that writes).
+int writeUnderReadLock(bool bFaulty)
+{
+    QReadWriteLock lock;
+    std::atomic<bool> bWritten{false};
+    std::thread writer([&] {
+        if (bFaulty) {
+            QReadLocker locker(&lock);
+            g_iValue = 9;
+            bWritten.store(true, std::memory_order_relaxed);
+        } else {
+            QWriteLocker locker(&lock);
+            g_iValue = 9;
+            bWritten.store(true, std::memory_order_relaxed);
+        }
+    });
+    waitFor(bWritten);
+    int iSeen = 0;
+    {
+        QReadLocker locker(&lock);
+        iSeen = g_iValue;
+    }
+    writer.join();
+    return iSeen == 9 ? 0 : 1;
+}
+
+// A QReadWriteLock and a QMutex taken in opposite orders by two threads,
+// one after the other (bOrdered: in one order), as a panel's write lock
+// under the data mutex against a pass's read lock.
+int readWriteLockAndMutex(bool bOrdered)
+{
+    QMutex mutex;
+    QReadWriteLock lock;
+    std::thread one([&] {
+        QMutexLocker lockMutex(&mutex);
+        QWriteLocker lockWrite(&lock);
+    });
+    one.join();
+    std::thread two([&] {
+        if (bOrdered) {
+            QMutexLocker lockMutex(&mutex);
+            QReadLocker lockRead(&lock);
+        } else {
+            QReadLocker lockRead(&lock);
+            QMutexLocker lockMutex(&mutex);
+        }
+    });
+    two.join();
+    return 0;
+}
+
 } // namespace
 
 void CTsanCanaryReader::slot_read()
@@ -124,5 +180,13 @@ int TsanCanary::run(const QString& strName)
         return writeUnderAnotherMutex(false);
     if (strName == QLatin1String("write-under-the-same-mutex"))
         return writeUnderAnotherMutex(true);
+    if (strName == QLatin1String("write-under-a-read-lock"))
+        return writeUnderReadLock(true);
+    if (strName == QLatin1String("write-under-the-write-lock"))
+        return writeUnderReadLock(false);
+    if (strName == QLatin1String("rwlock-and-mutex-in-opposite-orders"))
+        return readWriteLockAndMutex(false);
+    if (strName == QLatin1String("rwlock-and-mutex-in-one-order"))
+        return readWriteLockAndMutex(true);
     return 2;
 }

@@ -1,7 +1,8 @@
 // The ThreadSanitizer run's canary: faults put in on purpose, through the
 // mechanisms the program orders its threads by (a queued signal after an
 // unrelated emit, QMutexes taken in opposite orders, a value written and read
-// under two different mutexes), each run in a child process with the run's
+// under two different mutexes, a value written under a read lock, a
+// QReadWriteLock and a QMutex taken in opposite orders), each run in a child process with the run's
 // preloaded shim and options, must be reported (the sanitizer's exit code and
 // its report); their correct forms must not. A change to the shim or the
 // options that blinds ThreadSanitizer fails here.
@@ -29,6 +30,12 @@ private slots:
         QTest::newRow("written and read under two QMutexes")
             << "write-under-another-mutex" << 66 << "WARNING: ThreadSanitizer: data race";
         QTest::newRow("written and read under one QMutex") << "write-under-the-same-mutex" << 0 << "";
+        QTest::newRow("written under a read lock, read under a read lock")
+            << "write-under-a-read-lock" << 66 << "WARNING: ThreadSanitizer: data race";
+        QTest::newRow("written under the write lock, read under a read lock") << "write-under-the-write-lock" << 0 << "";
+        QTest::newRow("QReadWriteLock and QMutex taken in opposite orders")
+            << "rwlock-and-mutex-in-opposite-orders" << 66 << "WARNING: ThreadSanitizer: lock-order-inversion";
+        QTest::newRow("QReadWriteLock and QMutex taken in one order") << "rwlock-and-mutex-in-one-order" << 0 << "";
     }
 
     void fixture()
