@@ -32,7 +32,9 @@
 //    a slot of a connection acquires the key of the connection's sender and
 //    signal when it runs on another thread. Qt orders emit before delivery
 //    through the receiving thread's queue lock; a signal nobody connected, or
-//    one of another sender, orders nothing. Signals declared by Qt's own
+//    one of another sender, orders nothing. The arguments of a queued call
+//    are copied inside the emit, so the emit releases its key again at its
+//    end and such a slot first waits for the emits of its key under way. Signals declared by Qt's own
 //    classes are emitted inside libQt5Core, where this library sees nothing:
 //    their slots acquire one key that every emit and every event delivery of
 //    our code releases, which orders more than Qt promises, for those slots
@@ -57,6 +59,9 @@
 #include <QObject>
 
 #include <dlfcn.h>
+#include <sched.h>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 class QMutex;
@@ -224,6 +229,38 @@ const void* signalKey(const QObject* pSender, const QMetaObject* pMeta, int iSig
 // The key of the slots of Qt's own signals (see above).
 char g_cQtSignals;
 
+// Emits under way, per signal key (by the key's place in the table; keys
+// that share a counter only wait for each other). A queued call's argument
+// copies are made inside Qt's activate by our own code (the copy
+// constructors of the argument types), after the release before the call:
+// the emit releases its key again once activate is over, and a slot on
+// another thread waits for that before it acquires the key. An emit that
+// waits for its receivers (a blocking queued connection) lets a waiting
+// slot go on after kEmitWaitMs, ordered as far as the first release goes.
+constexpr size_t kEmitCounters = size_t(1) << 16;
+std::atomic<int> g_aEmitting[kEmitCounters];
+constexpr auto kEmitWait = std::chrono::milliseconds(500);
+
+std::atomic<int>* emittingOf(const void* pKey)
+{
+    const char* p = static_cast<const char*>(pKey);
+    if (p < g_aSignalKeys || p >= g_aSignalKeys + kSignalKeys)
+        return nullptr;
+    return &g_aEmitting[static_cast<size_t>(p - g_aSignalKeys) & (kEmitCounters - 1)];
+}
+
+// Before a slot of the key runs on another thread: the emits of the key
+// under way are over (or the wait gave up).
+void awaitEmits(const void* pKey)
+{
+    std::atomic<int>* pEmitting = emittingOf(pKey);
+    if (pEmitting == nullptr || pEmitting->load(std::memory_order_acquire) == 0)
+        return;
+    const auto until = std::chrono::steady_clock::now() + kEmitWait;
+    while (pEmitting->load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
+        sched_yield();
+}
+
 // Whether a meta-object belongs to Qt (a class of libQt5*).
 bool isQtMetaObject(const QMetaObject* pMeta)
 {
@@ -276,8 +313,10 @@ private:
             delete p;
             break;
         case Call: {
-            if (t_iEmitting == 0)
+            if (t_iEmitting == 0) {
+                awaitEmits(p->m_pKey);
                 acquire(p->m_pKey);
+            }
             // The slot's own signals and event loops are its own.
             const int iEmitting = t_iEmitting;
             t_iEmitting = 0;
@@ -561,11 +600,17 @@ __attribute__((visibility("default"))) void _ZN11QMetaObject8activateEP7QObjectP
                                                                                       int iSignal, void** ppArgs)
 {
     VT_REAL(void (*)(QObject*, const QMetaObject*, int, void**), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    release(signalKey(pSender, pMeta, iSignal));
+    const void* pKey = signalKey(pSender, pMeta, iSignal);
+    std::atomic<int>* pEmitting = emittingOf(pKey);
+    pEmitting->fetch_add(1, std::memory_order_relaxed);
+    release(pKey);
     release(&g_cQtSignals);
     ++t_iEmitting;
     real(pSender, pMeta, iSignal, ppArgs);
     --t_iEmitting;
+    // The argument copies of its queued calls are made by now.
+    release(pKey);
+    pEmitting->fetch_sub(1, std::memory_order_release);
 }
 
 // Returns QMetaObject::Connection, a class returned through the hidden

@@ -159,11 +159,44 @@ int readWriteLockAndMutex(bool bOrdered)
     return 0;
 }
 
+// Workers emit a signal whose argument the emit copies for the queued slot
+// on the main thread (the copy is made after the emit began; a slot ordered
+// only by the emit's start would read it unordered). A main thread woken
+// from its wait by the post is ordered by that wake-up, one that finds the
+// call by itself is not: several emits, one worker each.
+int queuedArgumentCopy()
+{
+    constexpr int kEmits = 30;
+    CTsanCanarySender sender;
+    CTsanCanaryReader reader;
+    QObject::connect(&sender, &CTsanCanarySender::signal_values, &reader, &CTsanCanaryReader::slot_values,
+                     Qt::QueuedConnection);
+    for (int i = 0; i < kEmits; ++i) {
+        reader.m_iSeen = -1;
+        std::thread emitter([&] {
+            QMap<int, double> mapValues;
+            mapValues.insert(1, -20.5);
+            emit sender.signal_values(mapValues);
+        });
+        while (reader.m_iSeen < 0)
+            QCoreApplication::processEvents(i % 2 == 0 ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+        emitter.join();
+        if (reader.m_iSeen != 1)
+            return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 void CTsanCanaryReader::slot_read()
 {
     m_iSeen = *m_pValue;
+}
+
+void CTsanCanaryReader::slot_values(QMap<int, double> mapValues)
+{
+    m_iSeen = mapValues.size();
 }
 
 int TsanCanary::run(const QString& strName)
@@ -180,6 +213,8 @@ int TsanCanary::run(const QString& strName)
         return writeUnderAnotherMutex(false);
     if (strName == QLatin1String("write-under-the-same-mutex"))
         return writeUnderAnotherMutex(true);
+    if (strName == QLatin1String("queued-argument-copy"))
+        return queuedArgumentCopy();
     if (strName == QLatin1String("write-under-a-read-lock"))
         return writeUnderReadLock(true);
     if (strName == QLatin1String("write-under-the-write-lock"))

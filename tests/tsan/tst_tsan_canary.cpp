@@ -4,7 +4,8 @@
 // under two different mutexes, a value written under a read lock, a
 // QReadWriteLock and a QMutex taken in opposite orders), each run in a child process with the run's
 // preloaded shim and options, must be reported (the sanitizer's exit code and
-// its report); their correct forms must not. A change to the shim or the
+// its report); their correct forms must not, nor must a queued signal's
+// argument that the emit copies for the slot. A change to the shim or the
 // options that blinds ThreadSanitizer fails here.
 
 #include <QProcess>
@@ -24,6 +25,7 @@ private slots:
         QTest::newRow("queued signal after an unrelated emit")
             << "queued-after-unrelated-emit" << 66 << "WARNING: ThreadSanitizer: data race";
         QTest::newRow("queued signal of the writer") << "queued-by-the-writer" << 0 << "";
+        QTest::newRow("queued signal's argument, copied by the emit") << "queued-argument-copy" << 0 << "";
         QTest::newRow("QMutexes taken in opposite orders")
             << "mutexes-in-opposite-orders" << 66 << "WARNING: ThreadSanitizer: lock-order-inversion";
         QTest::newRow("QMutexes taken in one order") << "mutexes-in-one-order" << 0 << "";
