@@ -8,6 +8,11 @@
 #include <QWriteLocker>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -187,6 +192,55 @@ int queuedArgumentCopy()
     return 0;
 }
 
+// A UDP socket bound to a free loopback port, its address in *pAddr.
+int loopbackSocket(sockaddr_in* pAddr)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t uLen = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &uLen) != 0)
+        return -1;
+    *pAddr = addr;
+    return fd;
+}
+
+// A worker writes the value and then sends a datagram to a socket of its
+// own; the main thread receives a datagram of its own on another socket and
+// reads the value, as the worker's exchange with one instrument and the
+// window thread's with another: sockets that have nothing to do with each
+// other order nothing.
+int writeBeforeUnrelatedSocket()
+{
+    sockaddr_in workerSink{};
+    sockaddr_in mainInbox{};
+    sockaddr_in unused{};
+    const int fdWorkerSink = loopbackSocket(&workerSink);
+    const int fdMainInbox = loopbackSocket(&mainInbox);
+    const int fdSender = loopbackSocket(&unused);
+    if (fdWorkerSink < 0 || fdMainInbox < 0 || fdSender < 0)
+        return 3;
+    const char cByte = 'x';
+    ::sendto(fdSender, &cByte, 1, 0, reinterpret_cast<const sockaddr*>(&mainInbox), sizeof mainInbox);
+    std::atomic<bool> bWritten{false};
+    std::thread worker([&] {
+        g_iValue = 11;
+        ::sendto(fdSender, &cByte, 1, 0, reinterpret_cast<const sockaddr*>(&workerSink), sizeof workerSink);
+        bWritten.store(true, std::memory_order_relaxed);
+    });
+    waitFor(bWritten);
+    char cIn = 0;
+    ::recv(fdMainInbox, &cIn, 1, 0);
+    const int iSeen = g_iValue;
+    worker.join();
+    ::close(fdWorkerSink);
+    ::close(fdMainInbox);
+    ::close(fdSender);
+    return iSeen == 11 ? 0 : 1;
+}
+
 } // namespace
 
 void CTsanCanaryReader::slot_read()
@@ -215,6 +269,8 @@ int TsanCanary::run(const QString& strName)
         return writeUnderAnotherMutex(true);
     if (strName == QLatin1String("queued-argument-copy"))
         return queuedArgumentCopy();
+    if (strName == QLatin1String("write-before-unrelated-socket"))
+        return writeBeforeUnrelatedSocket();
     if (strName == QLatin1String("write-under-a-read-lock"))
         return writeUnderReadLock(true);
     if (strName == QLatin1String("write-under-the-write-lock"))

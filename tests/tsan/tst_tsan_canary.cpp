@@ -2,7 +2,8 @@
 // mechanisms the program orders its threads by (a queued signal after an
 // unrelated emit, QMutexes taken in opposite orders, a value written and read
 // under two different mutexes, a value written under a read lock, a
-// QReadWriteLock and a QMutex taken in opposite orders), each run in a child process with the run's
+// QReadWriteLock and a QMutex taken in opposite orders, a value written and
+// read around datagrams on unrelated loopback sockets), each run in a child process with the run's
 // preloaded shim and options, must be reported (the sanitizer's exit code and
 // its report); their correct forms must not, nor must a queued signal's
 // argument that the emit copies for the slot. A change to the shim or the
@@ -32,6 +33,8 @@ private slots:
         QTest::newRow("written and read under two QMutexes")
             << "write-under-another-mutex" << 66 << "WARNING: ThreadSanitizer: data race";
         QTest::newRow("written and read under one QMutex") << "write-under-the-same-mutex" << 0 << "";
+        QTest::newRow("written before a send and read after a receive on unrelated sockets")
+            << "write-before-unrelated-socket" << 66 << "WARNING: ThreadSanitizer: data race";
         QTest::newRow("written under a read lock, read under a read lock")
             << "write-under-a-read-lock" << 66 << "WARNING: ThreadSanitizer: data race";
         QTest::newRow("written under the write lock, read under a read lock") << "write-under-the-write-lock" << 0 << "";
