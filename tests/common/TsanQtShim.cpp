@@ -234,12 +234,14 @@ char g_cQtSignals;
 // copies are made inside Qt's activate by our own code (the copy
 // constructors of the argument types), after the release before the call:
 // the emit releases its key again once activate is over, and a slot on
-// another thread waits for that before it acquires the key. An emit that
-// waits for its receivers (a blocking queued connection) lets a waiting
-// slot go on after kEmitWaitMs, ordered as far as the first release goes.
+// another thread waits for that before it acquires the key (not for emits
+// of its own thread, whose nested event loop runs it). An emit that waits
+// for its receivers (a blocking queued connection, a direct slot that
+// waits) lets a waiting slot go on after kEmitWait, ordered as far as the
+// first release goes.
 constexpr size_t kEmitCounters = size_t(1) << 16;
 std::atomic<int> g_aEmitting[kEmitCounters];
-constexpr auto kEmitWait = std::chrono::milliseconds(500);
+constexpr auto kEmitWait = std::chrono::milliseconds(100);
 
 std::atomic<int>* emittingOf(const void* pKey)
 {
@@ -249,15 +251,24 @@ std::atomic<int>* emittingOf(const void* pKey)
     return &g_aEmitting[static_cast<size_t>(p - g_aSignalKeys) & (kEmitCounters - 1)];
 }
 
+// The counters of the emits this thread is inside (a slot run by an event
+// loop nested in one of them must not wait for it).
+constexpr int kMaxNestedEmits = 32;
+thread_local std::atomic<int>* t_apEmitting[kMaxNestedEmits];
+thread_local int t_iNestedEmits = 0;
+
 // Before a slot of the key runs on another thread: the emits of the key
-// under way are over (or the wait gave up).
+// under way on other threads are over (or the wait gave up).
 void awaitEmits(const void* pKey)
 {
     std::atomic<int>* pEmitting = emittingOf(pKey);
     if (pEmitting == nullptr || pEmitting->load(std::memory_order_acquire) == 0)
         return;
+    int iOwn = 0;
+    for (int i = 0; i < t_iNestedEmits && i < kMaxNestedEmits; ++i)
+        iOwn += t_apEmitting[i] == pEmitting ? 1 : 0;
     const auto until = std::chrono::steady_clock::now() + kEmitWait;
-    while (pEmitting->load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
+    while (pEmitting->load(std::memory_order_acquire) > iOwn && std::chrono::steady_clock::now() < until)
         sched_yield();
 }
 
@@ -603,11 +614,15 @@ __attribute__((visibility("default"))) void _ZN11QMetaObject8activateEP7QObjectP
     const void* pKey = signalKey(pSender, pMeta, iSignal);
     std::atomic<int>* pEmitting = emittingOf(pKey);
     pEmitting->fetch_add(1, std::memory_order_relaxed);
+    if (t_iNestedEmits < kMaxNestedEmits)
+        t_apEmitting[t_iNestedEmits] = pEmitting;
+    ++t_iNestedEmits;
     release(pKey);
     release(&g_cQtSignals);
     ++t_iEmitting;
     real(pSender, pMeta, iSignal, ppArgs);
     --t_iEmitting;
+    --t_iNestedEmits;
     // The argument copies of its queued calls are made by now.
     release(pKey);
     pEmitting->fetch_sub(1, std::memory_order_release);
