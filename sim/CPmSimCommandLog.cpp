@@ -43,23 +43,25 @@ void CPmSimCommandLog::append(const QString& instrument, const QString& transpor
     }
 }
 
+// Both readers copy under the lock: a vector shared with the log would be
+// copied on the reader's thread while the simulator's thread appends to it.
 QVector<SPmSimLogEntry> CPmSimCommandLog::entries(const QString& instrument) const
 {
     QMutexLocker lock(&m_oMutex);
-    if (instrument.isEmpty())
-        return m_vecEntries;
     QVector<SPmSimLogEntry> out;
     for (const SPmSimLogEntry& e : m_vecEntries)
-        if (e.strInstrument == instrument)
+        if (instrument.isEmpty() || e.strInstrument == instrument)
             out.append(e);
     return out;
 }
 
 QStringList CPmSimCommandLog::commands(const QString& instrument) const
 {
+    QMutexLocker lock(&m_oMutex);
     QStringList out;
-    for (const SPmSimLogEntry& e : entries(instrument))
-        out << e.strCommand;
+    for (const SPmSimLogEntry& e : m_vecEntries)
+        if (instrument.isEmpty() || e.strInstrument == instrument)
+            out << e.strCommand;
     return out;
 }
 

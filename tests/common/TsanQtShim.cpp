@@ -14,10 +14,13 @@
 //    (lockInternal, unlockInternal) are acquire and release on its address:
 //    the inline fast path of a QBasicMutex (a static one) is compiled into
 //    our own code and instrumented there, on the same address.
-//  - QReadWriteLock: writers release and acquire the lock's address; readers
-//    acquire it and release the address after it, which writers also
-//    acquire. Readers are thus ordered after writers only, never after each
-//    other. A thread's held locks are kept to know how unlock() releases.
+//  - QReadWriteLock (construction, the read and write locks and their try
+//    forms, unlock, destruction): told to TSan as a reader-writer mutex
+//    (recursive ones as read- and write-reentrant). Readers are ordered
+//    after writers and writers after readers, readers never after each
+//    other; a lock-order inversion with it is reported as with a QMutex. A
+//    thread's held locks are kept to know whether unlock() lets go of a read
+//    or a write lock.
 //  - QWaitCondition::wait: the mutex or lock it lets go and takes again; the
 //    wake calls release the condition, a wait acquires it.
 //  - Queued calls: QMetaObject::invokeMethodImpl (and the string form of
@@ -29,7 +32,9 @@
 //    a slot of a connection acquires the key of the connection's sender and
 //    signal when it runs on another thread. Qt orders emit before delivery
 //    through the receiving thread's queue lock; a signal nobody connected, or
-//    one of another sender, orders nothing. Signals declared by Qt's own
+//    one of another sender, orders nothing. The arguments of a queued call
+//    are copied inside the emit, so the emit releases its key again at its
+//    end and such a slot first waits for the emits of its key under way. Signals declared by Qt's own
 //    classes are emitted inside libQt5Core, where this library sees nothing:
 //    their slots acquire one key that every emit and every event delivery of
 //    our code releases, which orders more than Qt promises, for those slots
@@ -54,6 +59,9 @@
 #include <QObject>
 
 #include <dlfcn.h>
+#include <sched.h>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 class QMutex;
@@ -90,6 +98,8 @@ void release(const void* pKey)
 // Flags of sanitizer/tsan_interface.h (not included: the library is built
 // without the sanitizer).
 constexpr unsigned kMutexWriteReentrant = 1u << 1;
+constexpr unsigned kMutexReadReentrant = 1u << 2;
+constexpr unsigned kMutexReadLock = 1u << 3;
 constexpr unsigned kMutexTryLock = 1u << 4;
 constexpr unsigned kMutexTryLockFailed = 1u << 5;
 constexpr unsigned kMutexNotStatic = 1u << 8;
@@ -140,12 +150,6 @@ void mutexPostUnlock(QMutex* pMutex)
         __tsan_mutex_post_unlock(pMutex, mutexFlags(pMutex));
 }
 
-// Readers of a QReadWriteLock release the address after the lock's.
-const void* readersKey(const QReadWriteLock* pLock)
-{
-    return reinterpret_cast<const char*>(pLock) + 1;
-}
-
 // The read-write locks this thread holds, last taken last; unlock() gives
 // back the last entry of its lock.
 struct SHeldLock
@@ -157,17 +161,29 @@ constexpr int kMaxHeld = 32;
 thread_local SHeldLock t_aHeld[kMaxHeld];
 thread_local int t_iHeld = 0;
 
-void tookLock(const QReadWriteLock* pLock, bool bWrite)
+// The TSan flags of a read or a write lock.
+unsigned lockFlags(bool bWrite)
 {
-    acquire(pLock);
-    if (bWrite)
-        acquire(readersKey(pLock));
-    if (t_iHeld < kMaxHeld)
+    return bWrite ? 0u : kMutexReadLock;
+}
+
+void rwPreLock(QReadWriteLock* pLock, bool bWrite, unsigned uFlags)
+{
+    if (__tsan_mutex_pre_lock != nullptr)
+        __tsan_mutex_pre_lock(pLock, lockFlags(bWrite) | uFlags);
+}
+
+// After the real call: bLocked is whether it took the lock (a try form may not).
+void rwPostLock(QReadWriteLock* pLock, bool bWrite, unsigned uFlags, bool bLocked)
+{
+    if (__tsan_mutex_post_lock != nullptr)
+        __tsan_mutex_post_lock(pLock, lockFlags(bWrite) | uFlags | (bLocked ? 0u : kMutexTryLockFailed), 0);
+    if (bLocked && t_iHeld < kMaxHeld)
         t_aHeld[t_iHeld++] = {pLock, bWrite};
 }
 
-// Whether this thread's last hold of the lock is a write lock (false when
-// not known: the weaker release).
+// Whether this thread's last hold of the lock is a write lock (true when
+// not known: TSan then reports an unlock of a lock it did not see taken).
 bool heldForWrite(const QReadWriteLock* pLock, bool bForget)
 {
     for (int i = t_iHeld - 1; i >= 0; --i) {
@@ -181,12 +197,19 @@ bool heldForWrite(const QReadWriteLock* pLock, bool bForget)
         }
         return bWrite;
     }
-    return false;
+    return true;
 }
 
-void letGo(const QReadWriteLock* pLock, bool bForget)
+void rwPreUnlock(QReadWriteLock* pLock, bool bWrite)
 {
-    release(heldForWrite(pLock, bForget) ? static_cast<const void*>(pLock) : readersKey(pLock));
+    if (__tsan_mutex_pre_unlock != nullptr)
+        __tsan_mutex_pre_unlock(pLock, lockFlags(bWrite));
+}
+
+void rwPostUnlock(QReadWriteLock* pLock, bool bWrite)
+{
+    if (__tsan_mutex_post_unlock != nullptr)
+        __tsan_mutex_post_unlock(pLock, lockFlags(bWrite));
 }
 
 // The keys of the signals: one byte per (sender, signal), found by hash (a
@@ -205,6 +228,49 @@ const void* signalKey(const QObject* pSender, const QMetaObject* pMeta, int iSig
 
 // The key of the slots of Qt's own signals (see above).
 char g_cQtSignals;
+
+// Emits under way, per signal key (by the key's place in the table; keys
+// that share a counter only wait for each other). A queued call's argument
+// copies are made inside Qt's activate by our own code (the copy
+// constructors of the argument types), after the release before the call:
+// the emit releases its key again once activate is over, and a slot on
+// another thread waits for that before it acquires the key (not for emits
+// of its own thread, whose nested event loop runs it). An emit that waits
+// for its receivers (a blocking queued connection, a direct slot that
+// waits) lets a waiting slot go on after kEmitWait, ordered as far as the
+// first release goes.
+constexpr size_t kEmitCounters = size_t(1) << 16;
+std::atomic<int> g_aEmitting[kEmitCounters];
+constexpr auto kEmitWait = std::chrono::milliseconds(100);
+
+std::atomic<int>* emittingOf(const void* pKey)
+{
+    const char* p = static_cast<const char*>(pKey);
+    if (p < g_aSignalKeys || p >= g_aSignalKeys + kSignalKeys)
+        return nullptr;
+    return &g_aEmitting[static_cast<size_t>(p - g_aSignalKeys) & (kEmitCounters - 1)];
+}
+
+// The counters of the emits this thread is inside (a slot run by an event
+// loop nested in one of them must not wait for it).
+constexpr int kMaxNestedEmits = 32;
+thread_local std::atomic<int>* t_apEmitting[kMaxNestedEmits];
+thread_local int t_iNestedEmits = 0;
+
+// Before a slot of the key runs on another thread: the emits of the key
+// under way on other threads are over (or the wait gave up).
+void awaitEmits(const void* pKey)
+{
+    std::atomic<int>* pEmitting = emittingOf(pKey);
+    if (pEmitting == nullptr || pEmitting->load(std::memory_order_acquire) == 0)
+        return;
+    int iOwn = 0;
+    for (int i = 0; i < t_iNestedEmits && i < kMaxNestedEmits; ++i)
+        iOwn += t_apEmitting[i] == pEmitting ? 1 : 0;
+    const auto until = std::chrono::steady_clock::now() + kEmitWait;
+    while (pEmitting->load(std::memory_order_acquire) > iOwn && std::chrono::steady_clock::now() < until)
+        sched_yield();
+}
 
 // Whether a meta-object belongs to Qt (a class of libQt5*).
 bool isQtMetaObject(const QMetaObject* pMeta)
@@ -258,8 +324,10 @@ private:
             delete p;
             break;
         case Call: {
-            if (t_iEmitting == 0)
+            if (t_iEmitting == 0) {
+                awaitEmits(p->m_pKey);
                 acquire(p->m_pKey);
+            }
             // The slot's own signals and event loops are its own.
             const int iEmitting = t_iEmitting;
             t_iEmitting = 0;
@@ -370,61 +438,94 @@ __attribute__((visibility("default"))) void _ZN11QBasicMutex14unlockInternalEv(Q
 
 // --- QReadWriteLock ---------------------------------------------------------------------
 
+__attribute__((visibility("default"))) void _ZN14QReadWriteLockC1ENS_13RecursionModeE(QReadWriteLock* pSelf,
+                                                                                     int iMode)
+{
+    VT_REAL(void (*)(QReadWriteLock*, int), "_ZN14QReadWriteLockC1ENS_13RecursionModeE");
+    real(pSelf, iMode);
+    // QReadWriteLock::Recursive is 1.
+    if (__tsan_mutex_create != nullptr)
+        __tsan_mutex_create(pSelf, kMutexNotStatic | (iMode == 1 ? kMutexWriteReentrant | kMutexReadReentrant : 0u));
+}
+
+__attribute__((visibility("default"))) void _ZN14QReadWriteLockC2ENS_13RecursionModeE(QReadWriteLock* pSelf,
+                                                                                     int iMode)
+{
+    _ZN14QReadWriteLockC1ENS_13RecursionModeE(pSelf, iMode);
+}
+
+__attribute__((visibility("default"))) void _ZN14QReadWriteLockD1Ev(QReadWriteLock* pSelf)
+{
+    VT_REAL(void (*)(QReadWriteLock*), "_ZN14QReadWriteLockD1Ev");
+    if (__tsan_mutex_destroy != nullptr)
+        __tsan_mutex_destroy(pSelf, 0);
+    real(pSelf);
+}
+
+__attribute__((visibility("default"))) void _ZN14QReadWriteLockD2Ev(QReadWriteLock* pSelf)
+{
+    _ZN14QReadWriteLockD1Ev(pSelf);
+}
+
 __attribute__((visibility("default"))) void _ZN14QReadWriteLock11lockForReadEv(QReadWriteLock* pSelf)
 {
     VT_REAL(void (*)(QReadWriteLock*), "_ZN14QReadWriteLock11lockForReadEv");
+    rwPreLock(pSelf, false, 0);
     real(pSelf);
-    tookLock(pSelf, false);
+    rwPostLock(pSelf, false, 0, true);
 }
 
 __attribute__((visibility("default"))) void _ZN14QReadWriteLock12lockForWriteEv(QReadWriteLock* pSelf)
 {
     VT_REAL(void (*)(QReadWriteLock*), "_ZN14QReadWriteLock12lockForWriteEv");
+    rwPreLock(pSelf, true, 0);
     real(pSelf);
-    tookLock(pSelf, true);
+    rwPostLock(pSelf, true, 0, true);
 }
 
 __attribute__((visibility("default"))) bool _ZN14QReadWriteLock14tryLockForReadEv(QReadWriteLock* pSelf)
 {
     VT_REAL(bool (*)(QReadWriteLock*), "_ZN14QReadWriteLock14tryLockForReadEv");
+    rwPreLock(pSelf, false, kMutexTryLock);
     const bool bLocked = real(pSelf);
-    if (bLocked)
-        tookLock(pSelf, false);
+    rwPostLock(pSelf, false, kMutexTryLock, bLocked);
     return bLocked;
 }
 
 __attribute__((visibility("default"))) bool _ZN14QReadWriteLock14tryLockForReadEi(QReadWriteLock* pSelf, int iTimeout)
 {
     VT_REAL(bool (*)(QReadWriteLock*, int), "_ZN14QReadWriteLock14tryLockForReadEi");
+    rwPreLock(pSelf, false, kMutexTryLock);
     const bool bLocked = real(pSelf, iTimeout);
-    if (bLocked)
-        tookLock(pSelf, false);
+    rwPostLock(pSelf, false, kMutexTryLock, bLocked);
     return bLocked;
 }
 
 __attribute__((visibility("default"))) bool _ZN14QReadWriteLock15tryLockForWriteEv(QReadWriteLock* pSelf)
 {
     VT_REAL(bool (*)(QReadWriteLock*), "_ZN14QReadWriteLock15tryLockForWriteEv");
+    rwPreLock(pSelf, true, kMutexTryLock);
     const bool bLocked = real(pSelf);
-    if (bLocked)
-        tookLock(pSelf, true);
+    rwPostLock(pSelf, true, kMutexTryLock, bLocked);
     return bLocked;
 }
 
 __attribute__((visibility("default"))) bool _ZN14QReadWriteLock15tryLockForWriteEi(QReadWriteLock* pSelf, int iTimeout)
 {
     VT_REAL(bool (*)(QReadWriteLock*, int), "_ZN14QReadWriteLock15tryLockForWriteEi");
+    rwPreLock(pSelf, true, kMutexTryLock);
     const bool bLocked = real(pSelf, iTimeout);
-    if (bLocked)
-        tookLock(pSelf, true);
+    rwPostLock(pSelf, true, kMutexTryLock, bLocked);
     return bLocked;
 }
 
 __attribute__((visibility("default"))) void _ZN14QReadWriteLock6unlockEv(QReadWriteLock* pSelf)
 {
     VT_REAL(void (*)(QReadWriteLock*), "_ZN14QReadWriteLock6unlockEv");
-    letGo(pSelf, true);
+    const bool bWrite = heldForWrite(pSelf, true);
+    rwPreUnlock(pSelf, bWrite);
     real(pSelf);
+    rwPostUnlock(pSelf, bWrite);
 }
 
 // --- QWaitCondition -----------------------------------------------------------------------
@@ -461,11 +562,13 @@ __attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP14QReadWri
     VT_REAL(bool (*)(QWaitCondition*, QReadWriteLock*, QDeadlineTimer),
             "_ZN14QWaitCondition4waitEP14QReadWriteLock14QDeadlineTimer");
     const bool bWrite = heldForWrite(pLock, false);
-    letGo(pLock, false);
+    rwPreUnlock(pLock, bWrite);
+    rwPostUnlock(pLock, bWrite);
     const bool bWoken = real(pSelf, pLock, oDeadline);
-    acquire(pLock);
-    if (bWrite)
-        acquire(readersKey(pLock));
+    rwPreLock(pLock, bWrite, 0);
+    // Held again as before: the thread's entry stays.
+    if (__tsan_mutex_post_lock != nullptr)
+        __tsan_mutex_post_lock(pLock, lockFlags(bWrite), 0);
     acquire(pSelf);
     return bWoken;
 }
@@ -476,11 +579,13 @@ __attribute__((visibility("default"))) bool _ZN14QWaitCondition4waitEP14QReadWri
 {
     VT_REAL(bool (*)(QWaitCondition*, QReadWriteLock*, unsigned long), "_ZN14QWaitCondition4waitEP14QReadWriteLockm");
     const bool bWrite = heldForWrite(pLock, false);
-    letGo(pLock, false);
+    rwPreUnlock(pLock, bWrite);
+    rwPostUnlock(pLock, bWrite);
     const bool bWoken = real(pSelf, pLock, ulMs);
-    acquire(pLock);
-    if (bWrite)
-        acquire(readersKey(pLock));
+    rwPreLock(pLock, bWrite, 0);
+    // Held again as before: the thread's entry stays.
+    if (__tsan_mutex_post_lock != nullptr)
+        __tsan_mutex_post_lock(pLock, lockFlags(bWrite), 0);
     acquire(pSelf);
     return bWoken;
 }
@@ -506,11 +611,21 @@ __attribute__((visibility("default"))) void _ZN11QMetaObject8activateEP7QObjectP
                                                                                       int iSignal, void** ppArgs)
 {
     VT_REAL(void (*)(QObject*, const QMetaObject*, int, void**), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    release(signalKey(pSender, pMeta, iSignal));
+    const void* pKey = signalKey(pSender, pMeta, iSignal);
+    std::atomic<int>* pEmitting = emittingOf(pKey);
+    pEmitting->fetch_add(1, std::memory_order_relaxed);
+    if (t_iNestedEmits < kMaxNestedEmits)
+        t_apEmitting[t_iNestedEmits] = pEmitting;
+    ++t_iNestedEmits;
+    release(pKey);
     release(&g_cQtSignals);
     ++t_iEmitting;
     real(pSender, pMeta, iSignal, ppArgs);
     --t_iEmitting;
+    --t_iNestedEmits;
+    // The argument copies of its queued calls are made by now.
+    release(pKey);
+    pEmitting->fetch_sub(1, std::memory_order_release);
 }
 
 // Returns QMetaObject::Connection, a class returned through the hidden

@@ -23,6 +23,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace {
 
 enum ERow
@@ -39,6 +44,58 @@ enum ERow
 constexpr int kRounds = 20;
 constexpr int kGapMs = 25;
 constexpr int kReplyDelayMs = 5;
+// The rows that make each change once a pass has begun: peak1, whose
+// windows the pass reads first, answers this slowly, so that the pass reads
+// what the change touched (the other instruments' connection flags and
+// windows, the all-instrument readout's pointer) well after it.
+constexpr int kSlowReplyMs = 25;
+
+// Counts the passes that have begun, from a thread of its own: a pass sends
+// peak1 the overload query of its readout in slot 0 first. Only a pass reads
+// the registry, the connection flags and the settings fields as it goes; a
+// change made before it began, or after it read what the change touched, is
+// ordered by the data mutex that the pass takes and lets go, so a race shows
+// only in a change made while the pass is on its way. The thread reads
+// pmsim's command log, whose lock pmsim's thread takes before it answers the
+// worker: the test's thread reading it after a change would be ordered
+// before the worker's next reads (through that lock and the sockets) and
+// hide the race. The count is a relaxed atomic, which orders nothing.
+class CPassWatch
+{
+public:
+    explicit CPassWatch(CPmSimulator& sim) : m_oThread([this, &sim] { run(sim); }) {}
+    ~CPassWatch()
+    {
+        m_bStop.store(true, std::memory_order_relaxed);
+        m_oThread.join();
+    }
+    CPassWatch(const CPassWatch&) = delete;
+    CPassWatch& operator=(const CPassWatch&) = delete;
+
+    // Waits until a pass has begun since the call.
+    bool passBegun() const
+    {
+        const int iBefore = m_iPasses.load(std::memory_order_relaxed);
+        return QTest::qWaitFor([&] { return m_iPasses.load(std::memory_order_relaxed) > iBefore; }, 20000);
+    }
+
+private:
+    void run(CPmSimulator& sim)
+    {
+        const QString strOverload = QStringLiteral("DIAG:SETT? 1500");
+        while (!m_bStop.load(std::memory_order_relaxed)) {
+            // The log is emptied as it is read (it keeps a bounded tail only).
+            const int iQueries = sim.commands(QStringLiteral("peak1")).count(strOverload);
+            sim.clearCommandLog();
+            m_iPasses.fetch_add(iQueries, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_iPasses{0};
+    std::thread m_oThread;
+};
 
 } // namespace
 
@@ -79,13 +136,19 @@ private slots:
         const int iDir = bench.hostOf("dir1");
         bench.showFourPanes();
         SPmSimMisbehaviour slow;
-        slow.iReplyDelayMs = kReplyDelayMs;
+        slow.iReplyDelayMs = row == ER_LOST || row == ER_WINDOWS ? kSlowReplyMs : kReplyDelayMs;
         QVERIFY(bench.sim().setMisbehaviour("peak1", slow));
         auto* pMode = w.m_pSettings->findChild<QComboBox*>(QStringLiteral("m_pCmbMode"));
         QVERIFY(pMode != nullptr);
         w.m_pQActStart->trigger();
         QVERIFY(w.isMeasuring());
         QVERIFY(nextDisplayStep(w));
+
+        // Only the rows that time their changes by the passes watch them
+        // (the recorder's row reads the command log itself).
+        std::unique_ptr<CPassWatch> watch;
+        if (row == ER_LOST || row == ER_WINDOWS)
+            watch = std::make_unique<CPassWatch>(bench.sim());
 
         switch (row) {
         case ER_PANEL: {
@@ -105,35 +168,43 @@ private slots:
             break;
         }
         case ER_LOST:
-            // As the USB detector or the worker reports it; back again as
-            // after a search that finds it (its row kept), with its readout.
+            // As the USB detector or the worker reports it, while a pass is
+            // on its way to the instrument's readout; back again as after a
+            // search that finds it (its row kept), with its readout, while
+            // another pass is.
             for (int i = 0; i < kRounds; ++i) {
                 const int iHost = i % 2 == 0 ? iAvg : iDir;
+                QVERIFY(watch->passBegun());
                 w.slot_dealPowermeterRemoved(iHost);
-                QVERIFY(!underDataMutex(core, [&] { return core.checkPmIsConn(iHost); }));
-                QTest::qWait(kGapMs + i * 13 % 50);
+                // Behind the pass the state changes once it is over.
+                QTRY_VERIFY(!underDataMutex(core, [&] { return core.checkPmIsConn(iHost); }));
+                QVERIFY(watch->passBegun());
                 w.m_pNaviPane->reconnectPms(false);
                 QVERIFY(underDataMutex(core, [&] { return core.checkPmIsConn(iHost); }));
+                QVERIFY(watch->passBegun());
                 w.addDigitSubWnd(iHost == iAvg ? 2 : 3, iHost, 0);
-                QTest::qWait(kGapMs);
             }
             break;
         case ER_WINDOWS:
             // A measurement window in the view table, and the all-instrument
-            // readout the pass fetches for, opened and closed by the user.
+            // readout whose pointer the pass reads last, opened and closed by
+            // the user, each while a pass is on its way.
             for (int i = 0; i < kRounds; ++i) {
                 QMdiSubWindow* pSub = w.subWindowAt(3);
                 QVERIFY(pSub != nullptr);
+                QVERIFY(watch->passBegun());
                 pSub->close();
                 QTRY_VERIFY(w.viewAt(3) == nullptr);
+                QVERIFY(watch->passBegun());
                 w.slot_openPmsPower();
-                QVERIFY(w.m_pShowAll != nullptr);
-                QTest::qWait(kGapMs);
+                // Behind the pass its pointer is set once the pass is over.
+                QTRY_VERIFY(w.m_pShowAll != nullptr);
+                QVERIFY(watch->passBegun());
                 w.addDigitSubWnd(3, iDir, 0);
                 QVERIFY(w.viewAt(3) != nullptr);
+                QVERIFY(watch->passBegun());
                 w.m_pShowAll->close();
                 QTRY_VERIFY(w.m_pShowAll == nullptr);
-                QTest::qWait(kGapMs);
             }
             break;
         case ER_RECORDER: {

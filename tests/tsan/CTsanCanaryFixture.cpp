@@ -3,7 +3,15 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
 #include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -103,11 +111,146 @@ int writeUnderAnotherMutex(bool bOrdered)
     return iSeen == 7 ? 0 : 1;
 }
 
+// A value written by one thread and read by another under a QReadWriteLock:
+// the writer holds the lock for writing, the reader for reading (bFaulty:
+// the writer holds it for reading only, as a reader that writes).
+int writeUnderReadLock(bool bFaulty)
+{
+    QReadWriteLock lock;
+    std::atomic<bool> bWritten{false};
+    std::thread writer([&] {
+        if (bFaulty) {
+            QReadLocker locker(&lock);
+            g_iValue = 9;
+            bWritten.store(true, std::memory_order_relaxed);
+        } else {
+            QWriteLocker locker(&lock);
+            g_iValue = 9;
+            bWritten.store(true, std::memory_order_relaxed);
+        }
+    });
+    waitFor(bWritten);
+    int iSeen = 0;
+    {
+        QReadLocker locker(&lock);
+        iSeen = g_iValue;
+    }
+    writer.join();
+    return iSeen == 9 ? 0 : 1;
+}
+
+// A QReadWriteLock and a QMutex taken in opposite orders by two threads,
+// one after the other (bOrdered: in one order), as a panel's write lock
+// under the data mutex against a pass's read lock.
+int readWriteLockAndMutex(bool bOrdered)
+{
+    QMutex mutex;
+    QReadWriteLock lock;
+    std::thread one([&] {
+        QMutexLocker lockMutex(&mutex);
+        QWriteLocker lockWrite(&lock);
+    });
+    one.join();
+    std::thread two([&] {
+        if (bOrdered) {
+            QMutexLocker lockMutex(&mutex);
+            QReadLocker lockRead(&lock);
+        } else {
+            QReadLocker lockRead(&lock);
+            QMutexLocker lockMutex(&mutex);
+        }
+    });
+    two.join();
+    return 0;
+}
+
+// Workers emit a signal whose argument the emit copies for the queued slot
+// on the main thread (the copy is made after the emit began; a slot ordered
+// only by the emit's start would read it unordered). A main thread woken
+// from its wait by the post is ordered by that wake-up, one that finds the
+// call by itself is not: several emits, one worker each.
+int queuedArgumentCopy()
+{
+    constexpr int kEmits = 30;
+    CTsanCanarySender sender;
+    CTsanCanaryReader reader;
+    QObject::connect(&sender, &CTsanCanarySender::signal_values, &reader, &CTsanCanaryReader::slot_values,
+                     Qt::QueuedConnection);
+    for (int i = 0; i < kEmits; ++i) {
+        reader.m_iSeen = -1;
+        std::thread emitter([&] {
+            QMap<int, double> mapValues;
+            mapValues.insert(1, -20.5);
+            emit sender.signal_values(mapValues);
+        });
+        while (reader.m_iSeen < 0)
+            QCoreApplication::processEvents(i % 2 == 0 ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+        emitter.join();
+        if (reader.m_iSeen != 1)
+            return 1;
+    }
+    return 0;
+}
+
+// A UDP socket bound to a free loopback port, its address in *pAddr.
+int loopbackSocket(sockaddr_in* pAddr)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t uLen = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &uLen) != 0)
+        return -1;
+    *pAddr = addr;
+    return fd;
+}
+
+// A worker writes the value and then sends a datagram to a socket of its
+// own; the main thread receives a datagram of its own on another socket and
+// reads the value, as the worker's exchange with one instrument and the
+// window thread's with another: sockets that have nothing to do with each
+// other order nothing.
+int writeBeforeUnrelatedSocket()
+{
+    sockaddr_in workerSink{};
+    sockaddr_in mainInbox{};
+    sockaddr_in unused{};
+    const int fdWorkerSink = loopbackSocket(&workerSink);
+    const int fdMainInbox = loopbackSocket(&mainInbox);
+    const int fdSender = loopbackSocket(&unused);
+    if (fdWorkerSink < 0 || fdMainInbox < 0 || fdSender < 0)
+        return 3;
+    const char cByte = 'x';
+    ::sendto(fdSender, &cByte, 1, 0, reinterpret_cast<const sockaddr*>(&mainInbox), sizeof mainInbox);
+    std::atomic<bool> bWritten{false};
+    std::thread worker([&] {
+        g_iValue = 11;
+        ::sendto(fdSender, &cByte, 1, 0, reinterpret_cast<const sockaddr*>(&workerSink), sizeof workerSink);
+        bWritten.store(true, std::memory_order_relaxed);
+    });
+    waitFor(bWritten);
+    char cIn = 0;
+    ::recv(fdMainInbox, &cIn, 1, 0);
+    const int iSeen = g_iValue;
+    worker.join();
+    ::close(fdWorkerSink);
+    ::close(fdMainInbox);
+    ::close(fdSender);
+    return iSeen == 11 ? 0 : 1;
+}
+
 } // namespace
 
 void CTsanCanaryReader::slot_read()
 {
     m_iSeen = *m_pValue;
+}
+
+void CTsanCanaryReader::slot_values(QMap<int, double> mapValues)
+{
+    m_iSeen = mapValues.size();
 }
 
 int TsanCanary::run(const QString& strName)
@@ -124,5 +267,17 @@ int TsanCanary::run(const QString& strName)
         return writeUnderAnotherMutex(false);
     if (strName == QLatin1String("write-under-the-same-mutex"))
         return writeUnderAnotherMutex(true);
+    if (strName == QLatin1String("queued-argument-copy"))
+        return queuedArgumentCopy();
+    if (strName == QLatin1String("write-before-unrelated-socket"))
+        return writeBeforeUnrelatedSocket();
+    if (strName == QLatin1String("write-under-a-read-lock"))
+        return writeUnderReadLock(true);
+    if (strName == QLatin1String("write-under-the-write-lock"))
+        return writeUnderReadLock(false);
+    if (strName == QLatin1String("rwlock-and-mutex-in-opposite-orders"))
+        return readWriteLockAndMutex(false);
+    if (strName == QLatin1String("rwlock-and-mutex-in-one-order"))
+        return readWriteLockAndMutex(true);
     return 2;
 }

@@ -5,6 +5,7 @@
 // its own (tsan_canary_child): ThreadSanitizer must report the faulty ones and
 // nothing in the correct ones.
 
+#include <QMap>
 #include <QObject>
 
 // Emits the signals of the fixtures from the threads the fixture chooses.
@@ -15,6 +16,9 @@ class CTsanCanarySender : public QObject
 signals:
     void signal_tick();
     void signal_other();
+    // Its argument is copied for a queued slot by the copy constructor
+    // compiled into the fixture, inside the emit.
+    void signal_values(QMap<int, double> mapValues);
 };
 
 // Lives on the main thread; its slot reads the value another thread wrote.
@@ -28,6 +32,7 @@ public:
 
 public slots:
     void slot_read();
+    void slot_values(QMap<int, double> mapValues);
 };
 
 namespace TsanCanary {

@@ -1,9 +1,12 @@
 // The ThreadSanitizer run's canary: faults put in on purpose, through the
 // mechanisms the program orders its threads by (a queued signal after an
 // unrelated emit, QMutexes taken in opposite orders, a value written and read
-// under two different mutexes), each run in a child process with the run's
+// under two different mutexes, a value written under a read lock, a
+// QReadWriteLock and a QMutex taken in opposite orders, a value written and
+// read around datagrams on unrelated loopback sockets), each run in a child process with the run's
 // preloaded shim and options, must be reported (the sanitizer's exit code and
-// its report); their correct forms must not. A change to the shim or the
+// its report); their correct forms must not, nor must a queued signal's
+// argument that the emit copies for the slot. A change to the shim or the
 // options that blinds ThreadSanitizer fails here.
 
 #include <QProcess>
@@ -23,12 +26,21 @@ private slots:
         QTest::newRow("queued signal after an unrelated emit")
             << "queued-after-unrelated-emit" << 66 << "WARNING: ThreadSanitizer: data race";
         QTest::newRow("queued signal of the writer") << "queued-by-the-writer" << 0 << "";
+        QTest::newRow("queued signal's argument, copied by the emit") << "queued-argument-copy" << 0 << "";
         QTest::newRow("QMutexes taken in opposite orders")
             << "mutexes-in-opposite-orders" << 66 << "WARNING: ThreadSanitizer: lock-order-inversion";
         QTest::newRow("QMutexes taken in one order") << "mutexes-in-one-order" << 0 << "";
         QTest::newRow("written and read under two QMutexes")
             << "write-under-another-mutex" << 66 << "WARNING: ThreadSanitizer: data race";
         QTest::newRow("written and read under one QMutex") << "write-under-the-same-mutex" << 0 << "";
+        QTest::newRow("written before a send and read after a receive on unrelated sockets")
+            << "write-before-unrelated-socket" << 66 << "WARNING: ThreadSanitizer: data race";
+        QTest::newRow("written under a read lock, read under a read lock")
+            << "write-under-a-read-lock" << 66 << "WARNING: ThreadSanitizer: data race";
+        QTest::newRow("written under the write lock, read under a read lock") << "write-under-the-write-lock" << 0 << "";
+        QTest::newRow("QReadWriteLock and QMutex taken in opposite orders")
+            << "rwlock-and-mutex-in-opposite-orders" << 66 << "WARNING: ThreadSanitizer: lock-order-inversion";
+        QTest::newRow("QReadWriteLock and QMutex taken in one order") << "rwlock-and-mutex-in-one-order" << 0 << "";
     }
 
     void fixture()
