@@ -116,6 +116,8 @@ bool CMainWndStallRig::start(bool bLimitFailing)
 
 qint64 CMainWndStallRig::stallWith(EAction eAction)
 {
+    if (!prepare(eAction))
+        return -1;
     return stallWith([this, eAction] { perform(eAction); });
 }
 
@@ -123,8 +125,6 @@ qint64 CMainWndStallRig::stallWith(const std::function<void()>& fnAction)
 {
     m_bStoppedAtOnce = false;
     m_bStartedAtOnce = false;
-    if (!prepare(eAction))
-        return -1;
     CEventLoopGauge gauge;
     if (!m_oSim.freeze())
         return -1;
