@@ -74,6 +74,7 @@ void CTvPmAcqData::acquireOnce(M_INT32 iChan)
 {
     if (!m_pCore || m_bInPass)
         return;
+    m_pCore->dataGate()->giveWay();
     {
         QMutexLocker locker(m_pDataMutex);
         m_bInPass = true;
@@ -98,6 +99,7 @@ void CTvPmAcqData::runBetweenPasses(std::function<void()> fn)
             const bool bEnding = m_bEnding;
             if (bEnding && QDeadlineTimer::current().deadline() >= m_iEndByMs)
                 return;
+            m_pCore->dataGate()->giveWay();
             {
                 QMutexLocker locker(m_pDataMutex);
                 m_bInPass = true;

@@ -1,6 +1,8 @@
 #include "CTvPmDataGate.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
+#include <QThread>
 
 CTvPmDataGate::CTvPmDataGate(QObject* parent) : QObject(parent)
 {
@@ -28,6 +30,7 @@ bool CTvPmDataGate::runLocked(QObject* pContext, std::function<void()> fn)
         }
     }
     m_listPending.append({QPointer<QObject>(pContext), std::move(fn)});
+    m_bKept.store(true, std::memory_order_release);
     m_oRetry.start();
     return false;
 }
@@ -59,6 +62,17 @@ void CTvPmDataGate::runDue()
     for (const SPending& p : listDue)
         if (!p.pContext.isNull())
             p.fn();
-    if (m_listPending.isEmpty())
+    if (m_listPending.isEmpty()) {
+        m_bKept.store(false, std::memory_order_release);
         m_oRetry.stop();
+    }
+}
+
+void CTvPmDataGate::giveWay() const
+{
+    if (!m_bKept.load(std::memory_order_acquire))
+        return;
+    const QDeadlineTimer oBound(GIVE_WAY_MS);
+    while (m_bKept.load(std::memory_order_acquire) && !oBound.hasExpired())
+        QThread::msleep(2);
 }

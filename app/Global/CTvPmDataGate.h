@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -38,6 +39,12 @@ public:
     bool runLocked(QObject* pContext, std::function<void()> fn);
     // Changes kept and not done yet.
     int pendingCount() const { return m_listPending.size(); }
+    // For the worker, before it takes the mutex again: while changes are
+    // kept, it leaves the mutex free for up to GIVE_WAY_MS so that the
+    // window's retry finds it (passes back to back would otherwise keep
+    // them waiting for as long as they follow one another).
+    void giveWay() const;
+    static constexpr int GIVE_WAY_MS = 2 * RETRY_MS;
     // Does what is kept now, waiting for the mutex: only once nobody holds
     // it for long any more (the workers have stopped).
     void runPendingNow();
@@ -58,4 +65,6 @@ private:
     QMutex* m_pMutex = nullptr;
     QList<SPending> m_listPending;
     QTimer m_oRetry;
+    // Kept changes, for the worker's thread to see.
+    std::atomic<bool> m_bKept{false};
 };
