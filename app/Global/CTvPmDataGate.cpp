@@ -68,11 +68,23 @@ void CTvPmDataGate::runDue()
     }
 }
 
+bool CTvPmDataGate::tryDisplayLock(int iWaitMs)
+{
+    if (m_pMutex == nullptr)
+        return true;
+    const bool bLocked = m_pMutex->tryLock(iWaitMs);
+    m_bDisplayMissed.store(!bLocked, std::memory_order_release);
+    return bLocked;
+}
+
 void CTvPmDataGate::giveWay() const
 {
-    if (!m_bKept.load(std::memory_order_acquire))
+    const auto wanted = [this] {
+        return m_bKept.load(std::memory_order_acquire) || m_bDisplayMissed.load(std::memory_order_acquire);
+    };
+    if (!wanted())
         return;
     const QDeadlineTimer oBound(GIVE_WAY_MS);
-    while (m_bKept.load(std::memory_order_acquire) && !oBound.hasExpired())
+    while (wanted() && !oBound.hasExpired())
         QThread::msleep(2);
 }

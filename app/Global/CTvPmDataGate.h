@@ -39,12 +39,18 @@ public:
     bool runLocked(QObject* pContext, std::function<void()> fn);
     // Changes kept and not done yet.
     int pendingCount() const { return m_listPending.size(); }
+    // The display step's own short wait for the mutex: a miss is noted, so
+    // that the worker gives way until a step has shown what it fetched.
+    bool tryDisplayLock(int iWaitMs);
+    // The display steps have stopped: nothing to give way to any more.
+    void displayStopped() { m_bDisplayMissed.store(false, std::memory_order_release); }
     // For the worker, before it takes the mutex again: while changes are
-    // kept, it leaves the mutex free for up to GIVE_WAY_MS so that the
-    // window's retry finds it (passes back to back would otherwise keep
-    // them waiting for as long as they follow one another).
+    // kept or the display step missed the mutex, it leaves the mutex free
+    // for up to GIVE_WAY_MS so that the window's retry or next display step
+    // finds it. Passes back to back would otherwise keep both waiting for as
+    // long as they follow one another.
     void giveWay() const;
-    static constexpr int GIVE_WAY_MS = 2 * RETRY_MS;
+    static constexpr int GIVE_WAY_MS = 150;
     // Does what is kept now, waiting for the mutex: only once nobody holds
     // it for long any more (the workers have stopped).
     void runPendingNow();
@@ -67,4 +73,6 @@ private:
     QTimer m_oRetry;
     // Kept changes, for the worker's thread to see.
     std::atomic<bool> m_bKept{false};
+    // The display step found the mutex taken and has not shown since.
+    std::atomic<bool> m_bDisplayMissed{false};
 };

@@ -82,6 +82,7 @@ void CMainWndVar::stopMeasuring(bool bOnWorker)
 {
     // At once in the window: the cycle stops and the lamps go dark.
     m_pTimer->stop();
+    m_pCore->dataGate()->displayStopped();
     emit signal_timerStartOrStop(false);
     // A pass still running ends first (it holds the data mutex): once
     // stopped, no reading lands any more and the aborts follow its fetches.
@@ -163,7 +164,7 @@ int CMainWndVar::paramChan() const
 
 void CMainWndVar::showDataLocked()
 {
-    if (!m_pDataMutex->tryLock(kDisplayWaitMs)) {
+    if (!m_pCore->dataGate()->tryDisplayLock(kDisplayWaitMs)) {
         // The worker is held up (an instrument that does not answer): the
         // views are not refreshed, and their lamps say so. Only this thread
         // changes the view table, so it is read here without the mutex.

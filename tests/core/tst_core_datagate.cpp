@@ -1,7 +1,8 @@
 // The window's way to the data mutex against a worker that takes it back to
-// back: a change kept behind a pass is made within a short while, whether
-// the passes are long or follow one another with hardly a gap, as long as
-// the worker gives way before each pass.
+// back: a change kept behind a pass is made within a short while, and the
+// display step shows between passes, whether the passes are long or follow
+// one another with hardly a gap, as long as the worker gives way before
+// each pass.
 
 #include "CTvPmDataGate.h"
 
@@ -26,6 +27,29 @@ class TstCoreDatagate : public QObject
 private slots:
     void keptChangeIsMadeBetweenPasses_data();
     void keptChangeIsMadeBetweenPasses();
+    void displayStepShowsBetweenPasses_data();
+    void displayStepShowsBetweenPasses();
+
+private:
+    // A worker whose passes follow one another: between two, only the gap of
+    // unlocking and locking again (and the way it gives).
+    static std::unique_ptr<QThread> startPasses(CTvPmDataGate& gate, QMutex& oMutex, int iPassMs,
+                                                std::atomic<bool>& bStop, std::atomic<bool>& bInPass)
+    {
+        std::unique_ptr<QThread> pWorker(QThread::create([&gate, &oMutex, iPassMs, &bStop, &bInPass] {
+            QElapsedTimer oClock;
+            oClock.start();
+            while (!bStop && oClock.elapsed() < kPassesFor) {
+                gate.giveWay();
+                QMutexLocker lock(&oMutex);
+                bInPass = true;
+                QThread::msleep(static_cast<unsigned long>(iPassMs));
+                bInPass = false;
+            }
+        }));
+        pWorker->start();
+        return pWorker;
+    }
 };
 
 void TstCoreDatagate::keptChangeIsMadeBetweenPasses_data()
@@ -43,22 +67,9 @@ void TstCoreDatagate::keptChangeIsMadeBetweenPasses()
     CTvPmDataGate gate;
     gate.setMutex(&oMutex);
 
-    // A worker whose passes follow one another: between two, only the gap of
-    // unlocking and locking again.
     std::atomic<bool> bStop{false};
     std::atomic<bool> bInPass{false};
-    std::unique_ptr<QThread> pWorker(QThread::create([&] {
-        QElapsedTimer oClock;
-        oClock.start();
-        while (!bStop && oClock.elapsed() < kPassesFor) {
-            gate.giveWay();
-            QMutexLocker lock(&oMutex);
-            bInPass = true;
-            QThread::msleep(static_cast<unsigned long>(passMs));
-            bInPass = false;
-        }
-    }));
-    pWorker->start();
+    const std::unique_ptr<QThread> pWorker = startPasses(gate, oMutex, passMs, bStop, bInPass);
     QTRY_VERIFY(bInPass);
 
     bool bDone = false;
@@ -76,6 +87,46 @@ void TstCoreDatagate::keptChangeIsMadeBetweenPasses()
     QVERIFY2(iWaitedMs < kLongestWaitMs, qPrintable(QStringLiteral("kept for %1 ms").arg(iWaitedMs)));
     QVERIFY(bOutsidePass);
     QCOMPARE(gate.pendingCount(), 0);
+}
+
+void TstCoreDatagate::displayStepShowsBetweenPasses_data()
+{
+    QTest::addColumn<int>("passMs");
+    QTest::newRow("passes longer than the step's wait") << 60;
+    QTest::newRow("passes longer than two ticks") << 120;
+}
+
+void TstCoreDatagate::displayStepShowsBetweenPasses()
+{
+    QFETCH(int, passMs);
+    QMutex oMutex(QMutex::Recursive);
+    CTvPmDataGate gate;
+    gate.setMutex(&oMutex);
+    std::atomic<bool> bStop{false};
+    std::atomic<bool> bInPass{false};
+    const std::unique_ptr<QThread> pWorker = startPasses(gate, oMutex, passMs, bStop, bInPass);
+    QTRY_VERIFY(bInPass);
+
+    // The main window's display step: every other 50 ms tick, a 40 ms wait.
+    int iSteps = 0;
+    int iShown = 0;
+    QTimer oTick;
+    oTick.setInterval(100);
+    connect(&oTick, &QTimer::timeout, this, [&] {
+        ++iSteps;
+        if (gate.tryDisplayLock(40)) {
+            ++iShown;
+            oMutex.unlock();
+        }
+    });
+    oTick.start();
+    QTRY_VERIFY_WITH_TIMEOUT(iSteps >= 20, kPassesFor);
+    oTick.stop();
+    gate.displayStopped();
+    bStop = true;
+    pWorker->wait();
+    // Every step that missed has the next one find the mutex free.
+    QVERIFY2(iShown >= iSteps / 3, qPrintable(QStringLiteral("%1 of %2 steps shown").arg(iShown).arg(iSteps)));
 }
 
 QTEST_MAIN(TstCoreDatagate)
