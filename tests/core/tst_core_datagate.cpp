@@ -19,24 +19,21 @@ namespace {
 // without giving way it waits for as long as the passes follow one another.
 constexpr qint64 kLongestWaitMs = 1500;
 constexpr int kPassesFor = 5000;
-} // namespace
 
-class TstCoreDatagate : public QObject
+// A gate and a worker whose passes follow one another: between two, only the
+// gap of unlocking and locking again (and the way it gives).
+struct CBackToBackPasses
 {
-    Q_OBJECT
-private slots:
-    void keptChangeIsMadeBetweenPasses_data();
-    void keptChangeIsMadeBetweenPasses();
-    void displayStepShowsBetweenPasses_data();
-    void displayStepShowsBetweenPasses();
+    QMutex oMutex{QMutex::Recursive};
+    CTvPmDataGate gate;
+    std::atomic<bool> bStop{false};
+    std::atomic<bool> bInPass{false};
+    std::unique_ptr<QThread> pWorker;
 
-private:
-    // A worker whose passes follow one another: between two, only the gap of
-    // unlocking and locking again (and the way it gives).
-    static std::unique_ptr<QThread> startPasses(CTvPmDataGate& gate, QMutex& oMutex, int iPassMs,
-                                                std::atomic<bool>& bStop, std::atomic<bool>& bInPass)
+    explicit CBackToBackPasses(int iPassMs)
     {
-        std::unique_ptr<QThread> pWorker(QThread::create([&gate, &oMutex, iPassMs, &bStop, &bInPass] {
+        gate.setMutex(&oMutex);
+        pWorker.reset(QThread::create([this, iPassMs] {
             QElapsedTimer oClock;
             oClock.start();
             while (!bStop && oClock.elapsed() < kPassesFor) {
@@ -48,8 +45,24 @@ private:
             }
         }));
         pWorker->start();
-        return pWorker;
     }
+    ~CBackToBackPasses() { stop(); }
+    void stop()
+    {
+        bStop = true;
+        pWorker->wait();
+    }
+};
+} // namespace
+
+class TstCoreDatagate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keptChangeIsMadeBetweenPasses_data();
+    void keptChangeIsMadeBetweenPasses();
+    void displayStepShowsBetweenPasses_data();
+    void displayStepShowsBetweenPasses();
 };
 
 void TstCoreDatagate::keptChangeIsMadeBetweenPasses_data()
@@ -63,27 +76,21 @@ void TstCoreDatagate::keptChangeIsMadeBetweenPasses_data()
 void TstCoreDatagate::keptChangeIsMadeBetweenPasses()
 {
     QFETCH(int, passMs);
-    QMutex oMutex(QMutex::Recursive);
-    CTvPmDataGate gate;
-    gate.setMutex(&oMutex);
-
-    std::atomic<bool> bStop{false};
-    std::atomic<bool> bInPass{false};
-    const std::unique_ptr<QThread> pWorker = startPasses(gate, oMutex, passMs, bStop, bInPass);
-    QTRY_VERIFY(bInPass);
+    CBackToBackPasses passes(passMs);
+    CTvPmDataGate& gate = passes.gate;
+    QTRY_VERIFY(passes.bInPass);
 
     bool bDone = false;
     bool bOutsidePass = false;
     QElapsedTimer oClock;
     oClock.start();
     gate.runLocked(this, [&] {
-        bOutsidePass = !bInPass;
+        bOutsidePass = !passes.bInPass;
         bDone = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(bDone, kPassesFor);
     const qint64 iWaitedMs = oClock.elapsed();
-    bStop = true;
-    pWorker->wait();
+    passes.stop();
     QVERIFY2(iWaitedMs < kLongestWaitMs, qPrintable(QStringLiteral("kept for %1 ms").arg(iWaitedMs)));
     QVERIFY(bOutsidePass);
     QCOMPARE(gate.pendingCount(), 0);
@@ -99,13 +106,9 @@ void TstCoreDatagate::displayStepShowsBetweenPasses_data()
 void TstCoreDatagate::displayStepShowsBetweenPasses()
 {
     QFETCH(int, passMs);
-    QMutex oMutex(QMutex::Recursive);
-    CTvPmDataGate gate;
-    gate.setMutex(&oMutex);
-    std::atomic<bool> bStop{false};
-    std::atomic<bool> bInPass{false};
-    const std::unique_ptr<QThread> pWorker = startPasses(gate, oMutex, passMs, bStop, bInPass);
-    QTRY_VERIFY(bInPass);
+    CBackToBackPasses passes(passMs);
+    CTvPmDataGate& gate = passes.gate;
+    QTRY_VERIFY(passes.bInPass);
 
     // The main window's display step: every other 50 ms tick, a 40 ms wait.
     int iSteps = 0;
@@ -116,15 +119,14 @@ void TstCoreDatagate::displayStepShowsBetweenPasses()
         ++iSteps;
         if (gate.tryDisplayLock(40)) {
             ++iShown;
-            oMutex.unlock();
+            passes.oMutex.unlock();
         }
     });
     oTick.start();
     QTRY_VERIFY_WITH_TIMEOUT(iSteps >= 20, kPassesFor);
     oTick.stop();
     gate.displayStopped();
-    bStop = true;
-    pWorker->wait();
+    passes.stop();
     // Every step that missed has the next one find the mutex free.
     QVERIFY2(iShown >= iSteps / 3, qPrintable(QStringLiteral("%1 of %2 steps shown").arg(iShown).arg(iSteps)));
 }
