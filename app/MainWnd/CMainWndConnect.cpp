@@ -560,7 +560,7 @@ void CMainWndBase::slot_dealPowermeterRemoved(M_INT32 iDev)
         int iPage = 0;
         activateHostView(m_iCurHost, &iPage);
     } else {
-        m_pTimer->stop();
+        stopCycleTimer();
     }
     const QString strName = m_pCore->getPmIDN(iDev);
     removeDevErrors(strName);

@@ -223,7 +223,7 @@ template <class TWorker> void CMainWndVar::stopWorker(QThread* pThread, TWorker*
 void CMainWndVar::stopWorkersAndTools()
 {
     // No tick may ask a stopped worker for data, nor a refresh hand it a query.
-    m_pTimer->stop();
+    stopCycleTimer();
     m_pCore->setWorkerQueue(nullptr);
     stopWorker(m_pAcqThread, m_pAcqData);
     stopWorker(m_pLanThread, m_pLanAutoFind);

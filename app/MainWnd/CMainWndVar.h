@@ -138,6 +138,9 @@ public:
     // that it reads neither the instrument table nor the view table until
     // measurement starts again. Nothing is sent to the instruments.
     void pauseAcquisition();
+    // Stops the measurement cycle's timer; the display steps stop with it,
+    // so the worker has no step left to give way to.
+    void stopCycleTimer();
 
     // --- Measurement windows (CMainWndVarViews.cpp) ---------------------------------
     // Each add operation fills slot iIndex (0 to 3) and does nothing when the

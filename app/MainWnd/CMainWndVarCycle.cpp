@@ -81,8 +81,7 @@ int CMainWndVar::armHost(int iHost)
 void CMainWndVar::stopMeasuring(bool bOnWorker)
 {
     // At once in the window: the cycle stops and the lamps go dark.
-    m_pTimer->stop();
-    m_pCore->dataGate()->displayStopped();
+    stopCycleTimer();
     emit signal_timerStartOrStop(false);
     // A pass still running ends first (it holds the data mutex): once
     // stopped, no reading lands any more and the aborts follow its fetches.
@@ -118,9 +117,15 @@ void CMainWndVar::switchMeasuring(bool bOn)
         stopMeasuring();
 }
 
-void CMainWndVar::pauseAcquisition()
+void CMainWndVar::stopCycleTimer()
 {
     m_pTimer->stop();
+    m_pCore->dataGate()->displayStopped();
+}
+
+void CMainWndVar::pauseAcquisition()
+{
+    stopCycleTimer();
     if (m_pAcqData == nullptr || m_pAcqThread == nullptr || !m_pAcqThread->isRunning())
         return;
     // A request already taken up queues its pass behind itself: the first
